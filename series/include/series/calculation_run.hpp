@@ -1,0 +1,50 @@
+// The calculation run: header, the bounds, the series Q = 18·X + A for X from the start to the
+// end bound, each Q listed (series-only mode) or checked (plain or factor mode), then the three
+// summary lines. Numbers are checked in blocks on all cores; lines reach the sink in order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "series/divisor_search.hpp"
+#include "series/whole_number.hpp"
+
+namespace series {
+
+struct RunInputs {
+  std::string startText = "1";  // empty means 1
+  std::string endText = "100";  // empty means 100
+  int residue = 1;              // A: 1, 5, 7, 11, 13 or 17 (0 when none is chosen)
+  bool factorMode = false;
+  bool detailedReport = false;
+  bool seriesOnly = false;
+  char decimalSeparator = '.';
+};
+
+// Receives each report line, UTF-8, without a line end.
+using ReportSink = std::function<void(std::string_view line)>;
+
+// Told the progress of a run, asked whether to stop. Called on the thread that called
+// calculationRun. A stop takes effect between two numbers: nothing more is written, no summary.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void progress(WholeNumber handled, WholeNumber total) = 0;
+  virtual bool stopRequested() = 0;
+};
+
+enum class RunOutcome { Completed, Stopped };
+
+struct RunOptions {
+  const DivisorSearch* search = nullptr;  // nullptr: fastSearch()
+  unsigned threads = 0;                   // 0: one per core
+};
+
+// Performs one run. Errors end it by exception (EConvertError, EInvalidOp, EZeroDivide) after
+// the lines written so far; the run catches none.
+RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink,
+                          RunObserver* observer = nullptr, const RunOptions& options = {});
+
+}  // namespace series
