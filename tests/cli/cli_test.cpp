@@ -1,0 +1,123 @@
+// End-to-end runs of primecheck-cli: whole outputs, exit statuses and encodings.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs the command line with the given arguments (already shell-quoted) and environment.
+Result runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("primecheck-cli-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string command = "env " + environment + " '" + PRIMECHECK_CLI + "' " + arguments +
+                              " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
+                              "' </dev/null";
+  Result result;
+  const int raw = std::system(command.c_str());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = slurp(dir / "out");
+  result.err = slurp(dir / "err");
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+const std::string kHeader =
+    " ----------------------------------------------- \n Протокол работы программы \n\n";
+
+TEST(Cli, DefaultRunIsTheWindowsInitialRun) {
+  const Result r = runCli("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kHeader +
+                       "Похожих на простые числа из выборки - 45\n"
+                       "Чисел, не прошедших проверку - 55\n"
+                       "Исключений - 55 % \n");
+}
+
+TEST(Cli, ModesAndOptions) {
+  EXPECT_EQ(runCli("--start 1 --end 3 --residue 5 --series-only").out,
+            kHeader + "Число - 23\nЧисло - 41\nЧисло - 59\n");
+  EXPECT_EQ(runCli("--start '' --end 2 --residue 7 --factors --detailed").out,
+            kHeader +
+                "Число 25 имеет простые делители: 5  5  \nЧисло 43 - простое \n"
+                "Похожих на простые числа из выборки - 1\n"
+                "Чисел, не прошедших проверку - 1\nИсключений - 50 % \n");
+  const Result comma = runCli("--start 0 --end 10 --decimal-separator ,");
+  EXPECT_NE(comma.out.find("Исключений - 27,2727272727273 % \n"), std::string::npos);
+  EXPECT_EQ(runCli("--start 1,5 --decimal-separator ,").err, "'1,5' is not a whole number.\n");
+  EXPECT_EQ(runCli("--start -1 --end 0 --series-only").out, kHeader + "Число - -17\nЧисло - 1\n");
+}
+
+TEST(Cli, DecimalSeparatorDefaultsToTheLocale) {
+  EXPECT_NE(runCli("--start 0 --end 10", "LC_ALL=C").out.find("27.2727272727273"),
+            std::string::npos);
+}
+
+TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
+  const Result r = runCli("--start abc");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kHeader);
+  EXPECT_EQ(r.err, "'abc' is not a valid floating point value.\n");
+
+  const Result top =
+      runCli("--start 1024819115206086200 --end 1024819115206086201 --residue 5 --detailed");
+  EXPECT_EQ(top.status, 1);
+  EXPECT_EQ(top.out, kHeader +
+                         "Число 18446744073709551605 - составное с делителями - 5 и "
+                         "3689348814741910321\n");
+  EXPECT_EQ(top.err, "Invalid floating point operation.\n");
+}
+
+TEST(Cli, UsageErrorsExitWithTwo) {
+  for (const char* arguments : {"--bogus", "--residue 3", "--residue x", "--decimal-separator ab",
+                                "--decimal-separator ''", "--encoding koi8-r", "extra"}) {
+    const Result r = runCli(arguments);
+    EXPECT_EQ(r.status, 2) << arguments;
+    EXPECT_EQ(r.out, "") << arguments;
+    EXPECT_NE(r.err, "") << arguments;
+  }
+}
+
+TEST(Cli, HelpAndVersion) {
+  const Result help = runCli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--residue"), std::string::npos);
+  const Result version = runCli("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("primecheck-cli ", 0), 0u);
+}
+
+TEST(Cli, Cp1251Encoding) {
+  const Result r = runCli("--encoding cp1251");
+  EXPECT_EQ(r.status, 0);
+  // "Исключений - 55 % " in code page 1251.
+  const std::string lastLine =
+      "\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 55 % \n";
+  ASSERT_GE(r.out.size(), lastLine.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - lastLine.size()), lastLine);
+  // " Протокол работы программы " starts the second line.
+  EXPECT_EQ(r.out.substr(50, 9), " \xCF\xF0\xEE\xF2\xEE\xEA\xEE\xEB");
+  EXPECT_EQ(runCli("--encoding CP1251 --start x").err,
+            "'x' is not a valid floating point value.\n");
+}
+
+}  // namespace
