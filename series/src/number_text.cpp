@@ -32,7 +32,7 @@ std::string numberText(Extended value, char decimalSeparator) {
     if (i >= 0) {
       ++digits[i];
     } else {
-      digits = "1";
+      digits.assign(1, '1');
       ++exponent;
     }
   }
