@@ -13,6 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;
+  // Arithmetic only makes canonical encodings: the explicit integer bit (bit 63) is set
+  // exactly when the biased exponent is not 0. Pseudo-denormals and unnormals are skipped.
+  const bool integerBit = data[7] & 0x80;
+  const bool exponentZero = data[8] == 0 && (data[9] & 0x7F) == 0;
+  if (integerBit == exponentZero) return 0;
   long double value = 0;
   std::memcpy(&value, data, 10);
   if (!std::isfinite(value)) return 0;
