@@ -1,0 +1,84 @@
+// Montgomery arithmetic modulo an odd 64-bit n: values are kept as a·2^64 mod n, so a modular
+// product costs two 64×64→128 multiplications and no division. Works for every odd n below
+// 2^64 (the reduction subtracts high halves instead of adding, so nothing overflows).
+#pragma once
+
+#include <cstdint>
+
+namespace series {
+
+using u128 = unsigned __int128;
+
+// (hi·2^64 + lo) mod n for hi < n: one hardware division where the compiler would call a
+// library routine for the 128-bit remainder.
+inline std::uint64_t mod128(std::uint64_t hi, std::uint64_t lo, std::uint64_t n) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, remainder;
+  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(n) : "cc");
+  (void)quotient;
+  return remainder;
+#else
+  return static_cast<std::uint64_t>(((static_cast<u128>(hi) << 64) | lo) % n);
+#endif
+}
+
+class Montgomery {
+ public:
+  // n odd, n ≥ 3.
+  explicit Montgomery(std::uint64_t n) : n_(n), inverse_(inverseModTwoTo64(n)) {
+    one_ = (0 - n) % n;  // 2^64 mod n
+  }
+
+  std::uint64_t modulus() const { return n_; }
+  std::uint64_t one() const { return one_; }  // 1 in Montgomery form
+
+  // a < n in ordinary form → Montgomery form.
+  std::uint64_t toMontgomery(std::uint64_t a) const { return mod128(a, 0, n_); }
+  std::uint64_t fromMontgomery(std::uint64_t a) const { return reduce(0, a); }
+
+  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
+    const u128 product = static_cast<u128>(a) * b;
+    return reduce(static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
+  }
+  std::uint64_t square(std::uint64_t a) const { return multiply(a, a); }
+
+  std::uint64_t add(std::uint64_t a, std::uint64_t b) const {
+    // a + b may pass 2^64 when n is above 2^63; the wrapped sum is then the right one after −n.
+    const std::uint64_t sum = a + b;
+    return (sum < a || sum >= n_) ? sum - n_ : sum;
+  }
+  std::uint64_t subtract(std::uint64_t a, std::uint64_t b) const {
+    return a >= b ? a - b : a - b + n_;
+  }
+
+  // base^exponent, base in Montgomery form; left to right.
+  std::uint64_t power(std::uint64_t base, std::uint64_t exponent) const {
+    std::uint64_t result = one_;
+    for (int bit = 63 - __builtin_clzll(exponent | 1); bit >= 0; --bit) {
+      result = square(result);
+      if ((exponent >> bit) & 1) result = multiply(result, base);
+    }
+    return result;
+  }
+
+ private:
+  static std::uint64_t inverseModTwoTo64(std::uint64_t n) {
+    std::uint64_t x = (3 * n) ^ 2;  // correct to 5 bits; each Newton step doubles that
+    for (int i = 0; i < 4; ++i) x *= 2 - n * x;
+    return x;
+  }
+
+  // (hi·2^64 + lo)·2^−64 mod n for hi < n. With m = lo·n⁻¹, m·n has the same low half as the
+  // input, so the result is hi − high(m·n), corrected by n when negative.
+  std::uint64_t reduce(std::uint64_t hi, std::uint64_t lo) const {
+    const std::uint64_t m = lo * inverse_;
+    const auto mnHigh = static_cast<std::uint64_t>((static_cast<u128>(m) * n_) >> 64);
+    return hi >= mnHigh ? hi - mnHigh : hi - mnHigh + n_;
+  }
+
+  std::uint64_t n_;
+  std::uint64_t inverse_;  // n⁻¹ mod 2^64
+  std::uint64_t one_;
+};
+
+}  // namespace series

@@ -1,0 +1,24 @@
+// Deterministic primality for every 64-bit number: a Baillie-PSW test, that is a strong
+// probable-prime test to base 2 followed by an extra strong Lucas test (Q = 1, P = 3, 4, 5, …).
+// No 64-bit composite passes both: the base-2 strong pseudoprimes below 2^64 are all known and
+// none of them is a Lucas probable prime. A prime costs about three modular exponentiations'
+// worth of Montgomery products, a composite usually one.
+#pragma once
+
+#include <cstdint>
+
+namespace series {
+
+// n is prime. Exact for every n.
+bool isPrime(std::uint64_t n);
+
+// The same for an odd n ≥ 3 that has no prime factor below 2^11 (sieve survivors, cofactors
+// after trial division): skips the trial division.
+bool isPrimeWithoutSmallFactors(std::uint64_t n);
+
+// The two halves, exposed for tests: odd n ≥ 3 (Lucas: odd n ≥ 5, not a square of a prime
+// below 2^11 required).
+bool isStrongProbablePrimeBase2(std::uint64_t n);
+bool isExtraStrongLucasProbablePrime(std::uint64_t n);
+
+}  // namespace series

@@ -1,0 +1,70 @@
+// A segmented sieve of Eratosthenes over an arithmetic progression first + i·step: for every
+// number it gives the smallest prime up to the limit that divides it. Primes below the
+// segment length are sieved directly in every segment, in descending order so that the
+// smallest one is written last; larger primes wait in a ring of buckets (each hits a segment
+// at most once) and keep the smaller factor on a collision. The buckets outlive a call: a
+// thread that sieves the blocks of one progression in ascending order, skipping the blocks of
+// other threads, carries the large primes' next multiples over instead of computing them anew
+// for every block.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "bucket_ring.hpp"
+#include "sieving_primes.hpp"
+
+namespace series {
+
+class ProgressionSieve {
+ public:
+  static constexpr std::uint32_t kNoFactor = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kSegmentLength = 1u << 15;
+
+  // Called per segment with the index (within the call) of its first number and the smallest
+  // prime factor up to the limit of each number, or kNoFactor.
+  using SegmentVisitor =
+      std::function<void(std::uint64_t firstIndex, std::span<const std::uint32_t> factors)>;
+
+  // Sieves first + i·step for i < count (step > 0, every number below 2^64) with at least
+  // every prime up to limit; returns the limit actually used (at most twice the one asked for,
+  // when the carried-over state already sieves further).
+  std::uint32_t sieve(std::uint64_t first, std::uint64_t step, std::uint64_t count,
+                      std::uint32_t limit, const SegmentVisitor& visit);
+
+  // Whether a call like this would continue the carried-over state (no new start).
+  bool continues(std::uint64_t first, std::uint64_t step, std::uint32_t limit) const;
+  std::uint32_t limitInUse() const { return limit_; }
+
+ private:
+  void start(std::uint64_t first, std::uint64_t step, std::uint32_t limit);
+  void skipTo(std::uint64_t segment);
+  void prepareSmallPrimes(std::uint64_t first, std::uint32_t positionInSegment);
+  void sieveSegment(std::uint64_t segment, std::uint32_t low, std::uint32_t high);
+
+  // Carried-over state: number i of the progression is base_ + i·step_.
+  bool started_ = false;
+  std::uint64_t base_ = 0;
+  std::uint64_t step_ = 0;
+  std::uint32_t limit_ = 0;
+  std::uint64_t segment_ = 0;  // buckets hold the multiples from this segment on
+  std::uint64_t longestSkip_ = 0;
+  std::shared_ptr<const SievingPrimeTable> table_;
+  std::size_t smallEnd_ = 0;  // primes below the segment length
+  std::size_t largeEnd_ = 0;  // primes up to the limit
+  BucketRing buckets_;
+
+  // Per call.
+  struct SmallPrime {
+    std::uint32_t prime;
+    std::uint32_t next;  // next multiple, relative to the current segment
+  };
+  std::vector<SmallPrime> smallPrimes_;  // descending
+  std::uint32_t commonPrime_ = 0;        // divides every number of the progression, or 0
+  std::vector<std::uint32_t> factors_;
+};
+
+}  // namespace series
