@@ -1,0 +1,30 @@
+#include "application.hpp"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "application_title.hpp"
+#include "tform1.hpp"
+
+namespace app {
+
+int runApplication(QApplication& application) {
+  QApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
+  QGuiApplication::setDesktopFileName(QStringLiteral("primecheck"));
+
+  TForm1 form;
+  QApplication::setWindowIcon(form.windowIcon());
+  form.show();
+  application.exec();
+
+  // Ended during a run (ВЫХОД or the frame's close button): the program ends at once, without
+  // waiting for the run's threads to notice a stop.
+  if (form.runInProgress()) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return 0;
+}
+
+}  // namespace app

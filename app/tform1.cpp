@@ -1,0 +1,228 @@
+#include "tform1.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QWindow>
+#include <initializer_list>
+#include <string>
+
+#include "decimal_separator.hpp"
+#include "report_area.hpp"
+#include "run_worker.hpp"
+#include "series/error_box_text.hpp"
+#include "ui_tform1.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The window's outer rectangle, frame and title bar included.
+constexpr QPoint kOuterPlace(227, 167);
+constexpr QSize kOuterSize(870, 640);
+
+// The layout was made for a font 11 pixels high; DejaVu Sans at that size is wider than the
+// original face, its condensed cut fits every caption into its control's box.
+QFont windowFont() {
+  QFont font(QStringLiteral("DejaVu Sans Condensed"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+// Lines move into Memo1 at this pace; one tick appends for at most kPumpBudget, so the event
+// loop never waits much longer than that.
+constexpr auto kPumpInterval = 20ms;
+constexpr qint64 kPumpBudgetMs = 40;
+// A run that ends this soon is finished inside the click: the window never shows it running.
+constexpr auto kShortRun = 50ms;
+// The progress bar and the stop button appear only for runs that last.
+constexpr qint64 kShowProgressAfterMs = 300;
+
+QString reportAreaFullMessage(std::uint64_t limit) {
+  return QStringLiteral(
+             "Достигнут предел окна отчета (строк: %1), расчет прерван. "
+             "Без предела отчет выводит primecheck-cli")
+      .arg(limit);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  Q_INIT_RESOURCE(primecheck);
+  ui_->setupUi(this);
+  setFont(windowFont());
+  // Labels size themselves to their captions.
+  for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) label->adjustSize();
+
+  decimalSeparator_ = app::decimalSeparatorOf(QLocale());
+
+  for (QRadioButton* radio : {ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
+                              ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5}) {
+    connect(radio, &QRadioButton::toggled, this, &TForm1::keepCheckedRadioTabStop);
+  }
+  keepCheckedRadioTabStop();
+
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(ui_->StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
+
+  pumpTimer_.setInterval(kPumpInterval);
+  connect(&pumpTimer_, &QTimer::timeout, this, &TForm1::pumpReport);
+
+  ui_->Edit1->setFocus();
+  ui_->Edit1->selectAll();
+  fitOuterSize();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click() {
+  if (worker_) return;
+  series::RunInputs inputs;
+  inputs.startText = ui_->Edit1->text().toStdString();
+  inputs.endText = ui_->Edit2->text().toStdString();
+  // A later button in this order overrides an earlier one; the group keeps exactly one checked.
+  inputs.residue = 0;
+  const std::initializer_list<std::pair<QRadioButton*, int>> residues = {
+      {ui_->RadioButton6, 1},  {ui_->RadioButton1, 5},  {ui_->RadioButton2, 7},
+      {ui_->RadioButton3, 11}, {ui_->RadioButton4, 13}, {ui_->RadioButton5, 17}};
+  for (const auto& [radio, residue] : residues) {
+    if (radio->isChecked()) inputs.residue = residue;
+  }
+  inputs.factorMode = ui_->CheckBox1->isChecked();
+  inputs.detailedReport = ui_->CheckBox2->isChecked();
+  inputs.seriesOnly = ui_->CheckBox3->isChecked();
+  inputs.decimalSeparator = decimalSeparator_;
+
+  const auto linesHeld = static_cast<std::uint64_t>(app::reportLineCount(*ui_->Memo1->document()));
+  const std::uint64_t capacity = linesHeld < reportLineLimit_ ? reportLineLimit_ - linesHeld : 0;
+  worker_ = std::make_unique<app::RunWorker>(std::move(inputs), capacity);
+  enterRunState();
+  worker_->waitUntilReturned(kShortRun);
+  pumpReport();
+}
+
+void TForm1::Button2Click() {
+  // The start-up code sees the loop end; a run still working is not waited for.
+  QCoreApplication::exit(0);
+}
+
+void TForm1::Button3Click() { ui_->Memo1->clear(); }
+
+void TForm1::StopButtonClick() {
+  if (worker_) worker_->requestStop();
+}
+
+bool TForm1::event(QEvent* event) {
+  // The frame's size is known once the window system has shown the window.
+  if (event->type() == QEvent::WindowActivate && !outerSizeFitted_) {
+    outerSizeFitted_ = true;
+    fitOuterSize();
+  }
+  return QWidget::event(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    decimalSeparator_ =
+        app::decimalSeparatorOf(testAttribute(Qt::WA_SetLocale) ? locale() : QLocale());
+  }
+  QWidget::changeEvent(event);
+}
+
+void TForm1::enterRunState() {
+  // Memo1 stays usable for reading; disabling the focused button would pass the focus on to
+  // ВЫХОД, where a stray key press would end the program.
+  focusBeforeRun_ = focusWidget();
+  ui_->Memo1->setFocus(Qt::OtherFocusReason);
+  setRunLockedControlsEnabled(false);
+  // Typing cannot interleave with the report, and the report's lines take no undo memory.
+  ui_->Memo1->setReadOnly(true);
+  ui_->Memo1->document()->setUndoRedoEnabled(false);
+  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ui_->RunProgress->setValue(0);
+  runClock_.start();
+  pumpTimer_.start();
+}
+
+void TForm1::leaveRunState() {
+  pumpTimer_.stop();
+  ui_->RunProgress->hide();
+  ui_->StopButton->hide();
+  setRunLockedControlsEnabled(true);
+  ui_->Memo1->setReadOnly(false);
+  ui_->Memo1->document()->setUndoRedoEnabled(true);
+  if (focusBeforeRun_ && focusBeforeRun_->isEnabled() && focusBeforeRun_->isVisible()) {
+    focusBeforeRun_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TForm1::setRunLockedControlsEnabled(bool enabled) {
+  const std::initializer_list<QWidget*> controls = {
+      ui_->Edit1,        ui_->Edit2,        ui_->CheckBox1,    ui_->CheckBox2,    ui_->CheckBox3,
+      ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4,
+      ui_->RadioButton5, ui_->Button1,      ui_->Button3};
+  for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
+void TForm1::pumpReport() {
+  if (!worker_) return;
+  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+  // The area follows the newest line unless the user has scrolled away from it.
+  const bool following = bar->value() == bar->maximum();
+  QElapsedTimer budget;
+  budget.start();
+  bool appended = false;
+  while (budget.elapsed() < kPumpBudgetMs) {
+    std::optional<app::RunWorker::Chunk> chunk = worker_->takeChunk();
+    if (!chunk) break;
+    app::appendReportLines(*ui_->Memo1->document(), chunk->text);
+    appended = true;
+  }
+  if (appended && following) bar->setValue(bar->maximum());
+  ui_->RunProgress->setValue(worker_->progressPermille());
+  if (!ui_->StopButton->isVisible() && runClock_.elapsed() >= kShowProgressAfterMs) {
+    ui_->RunProgress->show();
+    ui_->StopButton->show();
+  }
+  if (worker_->drained()) finishRun();
+}
+
+void TForm1::finishRun() {
+  const app::RunWorker::Ending ending = worker_->ending();
+  const std::string message = worker_->errorMessage();
+  worker_.reset();
+  leaveRunState();
+  if (ending == app::RunWorker::Ending::Failed) {
+    showErrorBox(message);
+  } else if (ending == app::RunWorker::Ending::AreaFull) {
+    showErrorBox(reportAreaFullMessage(reportLineLimit_).toStdString());
+  }
+}
+
+void TForm1::showErrorBox(const std::string& message) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  QString::fromStdString(series::errorBoxText(message)), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void TForm1::keepCheckedRadioTabStop() {
+  // Only the checked radio button is a tab stop; the others still take the focus on a click,
+  // and the arrow keys move the check within the group.
+  for (QRadioButton* radio : {ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
+                              ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5}) {
+    radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+void TForm1::fitOuterSize() {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  resize(kOuterSize.width() - frame.left() - frame.right(),
+         kOuterSize.height() - frame.top() - frame.bottom());
+  move(kOuterPlace);
+}

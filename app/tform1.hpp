@@ -1,0 +1,67 @@
+// TForm1: the program's one window, Form1. Its layout (tform1.ui) holds the eighteen controls at
+// their fixed places, plus a progress bar and a stop button that show below Memo1 while a run
+// lasts. A run works on a RunWorker thread; a timer on the window's thread moves its lines into
+// Memo1 in batches, so the window keeps answering and can stop the run.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+namespace app {
+class RunWorker;
+}
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The most lines Memo1 takes. A QPlainTextEdit stays smooth far beyond it, but each line costs
+  // about 250 bytes and emptying or copying the area grows with it; at this size memory stays
+  // below 300 MB and clearing near 150 ms, and a detailed run of 10^6 numbers still fits.
+  static constexpr std::uint64_t kReportLineLimit = 1'100'000;
+
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  bool runInProgress() const { return worker_ != nullptr; }
+  char decimalSeparator() const { return decimalSeparator_; }
+  // For tests and measurements: a smaller or larger limit than kReportLineLimit.
+  void setReportLineLimit(std::uint64_t lines) { reportLineLimit_ = lines; }
+
+ public slots:
+  void Button1Click();     // РАССЧИТАТЬ: a calculation run into Memo1
+  void Button2Click();     // ВЫХОД: ends the program at once, exit code 0
+  void Button3Click();     // Очистить окно: empties Memo1, nothing else
+  void StopButtonClick();  // Стоп: ends the running run quietly
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void enterRunState();
+  void leaveRunState();
+  void setRunLockedControlsEnabled(bool enabled);
+  void pumpReport();
+  void finishRun();
+  void showErrorBox(const std::string& message);
+  void keepCheckedRadioTabStop();
+  void fitOuterSize();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  std::unique_ptr<app::RunWorker> worker_;
+  QTimer pumpTimer_;
+  QElapsedTimer runClock_;
+  QPointer<QWidget> focusBeforeRun_;
+  std::uint64_t reportLineLimit_ = kReportLineLimit;
+  char decimalSeparator_ = '.';
+  bool outerSizeFitted_ = false;
+};
