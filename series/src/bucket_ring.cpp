@@ -7,25 +7,23 @@ constexpr std::size_t kArenaChunks = 64;
 }
 
 void BucketRing::reset(std::size_t slots) {
-  for (Chunk*& head : heads_) {
-    while (head != nullptr) {
-      Chunk* next = head->next;
-      release(head);
-      head = next;
-    }
+  for (BucketEntry*& cursor : cursors_) {
+    take(static_cast<std::uint64_t>(&cursor - cursors_.data()),
+         [](const BucketEntry*, const BucketEntry*) {});
   }
-  heads_.assign(slots, nullptr);
+  cursors_.assign(slots, nullptr);
   mask_ = slots - 1;
 }
 
-BucketRing::Chunk* BucketRing::allocate() {
+BucketEntry* BucketRing::startChunk(BucketEntry* fullCursor) {
   if (free_ == nullptr) {
     arenas_.push_back(std::make_unique_for_overwrite<Chunk[]>(kArenaChunks));
     for (std::size_t i = 0; i < kArenaChunks; ++i) release(&arenas_.back()[i]);
   }
   Chunk* chunk = free_;
   free_ = chunk->next;
-  return chunk;
+  chunk->next = fullCursor == nullptr ? nullptr : chunkOf(fullCursor - 1);
+  return chunk->entries;
 }
 
 }  // namespace series

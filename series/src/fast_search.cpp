@@ -70,9 +70,10 @@ void FastSearch::searchBlock(std::uint64_t first, std::uint64_t step,
   const std::uint64_t last = first + (out.size() - 1) * step;
   const std::uint32_t root = floorSquareRoot(last);
   const bool fullSieve = root <= kFullSieveLimit;
+  const std::uint32_t limit = fullSieve ? root : kPartialSieveLimit;
   // Some headroom, so that the growing numbers of a run keep the same sieve for long.
-  const std::uint32_t limit =
-      fullSieve ? std::min<std::uint32_t>(root + root / 4, kFullSieveLimit) : kPartialSieveLimit;
+  const std::uint32_t startLimit =
+      fullSieve ? std::min<std::uint32_t>(root + root / 16, kFullSieveLimit) : limit;
 
   thread_local ProgressionSieve sieve;
   if (step == 0 || root < 2 ||
@@ -84,11 +85,20 @@ void FastSearch::searchBlock(std::uint64_t first, std::uint64_t step,
     return;
   }
 
-  std::uint64_t limitSquared = 0;  // set once the sieve says which limit it used
-  std::uint32_t used = 0;
+  const std::uint32_t used = sieve.limitFor(first, step, limit, startLimit);
+  const std::uint64_t limitSquared = static_cast<std::uint64_t>(used) * used;
+  // The usual case: the sieve decides everything (it reaches √Q) and no number of the block is
+  // 0 to 3 or a sieving prime itself, so a number without a sieved factor is prime.
+  const bool sieveDecides = last <= limitSquared && first > used;
   const auto visit = [&](std::uint64_t index, std::span<const std::uint32_t> factors) {
-    std::uint64_t x = first + index * step;
     std::uint64_t* result = out.data() + index;
+    if (sieveDecides) {
+      for (std::size_t k = 0; k < factors.size(); ++k) {
+        result[k] = factors[k] == ProgressionSieve::kNoFactor ? 0 : factors[k];
+      }
+      return;
+    }
+    std::uint64_t x = first + index * step;
     for (const std::uint32_t factor : factors) {
       if (x < 4) {
         *result = answerBelowFour(x, false);
@@ -108,11 +118,7 @@ void FastSearch::searchBlock(std::uint64_t first, std::uint64_t step,
       ++result;
     }
   };
-  // The limit in use is known before the first segment is visited only through continues();
-  // take it from there, or from the fresh start.
-  used = sieve.continues(first, step, limit) ? sieve.limitInUse() : limit;
-  limitSquared = static_cast<std::uint64_t>(used) * used;
-  sieve.sieve(first, step, out.size(), limit, visit);
+  sieve.sieve(first, step, out.size(), limit, startLimit, visit);
 }
 
 const DivisorSearch& fastSearch() {

@@ -80,19 +80,16 @@ void ProgressionSieve::start(std::uint64_t first, std::uint64_t step, std::uint3
 void ProgressionSieve::skipTo(std::uint64_t segment) {
   const std::uint64_t target = segment * kLength;
   for (; segment_ < segment; ++segment_) {
-    BucketRing::Chunk* chunk = buckets_.take(segment_);
-    while (chunk != nullptr) {
-      for (std::uint32_t k = 0; k < chunk->count; ++k) {
-        const BucketEntry entry = chunk->entries[k];
-        std::uint64_t index = segment_ * kLength + entry.offset;
+    const std::uint64_t segmentStart = segment_ * kLength;
+    buckets_.take(segment_, [&](const BucketEntry* entry, const BucketEntry* end) {
+      for (; entry != end; ++entry) {
+        const std::uint64_t p = entry->prime;
+        std::uint64_t index = segmentStart + entry->offset;
         const std::uint64_t gap = target - index;
-        index += gap <= entry.prime ? entry.prime : (gap + entry.prime - 1) / entry.prime * entry.prime;
-        buckets_.push(index / kLength, {entry.prime, static_cast<std::uint32_t>(index % kLength)});
+        index += gap <= p ? p : (gap + p - 1) / p * p;
+        buckets_.push(index / kLength, {entry->prime, static_cast<std::uint32_t>(index % kLength)});
       }
-      BucketRing::Chunk* next = chunk->next;
-      buckets_.release(chunk);
-      chunk = next;
-    }
+    });
   }
 }
 
@@ -118,32 +115,27 @@ void ProgressionSieve::sieveSegment(std::uint64_t segment, std::uint32_t low,
   std::fill(factors + low, factors + high, kNoFactor);
 
   // Large primes first, keeping the smaller on a collision; the small ones below overwrite.
+  const auto mark = [factors](std::uint32_t offset, std::uint32_t prime) {
+    factors[offset] = std::min(factors[offset], prime);
+  };
   if (high == kLength) {
     // The segment ends inside this call: its bucket is used up and every prime moves on.
-    BucketRing::Chunk* chunk = buckets_.take(segment);
     const std::uint64_t segmentStart = segment * kLength;
-    while (chunk != nullptr) {
-      for (std::uint32_t k = 0; k < chunk->count; ++k) {
-        const BucketEntry entry = chunk->entries[k];
-        if (entry.offset >= low) factors[entry.offset] = std::min(factors[entry.offset], entry.prime);
-        const std::uint64_t next = segmentStart + entry.offset + entry.prime;
-        buckets_.push(next / kLength, {entry.prime, static_cast<std::uint32_t>(next % kLength)});
+    buckets_.take(segment, [&](const BucketEntry* entry, const BucketEntry* end) {
+      for (; entry != end; ++entry) {
+        if (entry->offset >= low) mark(entry->offset, entry->prime);
+        const std::uint64_t next = segmentStart + entry->offset + entry->prime;
+        buckets_.push(next / kLength, {entry->prime, static_cast<std::uint32_t>(next % kLength)});
       }
-      BucketRing::Chunk* next = chunk->next;
-      buckets_.release(chunk);
-      chunk = next;
-    }
+    });
     segment_ = segment + 1;
   } else {
     // The next call on this thread may start inside this segment: read the bucket, keep it.
-    for (const BucketRing::Chunk* chunk = buckets_.chunks(segment); chunk; chunk = chunk->next) {
-      for (std::uint32_t k = 0; k < chunk->count; ++k) {
-        const BucketEntry entry = chunk->entries[k];
-        if (entry.offset >= low && entry.offset < high) {
-          factors[entry.offset] = std::min(factors[entry.offset], entry.prime);
-        }
+    buckets_.read(segment, [&](const BucketEntry* entry, const BucketEntry* end) {
+      for (; entry != end; ++entry) {
+        if (entry->offset >= low && entry->offset < high) mark(entry->offset, entry->prime);
       }
-    }
+    });
   }
 
   for (SmallPrime& small : smallPrimes_) {
@@ -157,11 +149,11 @@ void ProgressionSieve::sieveSegment(std::uint64_t segment, std::uint32_t low,
   }
 }
 
-std::uint32_t ProgressionSieve::sieve(std::uint64_t first, std::uint64_t step,
-                                      std::uint64_t count, std::uint32_t limit,
-                                      const SegmentVisitor& visit) {
-  if (count == 0) return limit;
-  if (!continues(first, step, limit)) start(first, step, limit);
+void ProgressionSieve::sieve(std::uint64_t first, std::uint64_t step, std::uint64_t count,
+                             std::uint32_t limit, std::uint32_t startLimit,
+                             const SegmentVisitor& visit) {
+  if (count == 0) return;
+  if (!continues(first, step, limit)) start(first, step, startLimit);
   factors_.resize(kLength);
 
   const std::uint64_t firstIndex = (first - base_) / step_;
@@ -179,7 +171,6 @@ std::uint32_t ProgressionSieve::sieve(std::uint64_t first, std::uint64_t step,
     visit(segmentStart + low - firstIndex,
           std::span<const std::uint32_t>(factors_.data() + low, high - low));
   }
-  return limit_;
 }
 
 }  // namespace series

@@ -30,14 +30,19 @@ class ProgressionSieve {
       std::function<void(std::uint64_t firstIndex, std::span<const std::uint32_t> factors)>;
 
   // Sieves first + i·step for i < count (step > 0, every number below 2^64) with at least
-  // every prime up to limit; returns the limit actually used (at most twice the one asked for,
-  // when the carried-over state already sieves further).
-  std::uint32_t sieve(std::uint64_t first, std::uint64_t step, std::uint64_t count,
-                      std::uint32_t limit, const SegmentVisitor& visit);
+  // every prime up to limit. The carried-over state goes on when it sieves that far but not
+  // beyond twice as far; a new start sieves to startLimit ≥ limit, so that a run whose numbers
+  // grow keeps one state for long.
+  void sieve(std::uint64_t first, std::uint64_t step, std::uint64_t count, std::uint32_t limit,
+             std::uint32_t startLimit, const SegmentVisitor& visit);
 
   // Whether a call like this would continue the carried-over state (no new start).
   bool continues(std::uint64_t first, std::uint64_t step, std::uint32_t limit) const;
-  std::uint32_t limitInUse() const { return limit_; }
+  // The limit of the state that a call to sieve() would use.
+  std::uint32_t limitFor(std::uint64_t first, std::uint64_t step, std::uint32_t limit,
+                         std::uint32_t startLimit) const {
+    return continues(first, step, limit) ? limit_ : startLimit;
+  }
 
  private:
   void start(std::uint64_t first, std::uint64_t step, std::uint32_t limit);
