@@ -23,12 +23,12 @@ using namespace std::chrono_literals;
 constexpr QPoint kOuterPlace(227, 167);
 constexpr QSize kOuterSize(870, 640);
 
-// The layout was made for a font 11 pixels high; DejaVu Sans at that size is wider than the
-// original face, its condensed cut fits every caption into its control's box.
+// The layout's captions were measured in a face narrower than DejaVu Sans: its condensed cut at
+// 10 pixels comes closest to their widths, and every caption fits its control's box.
 QFont windowFont() {
   QFont font(QStringLiteral("DejaVu Sans Condensed"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(10);
   return font;
 }
 

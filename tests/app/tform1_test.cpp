@@ -1,0 +1,557 @@
+// Form1 as the user sees it, driven through real widgets offscreen: the layout, focus and tab
+// order, runs into Memo1 with the append rule, clearing, the error box, stop, the line limit and
+// the decimal separator. Every modal box is closed by ModalBoxWatch; an unexpected one fails.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "modal_box_watch.hpp"
+#include "tform1.hpp"
+
+namespace {
+
+const QString kHeaderRule = u' ' + QString(47, u'-') + u' ';
+const QStringList kHeader = {kHeaderRule, QStringLiteral(" Протокол работы программы "), QString()};
+// The window's first run: X from 1 to 100, A = 1, no check box.
+const QStringList kDefaultReport =
+    kHeader + QStringList{QStringLiteral("Похожих на простые числа из выборки - 45"),
+                          QStringLiteral("Чисел, не прошедших проверку - 55"),
+                          QStringLiteral("Исключений - 55 % ")};
+
+QString withLineEnds(const QStringList& lines) { return lines.join(u'\n') + u'\n'; }
+
+// A per-number line of a detailed plain run over X = 1, 2, …, A = 1, starts with its Q.
+QString numberLineStart(qint64 x) { return QStringLiteral("Число %1 - ").arg(18 * x + 1); }
+
+}  // namespace
+
+class TForm1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void initialControls_data();
+  void initialControls();
+  void initialWindow();
+  void captionsFitTheirBoxes();
+  void tabOrderVisitsOnlyTheCheckedRadioButton_data();
+  void tabOrderVisitsOnlyTheCheckedRadioButton();
+  void radioGroupKeepsExactlyOneChecked_data();
+  void radioGroupKeepsExactlyOneChecked();
+  void arrowKeysMoveTheCheckWithinTheGroup();
+  void defaultRunWritesTheSummaryAtOnce();
+  void twoRunsInARowKeepBothReports();
+  void clearEmptiesOnlyTheReportArea();
+  void reportStartsBelowTypedText_data();
+  void reportStartsBelowTypedText();
+  void errorEndsTheRunWithABox_data();
+  void errorEndsTheRunWithABox();
+  void keysClickOnlyTheFocusedButton();
+  void longRunLocksTheInputsAndStopsQuietly();
+  void reportAreaLimitEndsTheRun_data();
+  void reportAreaLimitEndsTheRun();
+  void areaFollowsTheNewestLine();
+  void localeChangeRereadsTheDecimalSeparator();
+  void smallWindowScrollsAndNothingMoves();
+
+ private:
+  template <typename T>
+  T* control(const QString& name) const {
+    return form_->findChild<T*>(name);
+  }
+  QPlainTextEdit* memo() const { return control<QPlainTextEdit>(QStringLiteral("Memo1")); }
+  QPushButton* button(const char* name) const { return control<QPushButton>(QLatin1String(name)); }
+  bool runToEnd(int timeoutMs = 20000);
+  static QString focusName();
+
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<ModalBoxWatch> watch_;
+};
+
+void TForm1Test::initTestCase() {
+  // The offscreen platform cannot pass a window's size limits on; it says so for every window.
+  static const QtMessageHandler defaultHandler = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("propagateSizeHints"))) {
+          defaultHandler(type, context, message);
+        }
+      });
+  // The title that error boxes carry; the program forms it from its file name.
+  QApplication::setApplicationName(QStringLiteral("Primes"));
+}
+
+void TForm1Test::init() {
+  watch_ = std::make_unique<ModalBoxWatch>();
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TForm1Test::cleanup() {
+  form_.reset();
+  const QList<SeenBox> unexpected = watch_->takeSeen();
+  watch_.reset();
+  for (const SeenBox& box : unexpected) {
+    QFAIL(qPrintable(QStringLiteral("unexpected modal box \"%1\": %2").arg(box.title, box.text)));
+  }
+}
+
+bool TForm1Test::runToEnd(int timeoutMs) {
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  return QTest::qWaitFor([this] { return !form_->runInProgress(); }, timeoutMs);
+}
+
+QString TForm1Test::focusName() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->objectName() : QString();
+}
+
+void TForm1Test::initialControls_data() {
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<QRect>("place");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("checked");  // -1: not a check box or radio button
+
+  const auto row = [](const char* name, const char* className, QRect place, const QString& text,
+                      int checked = -1) {
+    QTest::newRow(name) << QString::fromLatin1(className) << place << text << checked;
+  };
+  // Labels size themselves to their captions: only their top-left corner is fixed.
+  row("Label2", "QLabel", QRect(152, 40, 0, 0),
+      QStringLiteral("Расчет по формуле Q=A+18X, Xmax - максимальное значение X для расчета ряда"));
+  row("Label1", "QLabel", QRect(64, 72, 0, 0), QStringLiteral("Введите число Xнач = "));
+  row("Edit1", "QLineEdit", QRect(184, 72, 177, 21), QStringLiteral("1"));
+  row("CheckBox1", "QCheckBox", QRect(416, 72, 329, 17),
+      QStringLiteral("Нахождение всех простых сомножителей методом Ферма"), 0);
+  row("Label3", "QLabel", QRect(64, 104, 0, 0), QStringLiteral("Введите число Xmax"));
+  row("Edit2", "QLineEdit", QRect(184, 104, 177, 21), QStringLiteral("100"));
+  row("CheckBox2", "QCheckBox", QRect(416, 104, 129, 17), QStringLiteral("Подробный отчет"), 0);
+  row("CheckBox3", "QCheckBox", QRect(560, 104, 201, 17),
+      QStringLiteral("Просто вывести ряд без расчетов"), 0);
+  row("RadioButton6", "QRadioButton", QRect(16, 160, 113, 17), QStringLiteral("A=1"), 1);
+  row("RadioButton1", "QRadioButton", QRect(144, 160, 113, 17), QStringLiteral("A = 5"), 0);
+  row("RadioButton2", "QRadioButton", QRect(272, 160, 113, 17), QStringLiteral("A=7"), 0);
+  row("RadioButton3", "QRadioButton", QRect(400, 160, 113, 17), QStringLiteral("A=11"), 0);
+  row("RadioButton4", "QRadioButton", QRect(528, 160, 113, 17), QStringLiteral("A=13"), 0);
+  row("RadioButton5", "QRadioButton", QRect(656, 160, 113, 17), QStringLiteral("A=17"), 0);
+  row("Memo1", "QPlainTextEdit", QRect(144, 216, 369, 321), QString());
+  row("Button3", "QPushButton", QRect(32, 248, 89, 25), QStringLiteral("Очистить окно"));
+  row("Button1", "QPushButton", QRect(584, 256, 209, 73), QStringLiteral("РАССЧИТАТЬ"));
+  row("Button2", "QPushButton", QRect(584, 360, 209, 73), QStringLiteral("ВЫХОД"));
+}
+
+void TForm1Test::initialControls() {
+  QFETCH(QString, className);
+  QFETCH(QRect, place);
+  QFETCH(QString, text);
+  QFETCH(int, checked);
+
+  auto* widget = control<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(widget);
+  QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+  QCOMPARE(widget->mapTo(form_.get(), QPoint(0, 0)), place.topLeft());
+  if (!place.size().isEmpty()) QCOMPARE(widget->size(), place.size());
+  QVERIFY(widget->isVisible());
+  QVERIFY(widget->isEnabled());
+  QVERIFY(widget->toolTip().isEmpty());
+
+  if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), text);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) QCOMPARE(edit->text(), text);
+  if (auto* area = qobject_cast<QPlainTextEdit*>(widget)) QCOMPARE(area->toPlainText(), text);
+  if (auto* pushButton = qobject_cast<QPushButton*>(widget)) {
+    QCOMPARE(pushButton->text(), text);
+    QVERIFY(!pushButton->isDefault());
+  }
+  if (checked >= 0) {
+    auto* checkable = qobject_cast<QAbstractButton*>(widget);
+    QCOMPARE(checkable->text(), text);
+    QCOMPARE(checkable->isChecked(), checked == 1);
+  }
+}
+
+void TForm1Test::initialWindow() {
+  QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Проверка простых чисел теории Кальдира"));
+  // Offscreen windows have no frame: the outer rectangle is the client rectangle.
+  QCOMPARE(form_->frameGeometry(), QRect(227, 167, 870, 640));
+  QVERIFY(!form_->windowIcon().isNull());
+  QCOMPARE(form_->windowIcon().availableSizes().value(0), QSize(32, 32));
+
+  QCOMPARE(focusName(), QStringLiteral("Edit1"));
+  QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->selectedText(), QStringLiteral("1"));
+
+  QPlainTextEdit* area = memo();
+  QVERIFY(!area->isReadOnly());
+  QVERIFY(area->tabChangesFocus());
+  QCOMPARE(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+  // The hint is kept with the button but never shown.
+  QCOMPARE(button("Button1")->property("hint").toString(), QStringLiteral("Рассчитать"));
+  QVERIFY(button("Button1")->toolTip().isEmpty());
+  QVERIFY(form_->toolTip().isEmpty());
+
+  QVERIFY(!control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
+  QVERIFY(!button("StopButton")->isVisible());
+  QCOMPARE(form_->decimalSeparator(), '.');  // the test runs under the C locale
+}
+
+void TForm1Test::captionsFitTheirBoxes() {
+  QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("DejaVu Sans Condensed"));
+  for (QAbstractButton* widget : form_->findChildren<QAbstractButton*>()) {
+    const QSize needed = widget->sizeHint();
+    QVERIFY(widget->fontMetrics().height() <= widget->height());
+    QVERIFY2(needed.width() <= widget->width(),
+             qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                            .arg(widget->objectName())
+                            .arg(needed.width())
+                            .arg(widget->width())));
+  }
+  // Each prompt ends before its edit box; the formula line ends inside the window.
+  const auto rightEdge = [this](const char* name) {
+    auto* label = control<QLabel>(QLatin1String(name));
+    return label->mapTo(form_.get(), QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0))
+        .x();
+  };
+  QVERIFY(rightEdge("Label1") < 184);
+  QVERIFY(rightEdge("Label3") < 184);
+  QVERIFY(rightEdge("Label2") < 870);
+  for (const char* name : {"Label1", "Label2", "Label3"}) {
+    QVERIFY(control<QLabel>(QLatin1String(name))->height() <= 13);
+  }
+}
+
+void TForm1Test::tabOrderVisitsOnlyTheCheckedRadioButton_data() {
+  QTest::addColumn<QString>("checkedRadio");
+  for (const char* name : {"RadioButton6", "RadioButton1", "RadioButton3", "RadioButton5"}) {
+    QTest::newRow(name) << QString::fromLatin1(name);
+  }
+}
+
+void TForm1Test::tabOrderVisitsOnlyTheCheckedRadioButton() {
+  QFETCH(QString, checkedRadio);
+  control<QRadioButton>(checkedRadio)->click();
+  control<QLineEdit>(QStringLiteral("Edit1"))->setFocus(Qt::TabFocusReason);
+
+  const QStringList forward = {QStringLiteral("Edit2"),   QStringLiteral("CheckBox1"),
+                               QStringLiteral("CheckBox2"), QStringLiteral("CheckBox3"),
+                               checkedRadio,                QStringLiteral("Button1"),
+                               QStringLiteral("Button2"),   QStringLiteral("Memo1"),
+                               QStringLiteral("Button3"),   QStringLiteral("Edit1")};
+  for (const QString& expected : forward) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), expected);
+  }
+  // Edit1 is entered from the keyboard: its whole text is selected.
+  QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->selectedText(), QStringLiteral("1"));
+
+  button("Button1")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(focusName(), checkedRadio);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(focusName(), QStringLiteral("CheckBox3"));
+}
+
+void TForm1Test::radioGroupKeepsExactlyOneChecked_data() {
+  QTest::addColumn<QString>("clicked");
+  for (const char* name : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
+                           "RadioButton5", "RadioButton6"}) {
+    QTest::newRow(name) << QString::fromLatin1(name);
+  }
+}
+
+void TForm1Test::radioGroupKeepsExactlyOneChecked() {
+  QFETCH(QString, clicked);
+  auto* radio = control<QRadioButton>(clicked);
+  // On the indicator: the button's box is wider than its caption.
+  QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+  QVERIFY(radio->isChecked());
+  for (QRadioButton* other : form_->findChildren<QRadioButton*>()) {
+    QCOMPARE(other->isChecked(), other == radio);
+  }
+}
+
+void TForm1Test::arrowKeysMoveTheCheckWithinTheGroup() {
+  auto* first = control<QRadioButton>(QStringLiteral("RadioButton6"));
+  auto* second = control<QRadioButton>(QStringLiteral("RadioButton1"));
+  first->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(first, Qt::Key_Right);
+  QCOMPARE(focusName(), QStringLiteral("RadioButton1"));
+  QVERIFY(second->isChecked());
+  QVERIFY(!first->isChecked());
+  // The newly checked button is now the group's tab stop.
+  button("Button1")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(focusName(), QStringLiteral("RadioButton1"));
+}
+
+void TForm1Test::defaultRunWritesTheSummaryAtOnce() {
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  // A short run is over when the click returns: the window never shows it running.
+  QVERIFY(!form_->runInProgress());
+  QCOMPARE(memo()->toPlainText(), withLineEnds(kDefaultReport));
+  QVERIFY(button("Button1")->isEnabled());
+  QCOMPARE(focusName(), QStringLiteral("Button1"));
+}
+
+void TForm1Test::twoRunsInARowKeepBothReports() {
+  QVERIFY(runToEnd());
+  QVERIFY(runToEnd());
+  QCOMPARE(memo()->toPlainText(), withLineEnds(kDefaultReport + kDefaultReport));
+}
+
+void TForm1Test::clearEmptiesOnlyTheReportArea() {
+  QTest::mouseClick(button("Button3"), Qt::LeftButton);  // on the empty area: nothing happens
+  QCOMPARE(memo()->toPlainText(), QString());
+
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("20"));
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  control<QRadioButton>(QStringLiteral("RadioButton4"))->setChecked(true);
+  QVERIFY(runToEnd());
+  QTest::keyClicks(memo(), QStringLiteral("typed"));
+  QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("typed")));
+
+  QTest::mouseClick(button("Button3"), Qt::LeftButton);
+  QCOMPARE(memo()->toPlainText(), QString());
+  QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("1"));
+  QCOMPARE(control<QLineEdit>(QStringLiteral("Edit2"))->text(), QStringLiteral("20"));
+  QVERIFY(control<QCheckBox>(QStringLiteral("CheckBox2"))->isChecked());
+  QVERIFY(!control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+  QVERIFY(control<QRadioButton>(QStringLiteral("RadioButton4"))->isChecked());
+}
+
+void TForm1Test::reportStartsBelowTypedText_data() {
+  QTest::addColumn<QStringList>("typedLines");  // Enter after each but the last
+  QTest::addColumn<int>("runs");
+  QTest::addColumn<QString>("expected");
+
+  const QString report = kDefaultReport.join(u'\n');
+  QTest::newRow("no line end") << QStringList{QStringLiteral("abc")} << 1
+                               << QStringLiteral("abc\n") + report;
+  QTest::newRow("line end") << QStringList{QStringLiteral("abc"), QString()} << 1
+                            << QStringLiteral("abc\n") + report + u'\n';
+  QTest::newRow("two lines, the last open") << QStringList{QStringLiteral("abc"), QStringLiteral("de")}
+                                            << 1 << QStringLiteral("abc\nde\n") + report;
+  QTest::newRow("second run after an open line") << QStringList{QStringLiteral("abc")} << 2
+                                                  << QStringLiteral("abc\n") + report + u'\n' + report;
+}
+
+void TForm1Test::reportStartsBelowTypedText() {
+  QFETCH(QStringList, typedLines);
+  QFETCH(int, runs);
+  QFETCH(QString, expected);
+
+  memo()->setFocus(Qt::MouseFocusReason);
+  for (qsizetype i = 0; i < typedLines.size(); ++i) {
+    if (i > 0) QTest::keyClick(memo(), Qt::Key_Return);
+    QTest::keyClicks(memo(), typedLines[i]);
+  }
+  for (int run = 0; run < runs; ++run) QVERIFY(runToEnd());
+  QCOMPARE(memo()->toPlainText(), expected);
+}
+
+void TForm1Test::errorEndsTheRunWithABox_data() {
+  QTest::addColumn<QString>("startText");
+  QTest::addColumn<QString>("endText");
+  QTest::addColumn<QString>("boxText");
+
+  QTest::newRow("start not a number") << QStringLiteral("abc") << QStringLiteral("100")
+                                      << QStringLiteral("'abc' is not a valid floating point value.");
+  QTest::newRow("end not a number, blanks kept")
+      << QStringLiteral("1") << QStringLiteral(" 1 2 ")
+      << QStringLiteral("' 1 2 ' is not a valid floating point value.");
+  QTest::newRow("negative Q in a check mode") << QStringLiteral("-1") << QStringLiteral("5")
+                                              << QStringLiteral("Invalid floating point operation.");
+}
+
+void TForm1Test::errorEndsTheRunWithABox() {
+  QFETCH(QString, startText);
+  QFETCH(QString, endText);
+  QFETCH(QString, boxText);
+
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(startText);
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(endText);
+  QVERIFY(runToEnd());
+
+  const QList<SeenBox> boxes = watch_->takeSeen();
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].title, QStringLiteral("Primes"));
+  QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+  QCOMPARE(boxes[0].text, boxText);
+  QCOMPARE(boxes[0].standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(boxes[0].buttonCount, 1);
+  // The header written before the error stays, without a summary.
+  QCOMPARE(memo()->toPlainText(), withLineEnds(kHeader));
+
+  // Afterwards the window works as before.
+  QVERIFY(button("Button1")->isEnabled());
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("100"));
+  QVERIFY(runToEnd());
+  QCOMPARE(memo()->toPlainText(), withLineEnds(kHeader + kDefaultReport));
+}
+
+void TForm1Test::keysClickOnlyTheFocusedButton() {
+  auto* edit = control<QLineEdit>(QStringLiteral("Edit1"));
+  // No default button: Enter in an edit box starts nothing; no cancel button: Esc ends nothing.
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QCOMPARE(memo()->toPlainText(), QString());
+  QVERIFY(form_->isVisible());
+
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    button("Button1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button("Button1"), key);
+    QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 20000));
+  }
+  QCOMPARE(memo()->toPlainText(), withLineEnds(kDefaultReport + kDefaultReport));
+  button("Button3")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button("Button3"), Qt::Key_Return);
+  QCOMPARE(memo()->toPlainText(), QString());
+}
+
+void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1000000000000"));
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  QVERIFY(form_->runInProgress());
+  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), 5000);
+
+  QVERIFY(control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
+  for (const char* name : {"Edit1", "Edit2", "CheckBox1", "CheckBox2", "CheckBox3", "RadioButton1",
+                           "RadioButton2", "RadioButton3", "RadioButton4", "RadioButton5",
+                           "RadioButton6", "Button1", "Button3"}) {
+    QVERIFY2(!control<QWidget>(QLatin1String(name))->isEnabled(), name);
+  }
+  QVERIFY(button("Button2")->isEnabled());
+  QVERIFY(memo()->isEnabled());
+  QVERIFY(memo()->isReadOnly());
+  // Both stop controls lie inside the window.
+  const QRect client = form_->rect();
+  for (const char* name : {"RunProgress", "StopButton"}) {
+    auto* widget = control<QWidget>(QLatin1String(name));
+    QVERIFY(client.contains(QRect(widget->mapTo(form_.get(), QPoint(0, 0)), widget->size())));
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(memo()->document()->blockCount() > 1000, 5000);
+
+  QTest::mouseClick(button("StopButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+
+  // The lines stay, in order and whole, with no summary after them.
+  const QStringList lines = memo()->toPlainText().split(u'\n');
+  QVERIFY(lines.size() > 1000);
+  QCOMPARE(lines.mid(0, 3), kHeader);
+  QCOMPARE(lines.last(), QString());
+  for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
+    QVERIFY2(lines[i].startsWith(numberLineStart(i - 2)), qPrintable(lines[i]));
+  }
+  QVERIFY(!button("StopButton")->isVisible());
+  QVERIFY(!control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
+  QVERIFY(button("Button1")->isEnabled());
+  QVERIFY(control<QLineEdit>(QStringLiteral("Edit2"))->isEnabled());
+  QVERIFY(!memo()->isReadOnly());
+}
+
+void TForm1Test::reportAreaLimitEndsTheRun_data() {
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<bool>("defaultRunFirst");
+  QTest::addColumn<int>("linesKept");
+  QTest::addColumn<bool>("boxShown");
+
+  // A detailed run over X = 1 … 100 writes 3 + 100 + 3 lines.
+  QTest::newRow("passes the limit") << 50 << false << 50 << true;
+  QTest::newRow("earlier lines count") << 10 << true << 10 << true;
+  QTest::newRow("exactly at the limit") << 106 << false << 106 << false;
+}
+
+void TForm1Test::reportAreaLimitEndsTheRun() {
+  QFETCH(int, limit);
+  QFETCH(bool, defaultRunFirst);
+  QFETCH(int, linesKept);
+  QFETCH(bool, boxShown);
+
+  form_->setReportLineLimit(static_cast<std::uint64_t>(limit));
+  if (defaultRunFirst) QVERIFY(runToEnd());
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  QVERIFY(runToEnd());
+
+  const QStringList lines = memo()->toPlainText().split(u'\n');
+  QCOMPARE(lines.size(), linesKept + 1);
+  QCOMPARE(lines.last(), QString());
+  const qsizetype runStart = defaultRunFirst ? kDefaultReport.size() : 0;
+  QCOMPARE(lines.mid(runStart, 3), kHeader);
+  for (qsizetype i = runStart + 3; i < std::min<qsizetype>(linesKept, runStart + 103); ++i) {
+    QVERIFY2(lines[i].startsWith(numberLineStart(i - runStart - 2)), qPrintable(lines[i]));
+  }
+
+  const QList<SeenBox> boxes = watch_->takeSeen();
+  QCOMPARE(boxes.size(), boxShown ? 1 : 0);
+  if (boxShown) {
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("Достигнут предел окна отчета (строк: %1), расчет "
+                                           "прерван. Без предела отчет выводит primecheck-cli.")
+                                .arg(limit));
+  } else {
+    QCOMPARE(lines[linesKept - 3], QStringLiteral("Похожих на простые числа из выборки - 45"));
+  }
+}
+
+void TForm1Test::areaFollowsTheNewestLine() {
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("3000"));
+  QVERIFY(runToEnd());
+  const QScrollBar* bar = memo()->verticalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TForm1Test::localeChangeRereadsTheDecimalSeparator() {
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("0"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("10"));
+
+  form_->setLocale(QLocale(QLocale::German, QLocale::Germany));  // announces a locale change
+  QCOMPARE(form_->decimalSeparator(), ',');
+  QVERIFY(runToEnd());
+  QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("Исключений - 27,2727272727273 % \n")));
+
+  form_->setLocale(QLocale::c());
+  QCOMPARE(form_->decimalSeparator(), '.');
+  QVERIFY(runToEnd());
+  QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("Исключений - 27.2727272727273 % \n")));
+}
+
+void TForm1Test::smallWindowScrollsAndNothingMoves() {
+  auto* scrollBox = control<QScrollArea>(QStringLiteral("ScrollBox"));
+  QVERIFY(!scrollBox->horizontalScrollBar()->isVisible());
+  QVERIFY(!scrollBox->verticalScrollBar()->isVisible());
+
+  form_->resize(400, 300);
+  QTRY_VERIFY(scrollBox->horizontalScrollBar()->isVisible());
+  QVERIFY(scrollBox->verticalScrollBar()->isVisible());
+
+  form_->resize(1200, 900);
+  QTRY_VERIFY(!scrollBox->horizontalScrollBar()->isVisible());
+  QVERIFY(!scrollBox->verticalScrollBar()->isVisible());
+  QCOMPARE(button("Button2")->mapTo(form_.get(), QPoint(0, 0)), QPoint(584, 360));
+  QCOMPARE(button("Button2")->size(), QSize(209, 73));
+  QCOMPARE(memo()->size(), QSize(369, 321));
+}
+
+QTEST_MAIN(TForm1Test)
+#include "tform1_test.moc"
