@@ -1,10 +1,20 @@
 #include "bucket_ring.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
 namespace series {
 
 namespace {
-constexpr std::size_t kArenaChunks = 64;
-}
+// Chunks come in 2 MiB arenas, aligned so that the kernel may back each with one huge page:
+// the pushes scatter over hundreds of chunks, and 4 KiB pages would cost a TLB miss apiece.
+constexpr std::size_t kArenaBytes = std::size_t{2} << 20;
+constexpr std::size_t kArenaChunks = kArenaBytes / BucketRing::kChunkBytes;
+}  // namespace
+
+void BucketRing::FreeArena::operator()(Chunk* arena) const { std::free(arena); }
 
 void BucketRing::reset(std::size_t slots) {
   for (BucketEntry*& cursor : cursors_) {
@@ -17,8 +27,14 @@ void BucketRing::reset(std::size_t slots) {
 
 BucketEntry* BucketRing::startChunk(BucketEntry* fullCursor) {
   if (free_ == nullptr) {
-    arenas_.push_back(std::make_unique_for_overwrite<Chunk[]>(kArenaChunks));
-    for (std::size_t i = 0; i < kArenaChunks; ++i) release(&arenas_.back()[i]);
+    void* memory = std::aligned_alloc(kArenaBytes, kArenaBytes);
+    if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, kArenaBytes, MADV_HUGEPAGE);
+#endif
+    auto* arena = static_cast<Chunk*>(memory);
+    arenas_.emplace_back(arena);
+    for (std::size_t i = 0; i < kArenaChunks; ++i) release(arena + i);
   }
   Chunk* chunk = free_;
   free_ = chunk->next;

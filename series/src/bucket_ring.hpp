@@ -89,7 +89,10 @@ class BucketRing {
   std::vector<BucketEntry*> cursors_;
   std::size_t mask_ = 0;
   Chunk* free_ = nullptr;
-  std::vector<std::unique_ptr<Chunk[]>> arenas_;
+  struct FreeArena {
+    void operator()(Chunk* arena) const;
+  };
+  std::vector<std::unique_ptr<Chunk, FreeArena>> arenas_;
 };
 
 }  // namespace series

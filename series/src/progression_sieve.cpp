@@ -34,7 +34,8 @@ constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0, 0, 0, 5
 // The smallest i ≥ 0 with p | first + i·step, for p not dividing step. The series' step 18
 // avoids the modular inverse: i = (r + k·p)/18 for the one k < 18 that makes it whole.
 std::uint64_t firstMultipleIndex(std::uint64_t first, std::uint64_t step, std::uint32_t p) {
-  const std::uint64_t gap = (p - first % p) % p;  // first + gap ≡ 0 (mod p)
+  const std::uint64_t remainder = first % p;
+  const std::uint64_t gap = remainder == 0 ? 0 : p - remainder;  // first + gap ≡ 0 (mod p)
   if (step == 18 && p > 3) {
     const std::uint64_t k = (18 - gap % 18) * kInverseMod18[p % 18] % 18;
     return (gap + k * p) / 18;
@@ -71,7 +72,7 @@ void ProgressionSieve::start(std::uint64_t first, std::uint64_t step, std::uint3
   longestSkip_ = buckets_.slots() - reach;
   for (std::size_t j = smallEnd_; j < largeEnd_; ++j) {
     const std::uint32_t p = primes[j];
-    if (step % p == 0) continue;
+    if (p <= step && step % p == 0) continue;
     const std::uint64_t index = firstMultipleIndex(first, step, p);
     buckets_.push(index / kLength, {p, static_cast<std::uint32_t>(index % kLength)});
   }
@@ -98,7 +99,7 @@ void ProgressionSieve::prepareSmallPrimes(std::uint64_t first, std::uint32_t pos
   const auto& primes = table_->primes;
   for (std::size_t j = smallEnd_; j-- > 0;) {
     const std::uint32_t p = primes[j];
-    if (step_ % p == 0) continue;
+    if (p <= step_ && step_ % p == 0) continue;
     smallPrimes_.push_back(
         {p, positionInSegment + static_cast<std::uint32_t>(firstMultipleIndex(first, step_, p))});
   }
