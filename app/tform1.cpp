@@ -102,8 +102,7 @@ void TForm1::Button1Click() {
   const std::uint64_t capacity = linesHeld < reportLineLimit_ ? reportLineLimit_ - linesHeld : 0;
   worker_ = std::make_unique<app::RunWorker>(std::move(inputs), capacity);
   enterRunState();
-  worker_->waitUntilReturned(kShortRun);
-  pumpReport();
+  if (worker_->waitUntilReturned(kShortRun)) pumpReport();
 }
 
 void TForm1::Button2Click() {

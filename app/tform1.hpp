@@ -23,9 +23,9 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // The most lines Memo1 takes. A QPlainTextEdit stays smooth far beyond it, but each line costs
-  // about 250 bytes and emptying or copying the area grows with it; at this size memory stays
-  // below 300 MB and clearing near 150 ms, and a detailed run of 10^6 numbers still fits.
+  // The most lines Memo1 takes. Appending keeps its pace at any size (bench/window), but each
+  // line holds about 250 bytes: at this limit the process stays near 300 MB and emptying the
+  // area takes some 35 ms. A detailed run of 10^6 numbers (10^6 + 6 lines) still fits.
   static constexpr std::uint64_t kReportLineLimit = 1'100'000;
 
   explicit TForm1(QWidget* parent = nullptr);
