@@ -196,6 +196,27 @@ void BM_SampleNear1e14_FastSearch(benchmark::State& state) {
 BENCHMARK(BM_SampleNear1e14_TrialDivision)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SampleNear1e14_FastSearch)->Unit(benchmark::kMicrosecond);
 
+// One prime just below 2^64 as the calculation run meets it: a block of one number, and in
+// factor mode the split of the same number (which its verdict makes unnecessary, so this is
+// the upper bound).
+constexpr std::uint64_t kLargestPrime = ~0ull - 58;  // 2^64 − 59
+void BM_OnePrimeNear2To64_Block(benchmark::State& state) {
+  std::uint64_t verdict[1];
+  for (auto _ : state) {
+    series::fastSearch().smallestCandidates(kLargestPrime, kStep, verdict);
+    benchmark::DoNotOptimize(verdict[0]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_OnePrimeNear2To64_Split(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(series::fastSearch().smallestCandidate(kLargestPrime, true));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OnePrimeNear2To64_Block);
+BENCHMARK(BM_OnePrimeNear2To64_Split);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -22,6 +22,14 @@ inline std::uint64_t mod128(std::uint64_t hi, std::uint64_t lo, std::uint64_t n)
 #endif
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define SERIES_UNPREDICTABLE(condition) __builtin_expect_with_probability((condition), 1, 0.5)
+#elif defined(__clang__)
+#define SERIES_UNPREDICTABLE(condition) __builtin_unpredictable(condition)
+#else
+#define SERIES_UNPREDICTABLE(condition) (condition)
+#endif
+
 class Montgomery {
  public:
   // n odd, n ≥ 3.
@@ -42,13 +50,18 @@ class Montgomery {
   }
   std::uint64_t square(std::uint64_t a) const { return multiply(a, a); }
 
+  // The corrections go either way at random: the hint asks for conditional moves, since a
+  // mispredicted branch costs more than the whole product.
   std::uint64_t add(std::uint64_t a, std::uint64_t b) const {
     // a + b may pass 2^64 when n is above 2^63; the wrapped sum is then the right one after −n.
-    const std::uint64_t sum = a + b;
-    return (sum < a || sum >= n_) ? sum - n_ : sum;
+    std::uint64_t sum;
+    const bool carry = __builtin_add_overflow(a, b, &sum);
+    const std::uint64_t reduced = sum - n_;
+    return SERIES_UNPREDICTABLE(carry | (sum >= n_)) ? reduced : sum;
   }
   std::uint64_t subtract(std::uint64_t a, std::uint64_t b) const {
-    return a >= b ? a - b : a - b + n_;
+    const std::uint64_t difference = a - b;
+    return SERIES_UNPREDICTABLE(a < b) ? difference + n_ : difference;
   }
 
   // base^exponent, base in Montgomery form; left to right.
@@ -73,7 +86,8 @@ class Montgomery {
   std::uint64_t reduce(std::uint64_t hi, std::uint64_t lo) const {
     const std::uint64_t m = lo * inverse_;
     const auto mnHigh = static_cast<std::uint64_t>((static_cast<u128>(m) * n_) >> 64);
-    return hi >= mnHigh ? hi - mnHigh : hi - mnHigh + n_;
+    const std::uint64_t difference = hi - mnHigh;
+    return SERIES_UNPREDICTABLE(hi < mnHigh) ? difference + n_ : difference;
   }
 
   std::uint64_t n_;

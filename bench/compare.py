@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Whole-process comparison of primecheck-cli with its peers, as ratios measured in one run.
+
+Each figure is the median of several runs. The comparisons:
+  1. count-only run, 10^7 numbers from X = 10^13, A = 1, against `primesieve QMIN QMAX --count`
+     over the same Q interval, and against the literal trial division (timed by the Google
+     Benchmark program on a sample of the same numbers and extrapolated);
+  2. the same near X = 5·10^16 with 10^6 numbers;
+  3. detailed factor mode, 10^5 numbers from X = 5·10^16, against GNU `factor` over the same
+     numbers;
+  4. one prime Q just below 2^64 (2^64 − 59), plain and factor mode: the whole process, and the
+     search alone from the Google Benchmark program;
+  5. peak memory of a count-only run of 10^8 numbers against one of 10^6.
+
+Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...]
+The peers come from Debian (primesieve; factor is in coreutils); a missing one is installed
+with scripts/install-deps.sh.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+STEP = 18
+LARGEST_PRIME_BELOW_2_64 = 2**64 - 59
+
+
+def run(command, stdin_path=None):
+    """Runs a command with its output discarded; returns (seconds, peak RSS in KiB, stdout)."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    try:
+        started = time.perf_counter()
+        process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        output = process.stdout.read()
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - started
+    finally:
+        if stdin_path:
+            stdin.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"failed: {' '.join(map(str, command))}")
+    return seconds, usage.ru_maxrss, output
+
+
+def median_of(runs, command, stdin_path=None):
+    results = [run(command, stdin_path) for _ in range(runs)]
+    seconds = statistics.median(r[0] for r in results)
+    memory = statistics.median(r[1] for r in results)
+    return seconds, memory, results[-1][2]
+
+
+def cli_command(cli, first_x, last_x, residue=1, *flags):
+    return [cli, "--start", str(first_x), "--end", str(last_x), "--residue", str(residue), *flags]
+
+
+def prime_like_count(output):
+    # The summary's first line: "Похожих на простые числа из выборки - <count>".
+    lines = output.decode("utf-8").splitlines()
+    return int(lines[-3].rsplit(" ", 1)[1])
+
+
+def benchmark_times(bench, pattern):
+    """Real time per item (seconds) of the Google Benchmark entries matching pattern."""
+    if not bench.exists():
+        return {}
+    output = subprocess.run([bench, f"--benchmark_filter={pattern}", "--benchmark_format=json"],
+                            check=True, capture_output=True).stdout
+    times = {}
+    for entry in json.loads(output)["benchmarks"]:
+        items = entry.get("items_per_second")
+        if items:
+            times[entry["name"]] = 1.0 / items
+    return times
+
+
+def ensure_peers():
+    if not shutil.which("primesieve") or not shutil.which("factor"):
+        subprocess.run([ROOT / "scripts" / "install-deps.sh"], check=True)
+
+
+def row(table, name, ours, peer, goal):
+    table.append((name, ours, peer, goal))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(ROOT / "build" / "release"),
+                        help="build directory holding cli/primecheck-cli (and bench/)")
+    parser.add_argument("--runs", type=int, default=5, help="runs per figure (median)")
+    parser.add_argument("--only", default="1,2,3,4,5", help="comparisons to run, e.g. 1,3")
+    args = parser.parse_args()
+    build = Path(args.build)
+    cli = build / "cli" / "primecheck-cli"
+    bench = build / "bench" / "fast_search_bench"
+    if not cli.exists():
+        sys.exit(f"build {cli} first")
+    ensure_peers()
+    only = {int(part) for part in args.only.split(",")}
+    runs = args.runs
+    table = []
+
+    if 1 in only:
+        first_x, count = 10**13, 10**7
+        last_x = first_x + count - 1
+        ours, _, output = median_of(runs, cli_command(cli, first_x, last_x))
+        peer, _, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
+                                      str(STEP * last_x + 1), "--count", "--quiet"])
+        row(table, f"1. count-only, 10^7 numbers from X = 10^13 ({prime_like_count(output)} pass)",
+            ours, peer, "≤ 0.4× primesieve")
+        sample = benchmark_times(bench, "BM_SampleNear1e14_TrialDivision")
+        if sample:
+            reference = next(iter(sample.values())) * count
+            table.append(("   the same against the trial division (extrapolated from 256 numbers)",
+                          ours, reference, "≥ 10^5× faster"))
+
+    if 2 in only:
+        first_x, count = 5 * 10**16, 10**6
+        last_x = first_x + count - 1
+        ours, _, output = median_of(runs, cli_command(cli, first_x, last_x))
+        peer, _, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
+                                      str(STEP * last_x + 1), "--count", "--quiet"])
+        row(table, f"2. count-only, 10^6 numbers from X = 5·10^16 ({prime_like_count(output)} pass)",
+            ours, peer, "≤ 0.25× primesieve")
+
+    if 3 in only:
+        first_x, count = 5 * 10**16, 10**5
+        last_x = first_x + count - 1
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as numbers:
+            for x in range(first_x, last_x + 1):
+                numbers.write(f"{STEP * x + 1}\n")
+        try:
+            ours, _, output = median_of(runs, cli_command(cli, first_x, last_x, 1, "--factors",
+                                                          "--detailed"))
+            peer, _, factored = median_of(runs, ["factor"], numbers.name)
+        finally:
+            os.unlink(numbers.name)
+        primes_by_factor = sum(1 for line in factored.decode().splitlines()
+                               if len(line.split()) == 2)
+        agree = "agree" if primes_by_factor == prime_like_count(output) else "DISAGREE"
+        row(table, f"3. factor mode, detailed, 10^5 numbers from X = 5·10^16 (prime counts {agree})",
+            ours, peer, "≤ 0.33× factor")
+
+    if 4 in only:
+        residue = LARGEST_PRIME_BELOW_2_64 % STEP
+        x = (LARGEST_PRIME_BELOW_2_64 - residue) // STEP
+        for mode, flags in (("plain", ["--detailed"]), ("factor", ["--factors", "--detailed"])):
+            ours, _, output = median_of(runs, cli_command(cli, x, x, residue, *flags))
+            empty, _, _ = median_of(runs, [cli, "--version"])
+            verdict = "prime" if b"\xd0\xbf\xd1\x80\xd0\xbe\xd1\x81\xd1\x82\xd0\xbe\xd0\xb5" in output \
+                else "NOT PRIME"
+            table.append((f"4. one prime Q = 2^64 − 59, {mode} mode ({verdict}); "
+                          "peer: the same process printing its version", ours, empty, "< 1 ms"))
+        search = benchmark_times(bench, "BM_OnePrimeNear2To64")
+        for name, seconds in sorted(search.items()):
+            table.append((f"   search alone: {name}", seconds, None, "< 1 ms"))
+
+    if 5 in only:
+        first_x = 10**13
+        _, small, _ = median_of(1, cli_command(cli, first_x, first_x + 10**6 - 1))
+        _, large, _ = median_of(1, cli_command(cli, first_x, first_x + 10**8 - 1))
+        table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
+                      large, small, "within 10%"))
+
+    width = max(len(name) for name, *_ in table)
+    print(f"{'comparison':<{width}}  {'ours':>12}  {'peer':>12}  {'ratio':>10}  goal")
+    for name, ours, peer, goal in table:
+        if name.startswith("5."):
+            print(f"{name:<{width}}  {ours:>12.0f}  {peer:>12.0f}  {ours / peer:>9.3f}×  {goal}")
+        elif peer is None:
+            print(f"{name:<{width}}  {ours * 1e3:>10.4f}ms  {'':>12}  {'':>10}  {goal}")
+        else:
+            print(f"{name:<{width}}  {ours:>11.4f}s  {peer:>11.4f}s  {ours / peer:>9.4g}×  {goal}")
+
+
+if __name__ == "__main__":
+    main()
