@@ -47,6 +47,7 @@ void act(const QString& scenario) {
     QTimer::singleShot(20, [scenario] { act(scenario); });
     return;
   }
+  std::printf("title %s\n", qPrintable(QCoreApplication::applicationName()));
   std::printf("%s\n", kActedMarker);
   std::fflush(stdout);
   if (scenario.startsWith(QLatin1String("exit-button"))) {
@@ -121,6 +122,8 @@ void ProgramExitTest::endsWithExitCodeZero() {
   const ChildResult result = runChild(scenario);
   QVERIFY2(result.finished, "the program did not end");
   QVERIFY2(result.output.contains(kActedMarker), result.output.constData());
+  // The start-up code named the application after its program file.
+  QVERIFY2(result.output.contains("title program_exit_test\n"), result.output.constData());
   QCOMPARE(result.status, QProcess::NormalExit);
   QCOMPARE(result.exitCode, 0);
   // "At once": no waiting for a run to wind down (the bound is loose for slow sanitizer builds).

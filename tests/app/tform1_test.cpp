@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,7 +191,9 @@ void TForm1Test::initialWindow() {
   // Offscreen windows have no frame: the outer rectangle is the client rectangle.
   QCOMPARE(form_->frameGeometry(), QRect(227, 167, 870, 640));
   QVERIFY(!form_->windowIcon().isNull());
-  QCOMPARE(form_->windowIcon().availableSizes().value(0), QSize(32, 32));
+  const QImage icon(QStringLiteral(":/icons/primecheck.png"));
+  QCOMPARE(icon.size(), QSize(32, 32));
+  QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
 
   QCOMPARE(focusName(), QStringLiteral("Edit1"));
   QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->selectedText(), QStringLiteral("1"));
