@@ -65,8 +65,8 @@ void RunWorker::run() {
   Ending ending = Ending::Completed;
   std::string message;
   try {
-    const series::RunOutcome outcome =
-        series::calculationRun(inputs_, [this](std::string_view line) { addLine(line); }, this);
+    const series::RunOutcome outcome = series::calculationRun(
+        inputs_, [this](std::string_view line) { addLine(line); }, this);
     if (outcome == series::RunOutcome::Stopped) ending = Ending::Stopped;
   } catch (const ReportAreaFull&) {
     ending = Ending::AreaFull;

@@ -4,6 +4,7 @@
 // bounded however fast the run writes. Progress and the stop request pass through atomics.
 #pragma once
 
+#include <QString>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-
-#include <QString>
 
 #include "series/calculation_run.hpp"
 

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   const double engine = withEngine ? engineSeconds(numbers) : 0;
 
   TForm1 form;
-  form.setReportLineLimit(static_cast<std::uint64_t>(std::max<long long>(
-      expectedLines, static_cast<long long>(TForm1::kReportLineLimit))));
+  form.setReportLineLimit(static_cast<std::uint64_t>(
+      std::max<long long>(expectedLines, static_cast<long long>(TForm1::kReportLineLimit))));
   form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
   form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QString::number(numbers));
   form.show();
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   application.exec();
 
   auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-  const long long linesInMemo = memo->document()->blockCount() - 1;  // the text ends with a line end
+  const long long linesInMemo =
+      memo->document()->blockCount() - 1;  // the text ends with a line end
   const long peakKilobytes = statusKilobytes("VmHWM");
 
   QElapsedTimer clearing;

@@ -1,7 +1,7 @@
 // The application title from the program file's path.
-#include <QTest>
-
 #include "application_title.hpp"
+
+#include <QTest>
 
 class ApplicationTitleTest : public QObject {
   Q_OBJECT
@@ -17,18 +17,18 @@ void ApplicationTitleTest::titleFromProgramPath_data() {
 
   QTest::newRow("this program") << QStringLiteral("/usr/local/bin/primecheck")
                                 << QStringLiteral("primecheck");
-  QTest::newRow("upper case with extension") << QStringLiteral("/opt/PRIMES.EXE")
-                                             << QStringLiteral("Primes");
+  QTest::newRow("upper case with extension")
+      << QStringLiteral("/opt/PRIMES.EXE") << QStringLiteral("Primes");
   QTest::newRow("lower case") << QStringLiteral("/x/calc.exe") << QStringLiteral("calc");
-  QTest::newRow("cut at the first full stop") << QStringLiteral("/x/prime.check.exe")
-                                              << QStringLiteral("prime");
-  QTest::newRow("full stop in a directory") << QStringLiteral("/home/a.b/PrimeCheck")
-                                            << QStringLiteral("Primecheck");
+  QTest::newRow("cut at the first full stop")
+      << QStringLiteral("/x/prime.check.exe") << QStringLiteral("prime");
+  QTest::newRow("full stop in a directory")
+      << QStringLiteral("/home/a.b/PrimeCheck") << QStringLiteral("Primecheck");
   QTest::newRow("first character kept") << QStringLiteral("/x/aBC") << QStringLiteral("abc");
   QTest::newRow("no directory") << QStringLiteral("TOOL") << QStringLiteral("Tool");
   QTest::newRow("Cyrillic") << QStringLiteral("/x/ПРОВЕРКА.bin") << QStringLiteral("Проверка");
-  QTest::newRow("outside the BMP") << QStringLiteral("/x/\U00010400\U00010400")
-                                   << QStringLiteral("\U00010400\U00010428");
+  QTest::newRow("outside the BMP")
+      << QStringLiteral("/x/\U00010400\U00010400") << QStringLiteral("\U00010400\U00010428");
   QTest::newRow("name starts with a full stop") << QStringLiteral("/x/.hidden") << QString();
   QTest::newRow("path ends with a separator") << QStringLiteral("/x/") << QString();
 }

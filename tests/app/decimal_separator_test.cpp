@@ -1,8 +1,8 @@
 // The decimal separator that a run uses, from the user's locale.
+#include "decimal_separator.hpp"
+
 #include <QLocale>
 #include <QTest>
-
-#include "decimal_separator.hpp"
 
 class DecimalSeparatorTest : public QObject {
   Q_OBJECT

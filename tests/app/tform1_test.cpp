@@ -1,6 +1,8 @@
 // Form1 as the user sees it, driven through real widgets offscreen: the layout, focus and tab
 // order, runs into Memo1 with the append rule, clearing, the error box, stop, the line limit and
 // the decimal separator. Every modal box is closed by ModalBoxWatch; an unexpected one fails.
+#include "tform1.hpp"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 #include <memory>
 
 #include "modal_box_watch.hpp"
-#include "tform1.hpp"
 
 namespace {
 
@@ -229,7 +230,8 @@ void TForm1Test::captionsFitTheirBoxes() {
   // Each prompt ends before its edit box; the formula line ends inside the window.
   const auto rightEdge = [this](const char* name) {
     auto* label = control<QLabel>(QLatin1String(name));
-    return label->mapTo(form_.get(), QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0))
+    return label
+        ->mapTo(form_.get(), QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0))
         .x();
   };
   QVERIFY(rightEdge("Label1") < 184);
@@ -252,11 +254,16 @@ void TForm1Test::tabOrderVisitsOnlyTheCheckedRadioButton() {
   control<QRadioButton>(checkedRadio)->click();
   control<QLineEdit>(QStringLiteral("Edit1"))->setFocus(Qt::TabFocusReason);
 
-  const QStringList forward = {QStringLiteral("Edit2"),   QStringLiteral("CheckBox1"),
-                               QStringLiteral("CheckBox2"), QStringLiteral("CheckBox3"),
-                               checkedRadio,                QStringLiteral("Button1"),
-                               QStringLiteral("Button2"),   QStringLiteral("Memo1"),
-                               QStringLiteral("Button3"),   QStringLiteral("Edit1")};
+  const QStringList forward = {QStringLiteral("Edit2"),
+                               QStringLiteral("CheckBox1"),
+                               QStringLiteral("CheckBox2"),
+                               QStringLiteral("CheckBox3"),
+                               checkedRadio,
+                               QStringLiteral("Button1"),
+                               QStringLiteral("Button2"),
+                               QStringLiteral("Memo1"),
+                               QStringLiteral("Button3"),
+                               QStringLiteral("Edit1")};
   for (const QString& expected : forward) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), expected);
@@ -349,10 +356,12 @@ void TForm1Test::reportStartsBelowTypedText_data() {
                                << QStringLiteral("abc\n") + report;
   QTest::newRow("line end") << QStringList{QStringLiteral("abc"), QString()} << 1
                             << QStringLiteral("abc\n") + report + u'\n';
-  QTest::newRow("two lines, the last open") << QStringList{QStringLiteral("abc"), QStringLiteral("de")}
-                                            << 1 << QStringLiteral("abc\nde\n") + report;
-  QTest::newRow("second run after an open line") << QStringList{QStringLiteral("abc")} << 2
-                                                  << QStringLiteral("abc\n") + report + u'\n' + report;
+  QTest::newRow("two lines, the last open")
+      << QStringList{QStringLiteral("abc"), QStringLiteral("de")} << 1
+      << QStringLiteral("abc\nde\n") + report;
+  QTest::newRow("second run after an open line")
+      << QStringList{QStringLiteral("abc")} << 2
+      << QStringLiteral("abc\n") + report + u'\n' + report;
 }
 
 void TForm1Test::reportStartsBelowTypedText() {
@@ -374,13 +383,15 @@ void TForm1Test::errorEndsTheRunWithABox_data() {
   QTest::addColumn<QString>("endText");
   QTest::addColumn<QString>("boxText");
 
-  QTest::newRow("start not a number") << QStringLiteral("abc") << QStringLiteral("100")
-                                      << QStringLiteral("'abc' is not a valid floating point value.");
+  QTest::newRow("start not a number")
+      << QStringLiteral("abc") << QStringLiteral("100")
+      << QStringLiteral("'abc' is not a valid floating point value.");
   QTest::newRow("end not a number, blanks kept")
       << QStringLiteral("1") << QStringLiteral(" 1 2 ")
       << QStringLiteral("' 1 2 ' is not a valid floating point value.");
-  QTest::newRow("negative Q in a check mode") << QStringLiteral("-1") << QStringLiteral("5")
-                                              << QStringLiteral("Invalid floating point operation.");
+  QTest::newRow("negative Q in a check mode")
+      << QStringLiteral("-1") << QStringLiteral("5")
+      << QStringLiteral("Invalid floating point operation.");
 }
 
 void TForm1Test::errorEndsTheRunWithABox() {
@@ -437,9 +448,9 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), 5000);
 
   QVERIFY(control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
-  for (const char* name : {"Edit1", "Edit2", "CheckBox1", "CheckBox2", "CheckBox3", "RadioButton1",
-                           "RadioButton2", "RadioButton3", "RadioButton4", "RadioButton5",
-                           "RadioButton6", "Button1", "Button3"}) {
+  for (const char* name :
+       {"Edit1", "Edit2", "CheckBox1", "CheckBox2", "CheckBox3", "RadioButton1", "RadioButton2",
+        "RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6", "Button1", "Button3"}) {
     QVERIFY2(!control<QWidget>(QLatin1String(name))->isEnabled(), name);
   }
   QVERIFY(button("Button2")->isEnabled());
