@@ -136,7 +136,9 @@ BENCHMARK(BM_SmallestFactor_BalancedNear2To64)->Unit(benchmark::kMicrosecond);
 
 // One call per block, blocks in ascending order. threads = 2 hands the blocks out in turn to
 // two threads, as the calculation run does.
-void runBlocks(benchmark::State& state, std::uint64_t start, bool exact) {
+enum class BlockKind { kSmallestCandidates, kVerdicts, kCount };
+
+void runBlocks(benchmark::State& state, std::uint64_t start, BlockKind kind) {
   const auto blockLength = static_cast<std::uint64_t>(state.range(0));
   const auto threads = static_cast<unsigned>(state.range(1));
   const std::uint64_t total = std::uint64_t{1} << 22;
@@ -145,13 +147,15 @@ void runBlocks(benchmark::State& state, std::uint64_t start, bool exact) {
   for (auto _ : state) {
     std::atomic<std::uint64_t> nextBlock{0};
     const auto work = [&] {
-      std::vector<std::uint64_t> out(blockLength);
+      std::vector<std::uint64_t> out(kind == BlockKind::kCount ? 0 : blockLength);
       for (std::uint64_t b; (b = nextBlock.fetch_add(1)) * blockLength < total;) {
         const std::uint64_t first = start + (offset + b * blockLength) * kStep;
-        if (exact) {
-          search.smallestCandidates(first, kStep, out);
-        } else {
-          search.primeLikeVerdicts(first, kStep, out);
+        switch (kind) {
+          case BlockKind::kSmallestCandidates: search.smallestCandidates(first, kStep, out); break;
+          case BlockKind::kVerdicts: search.primeLikeVerdicts(first, kStep, out); break;
+          case BlockKind::kCount:
+            benchmark::DoNotOptimize(search.countPrimeLike(first, kStep, blockLength));
+            break;
         }
         benchmark::DoNotOptimize(out.data());
       }
@@ -165,15 +169,40 @@ void runBlocks(benchmark::State& state, std::uint64_t start, bool exact) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 
-void BM_SieveBlocksNear1e14(benchmark::State& state) { runBlocks(state, kQNear1e14, true); }
-BENCHMARK(BM_SieveBlocksNear1e14)
-    ->ArgsProduct({{1 << 12, 1 << 14, 1 << 16, 1 << 18, 1 << 20}, {1, 2}})
+void BM_SmallestCandidateBlocksNear1e14(benchmark::State& state) {
+  runBlocks(state, kQNear1e14, BlockKind::kSmallestCandidates);
+}
+void BM_VerdictBlocksNear1e14(benchmark::State& state) {
+  runBlocks(state, kQNear1e14, BlockKind::kVerdicts);
+}
+void BM_CountBlocksNear1e14(benchmark::State& state) {
+  runBlocks(state, kQNear1e14, BlockKind::kCount);
+}
+void BM_VerdictBlocksNear9e17(benchmark::State& state) {
+  runBlocks(state, kQNear9e17, BlockKind::kVerdicts);
+}
+void BM_CountBlocksNear9e17(benchmark::State& state) {
+  runBlocks(state, kQNear9e17, BlockKind::kCount);
+}
+const std::vector<std::int64_t> kBlockLengths = {1 << 12, 1 << 14, 1 << 16, 1 << 18, 1 << 20};
+BENCHMARK(BM_SmallestCandidateBlocksNear1e14)
+    ->ArgsProduct({kBlockLengths, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-void BM_VerdictBlocksNear9e17(benchmark::State& state) { runBlocks(state, kQNear9e17, false); }
+BENCHMARK(BM_VerdictBlocksNear1e14)
+    ->ArgsProduct({kBlockLengths, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CountBlocksNear1e14)
+    ->ArgsProduct({kBlockLengths, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_VerdictBlocksNear9e17)
-    ->ArgsProduct({{1 << 14, 1 << 16, 1 << 18}, {1, 2}})
+    ->ArgsProduct({{1 << 16, 1 << 18}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CountBlocksNear9e17)
+    ->ArgsProduct({{1 << 16, 1 << 18}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

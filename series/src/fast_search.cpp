@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "factorization.hpp"
 #include "prime_test.hpp"
@@ -45,6 +46,55 @@ std::uint64_t smallestFactorForSplit(std::uint64_t x) {
   return smallest;
 }
 
+bool passes(std::uint64_t x) { return x == 1 || (x > 3 && isPrime(x)); }
+
+// How far to sieve a block whose largest number is `last`.
+struct SievePlan {
+  std::uint32_t root;
+  std::uint32_t limit;       // every prime up to here
+  std::uint32_t startLimit;  // for a new start: some headroom for the growing numbers of a run
+
+  explicit SievePlan(std::uint64_t last) : root(floorSquareRoot(last)) {
+    const bool full = root <= FastSearch::kFullSieveLimit;
+    limit = full ? root : FastSearch::kPartialSieveLimit;
+    startLimit = full ? std::min<std::uint32_t>(root + root / 16, FastSearch::kFullSieveLimit)
+                      : limit;
+  }
+
+  // A short block is searched number by number unless the thread's sieve goes on anyway.
+  template <typename Sieve>
+  bool worthSieving(const Sieve& sieve, std::uint64_t first, std::uint64_t step,
+                    std::uint64_t count) const {
+    if (step == 0 || root < 2) return false;
+    return count >= FastSearch::kShortestSievedBlock || sieve.continues(first, step, limit);
+  }
+};
+
+// What a sieve with limit `used` settles for the numbers from first to last.
+struct SieveReach {
+  std::uint64_t limitSquared;
+  bool decidesAll;  // no number is 0 … 3 or a sieving prime, and √last ≤ used
+
+  SieveReach(std::uint32_t used, std::uint64_t first, std::uint64_t last)
+      : limitSquared(static_cast<std::uint64_t>(used) * used),
+        decidesAll(last <= limitSquared && first > used) {}
+};
+
+template <typename Cells>
+ProgressionSieve<Cells>& threadSieve() {
+  thread_local ProgressionSieve<Cells> sieve;
+  return sieve;
+}
+
+// Whether a number passes, given its flag (1: no prime factor up to `used`).
+bool passesFromFlag(std::uint64_t x, std::uint8_t flag, std::uint32_t used,
+                    const SieveReach& reach) {
+  if (x <= used) return passes(x);  // 0 … 3, or possibly a sieving prime itself
+  if (flag == 0) return false;
+  if (x <= reach.limitSquared) return true;
+  return used >= (1u << 11) ? isPrimeWithoutSmallFactors(x) : isPrime(x);
+}
+
 }  // namespace
 
 std::uint64_t FastSearch::smallestCandidate(std::uint64_t x, bool skipSelf) const {
@@ -55,70 +105,103 @@ std::uint64_t FastSearch::smallestCandidate(std::uint64_t x, bool skipSelf) cons
 
 void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
                                     std::span<std::uint64_t> out) const {
-  searchBlock<true>(first, step, out);
+  if (out.empty()) return;
+  const std::uint64_t last = first + (out.size() - 1) * step;
+  auto& sieve = threadSieve<SmallestFactorCells>();
+  const SievePlan plan(last);
+  if (!plan.worthSieving(sieve, first, step, out.size())) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = smallestCandidate(first + i * step, false);
+    return;
+  }
+  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
+  const SieveReach reach(used, first, last);
+  sieve.sieve(first, step, out.size(), plan.limit, plan.startLimit,
+              [&](std::uint64_t index, std::span<const std::uint32_t> factors) {
+                std::uint64_t* result = out.data() + index;
+                if (reach.decidesAll) {
+                  for (std::size_t k = 0; k < factors.size(); ++k) {
+                    result[k] = factors[k] == SmallestFactorCells::kNone ? 0 : factors[k];
+                  }
+                  return;
+                }
+                std::uint64_t x = first + index * step;
+                for (const std::uint32_t factor : factors) {
+                  if (x < 4) {
+                    *result = answerBelowFour(x, false);
+                  } else if (factor != SmallestFactorCells::kNone) {
+                    *result = factor == x ? 0 : factor;  // a sieving prime itself
+                  } else if (x <= reach.limitSquared) {
+                    *result = 0;
+                  } else {
+                    const std::uint64_t p = used >= (1u << 11)
+                                                ? smallestPrimeFactorWithoutSmallFactors(x)
+                                                : smallestPrimeFactor(x);
+                    *result = p == x ? 0 : p;
+                  }
+                  x += step;
+                  ++result;
+                }
+              });
 }
 
 void FastSearch::primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
                                    std::span<std::uint64_t> out) const {
-  searchBlock<false>(first, step, out);
-}
-
-template <bool kExact>
-void FastSearch::searchBlock(std::uint64_t first, std::uint64_t step,
-                             std::span<std::uint64_t> out) const {
   if (out.empty()) return;
   const std::uint64_t last = first + (out.size() - 1) * step;
-  const std::uint32_t root = floorSquareRoot(last);
-  const bool fullSieve = root <= kFullSieveLimit;
-  const std::uint32_t limit = fullSieve ? root : kPartialSieveLimit;
-  // Some headroom, so that the growing numbers of a run keep the same sieve for long.
-  const std::uint32_t startLimit =
-      fullSieve ? std::min<std::uint32_t>(root + root / 16, kFullSieveLimit) : limit;
-
-  thread_local ProgressionSieve sieve;
-  if (step == 0 || root < 2 ||
-      (out.size() < kShortestSievedBlock && !sieve.continues(first, step, limit))) {
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const std::uint64_t x = first + i * step;
-      out[i] = smallestCandidate(x, false);
-    }
+  auto& sieve = threadSieve<CompositeFlagCells>();
+  const SievePlan plan(last);
+  if (!plan.worthSieving(sieve, first, step, out.size())) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = passes(first + i * step) ? 0 : 1;
     return;
   }
+  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
+  const SieveReach reach(used, first, last);
+  sieve.sieve(first, step, out.size(), plan.limit, plan.startLimit,
+              [&](std::uint64_t index, std::span<const std::uint8_t> flags) {
+                std::uint64_t* result = out.data() + index;
+                if (reach.decidesAll) {
+                  for (std::size_t k = 0; k < flags.size(); ++k) result[k] = flags[k] ^ 1u;
+                  return;
+                }
+                std::uint64_t x = first + index * step;
+                for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+                  result[k] = passesFromFlag(x, flags[k], used, reach) ? 0 : 1;
+                }
+              });
+}
 
-  const std::uint32_t used = sieve.limitFor(first, step, limit, startLimit);
-  const std::uint64_t limitSquared = static_cast<std::uint64_t>(used) * used;
-  // The usual case: the sieve decides everything (it reaches √Q) and no number of the block is
-  // 0 to 3 or a sieving prime itself, so a number without a sieved factor is prime.
-  const bool sieveDecides = last <= limitSquared && first > used;
-  const auto visit = [&](std::uint64_t index, std::span<const std::uint32_t> factors) {
-    std::uint64_t* result = out.data() + index;
-    if (sieveDecides) {
-      for (std::size_t k = 0; k < factors.size(); ++k) {
-        result[k] = factors[k] == ProgressionSieve::kNoFactor ? 0 : factors[k];
-      }
-      return;
-    }
-    std::uint64_t x = first + index * step;
-    for (const std::uint32_t factor : factors) {
-      if (x < 4) {
-        *result = answerBelowFour(x, false);
-      } else if (factor != ProgressionSieve::kNoFactor) {
-        *result = factor == x ? 0 : factor;  // a sieving prime itself
-      } else if (x <= limitSquared) {
-        *result = 0;
-      } else if constexpr (kExact) {
-        const std::uint64_t p = used >= (1u << 11) ? smallestPrimeFactorWithoutSmallFactors(x)
-                                                    : smallestPrimeFactor(x);
-        *result = p == x ? 0 : p;
-      } else {
-        const bool prime = used >= (1u << 11) ? isPrimeWithoutSmallFactors(x) : isPrime(x);
-        *result = prime ? 0 : 1;
-      }
-      x += step;
-      ++result;
-    }
-  };
-  sieve.sieve(first, step, out.size(), limit, startLimit, visit);
+std::uint64_t FastSearch::countPrimeLike(std::uint64_t first, std::uint64_t step,
+                                         std::uint64_t count) const {
+  if (count == 0) return 0;
+  const std::uint64_t last = first + (count - 1) * step;
+  auto& sieve = threadSieve<CompositeFlagCells>();
+  const SievePlan plan(last);
+  std::uint64_t passing = 0;
+  if (!plan.worthSieving(sieve, first, step, count)) {
+    for (std::uint64_t i = 0; i < count; ++i) passing += passes(first + i * step);
+    return passing;
+  }
+  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
+  const SieveReach reach(used, first, last);
+  sieve.sieve(first, step, count, plan.limit, plan.startLimit,
+              [&](std::uint64_t index, std::span<const std::uint8_t> flags) {
+                if (reach.decidesAll) {
+                  // Flags are 0 or 1: eight at a time, summed by one multiplication.
+                  std::size_t k = 0;
+                  for (; k + 8 <= flags.size(); k += 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, flags.data() + k, 8);
+                    passing += (word * 0x0101010101010101ull) >> 56;
+                  }
+                  for (; k < flags.size(); ++k) passing += flags[k];
+                  return;
+                }
+                std::uint64_t x = first + index * step;
+                for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+                  passing += passesFromFlag(x, flags[k], used, reach);
+                }
+              });
+  return passing;
 }
 
 const DivisorSearch& fastSearch() {

@@ -17,12 +17,13 @@ class FastSearch final : public DivisorSearch {
   void smallestCandidates(std::uint64_t first, std::uint64_t step,
                           std::span<std::uint64_t> out) const override;
 
-  // Verdicts only, for runs that report no divisors: out[i] is 0 exactly when
-  // smallestCandidate(first + i·step, false) is 0; otherwise it is that smallest candidate
-  // where the sieve finds it, and 1 for a composite number whose smallest factor lies beyond
-  // the sieve (its search would cost a factorisation that nothing reads).
+  // For runs that report no divisors. out[i] is 0 exactly when smallestCandidate(first +
+  // i·step, false) is 0 (the number passes), else 1: the smallest factor of a number that the
+  // sieve leaves over would cost a factorisation that nothing reads.
   void primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
                          std::span<std::uint64_t> out) const;
+  // How many of first + i·step, i < count, pass; nothing per number at all.
+  std::uint64_t countPrimeLike(std::uint64_t first, std::uint64_t step, std::uint64_t count) const;
 
   // Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
   static constexpr std::uint32_t kFullSieveLimit = 1u << 24;
@@ -30,10 +31,6 @@ class FastSearch final : public DivisorSearch {
   // Below this many numbers a block is searched number by number: starting a sieve would
   // cost more than it saves.
   static constexpr std::size_t kShortestSievedBlock = 1u << 12;
-
- private:
-  template <bool kExact>
-  void searchBlock(std::uint64_t first, std::uint64_t step, std::span<std::uint64_t> out) const;
 };
 
 }  // namespace series

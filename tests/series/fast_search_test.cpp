@@ -233,7 +233,7 @@ TEST(FastSearchBlocks, AgreeWithTrialDivisionAndFlint) {
 // A thread's consecutive blocks continue one sieve: blocks that end inside a segment, start
 // inside one, skip the blocks of another thread, or jump too far for the carried-over state.
 TEST(FastSearchBlocks, ConsecutiveBlocksAcrossSegmentEdges) {
-  constexpr std::uint64_t kSegment = ProgressionSieve::kSegmentLength;
+  constexpr std::uint64_t kSegment = ProgressionSieve<SmallestFactorCells>::kSegmentLength;
   const std::uint64_t first = 18 * 100000000000ull + 13;
   const std::uint64_t lengths[] = {kSegment - 5, 10, 4096, kSegment, 3 * kSegment + 1,
                                    1,            kSegment - 1, 2 * kSegment, 40000};
@@ -276,20 +276,37 @@ TEST(FastSearchBlocks, TwoThreadsOnInterleavedBlocks) {
   }
 }
 
-TEST(FastSearchBlocks, VerdictsOnlyAgreeWithTheSmallestCandidates) {
+// Verdicts and counts come from a sieve of flags with a pattern for the primes 5 … 17: they
+// must pass exactly the numbers whose smallest candidate is 0, also from Q = 0 and 1, for the
+// sieving primes themselves, for steps that share a prime with the pattern, and above 2^48.
+TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
+  struct Progression {
+    std::uint64_t first, step;
+    std::size_t count;
+  };
+  const Progression progressions[] = {
+      {1, 18, 70000},  {0, 1, 70000},  {5, 30, 20000},  {7, 14, 20000},  {11, 1, 5000},
+      {18 * 10000000000000ull + 5, 18, 70000},  {18 * 50000000000000000ull + 1, 18, 20000},
+      {kLargest - 18 * 20000 + 1, 18, 20000},
+  };
   const FastSearch search;
-  const std::uint64_t firsts[] = {18 * 10000000000000ull + 5, 18 * 50000000000000000ull + 1,
-                                  kLargest - 18 * 20000 + 1};
-  for (const std::uint64_t first : firsts) {
-    std::vector<std::uint64_t> verdicts(20000), candidates(20000);
-    search.primeLikeVerdicts(first, 18, verdicts);
-    search.smallestCandidates(first, 18, candidates);
-    for (std::size_t i = 0; i < verdicts.size(); ++i) {
-      ASSERT_EQ(verdicts[i] == 0, candidates[i] == 0) << first + 18 * i;
-      if (verdicts[i] > 1) {
-        ASSERT_EQ(verdicts[i], candidates[i]) << first + 18 * i;
-      }
+  for (const Progression& p : progressions) {
+    std::vector<std::uint64_t> verdicts(p.count), candidates(p.count);
+    search.primeLikeVerdicts(p.first, p.step, verdicts);
+    search.smallestCandidates(p.first, p.step, candidates);
+    for (std::size_t i = 0; i < p.count; ++i) {
+      ASSERT_EQ(verdicts[i], candidates[i] == 0 ? 0u : 1u) << p.first + p.step * i;
     }
+    const auto passing = static_cast<std::uint64_t>(std::count(candidates.begin(), candidates.end(), 0));
+    EXPECT_EQ(search.countPrimeLike(p.first, p.step, p.count), passing) << p.first;
+    // The same numbers in consecutive pieces, so that the flag sieve carries its state over.
+    std::uint64_t inPieces = 0;
+    for (std::size_t done = 0; done < p.count;) {
+      const std::size_t piece = std::min<std::size_t>(p.count - done, 4096 + done % 9000);
+      inPieces += search.countPrimeLike(p.first + p.step * done, p.step, piece);
+      done += piece;
+    }
+    EXPECT_EQ(inPieces, passing) << p.first;
   }
 }
 
@@ -312,6 +329,14 @@ TEST(FastSearchBlocks, CountOfPrimesInAResidueClassBelowTenTo9) {
   }
   counted -= 1;  // Q = 1 passes the test but is no prime
   EXPECT_EQ(counted, expected);
+
+  const FastSearch search;
+  std::uint64_t countedByFlags = 0;
+  for (std::uint64_t first = 1; first < kBound; first += 18 * (1 << 20)) {
+    countedByFlags +=
+        search.countPrimeLike(first, 18, std::min<std::uint64_t>(1 << 20, (kBound - first + 17) / 18));
+  }
+  EXPECT_EQ(countedByFlags - 1, expected);
 }
 
 }  // namespace
