@@ -32,19 +32,27 @@ constexpr std::uint64_t kQNear9e17 = 18 * 50000000000000000ull + 1;
 
 std::uint64_t startOf(std::int64_t which) {
   switch (which) {
-    case 0: return 1ull << 30;
-    case 1: return kQNear1e14;
-    case 2: return kQNear9e17;
-    default: return ~0ull - (1ull << 24);
+    case 0:
+      return 1ull << 30;
+    case 1:
+      return kQNear1e14;
+    case 2:
+      return kQNear9e17;
+    default:
+      return ~0ull - (1ull << 24);
   }
 }
 
 const char* nameOf(std::int64_t which) {
   switch (which) {
-    case 0: return "2^30";
-    case 1: return "1.8e14";
-    case 2: return "9e17";
-    default: return "2^64";
+    case 0:
+      return "2^30";
+    case 1:
+      return "1.8e14";
+    case 2:
+      return "9e17";
+    default:
+      return "2^64";
   }
 }
 
@@ -115,7 +123,8 @@ void BM_SmallestFactor_FlintNFactor(benchmark::State& state) {
     n_factor_init(&factors);
     n_factor(&factors, n, 0);
     std::uint64_t smallest = n;
-    for (int i = 0; i < factors.num; ++i) smallest = std::min<std::uint64_t>(smallest, factors.p[i]);
+    for (int i = 0; i < factors.num; ++i)
+      smallest = std::min<std::uint64_t>(smallest, factors.p[i]);
     return smallest;
   });
 }
@@ -151,8 +160,12 @@ void runBlocks(benchmark::State& state, std::uint64_t start, BlockKind kind) {
       for (std::uint64_t b; (b = nextBlock.fetch_add(1)) * blockLength < total;) {
         const std::uint64_t first = start + (offset + b * blockLength) * kStep;
         switch (kind) {
-          case BlockKind::kSmallestCandidates: search.smallestCandidates(first, kStep, out); break;
-          case BlockKind::kVerdicts: search.primeLikeVerdicts(first, kStep, out); break;
+          case BlockKind::kSmallestCandidates:
+            search.smallestCandidates(first, kStep, out);
+            break;
+          case BlockKind::kVerdicts:
+            search.primeLikeVerdicts(first, kStep, out);
+            break;
           case BlockKind::kCount:
             benchmark::DoNotOptimize(search.countPrimeLike(first, kStep, blockLength));
             break;

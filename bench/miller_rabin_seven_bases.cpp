@@ -25,12 +25,14 @@ bool isStrongProbablePrime(const Montgomery& mont, std::uint64_t n, std::uint64_
 
 bool isPrimeSevenBases(std::uint64_t n) {
   if (n < 4) return n >= 2;
-  for (std::uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u, 41u, 43u, 47u, 53u}) {
+  for (std::uint64_t p :
+       {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u, 41u, 43u, 47u, 53u}) {
     if (n % p == 0) return n == p;
   }
   if (n < 59 * 59) return true;
   const Montgomery mont(n);
-  for (std::uint64_t base : {2ull, 325ull, 9375ull, 28178ull, 450775ull, 9780504ull, 1795265022ull}) {
+  for (std::uint64_t base :
+       {2ull, 325ull, 9375ull, 28178ull, 450775ull, 9780504ull, 1795265022ull}) {
     if (!isStrongProbablePrime(mont, n, base)) return false;
   }
   return true;

@@ -57,8 +57,8 @@ struct SievePlan {
   explicit SievePlan(std::uint64_t last) : root(floorSquareRoot(last)) {
     const bool full = root <= FastSearch::kFullSieveLimit;
     limit = full ? root : FastSearch::kPartialSieveLimit;
-    startLimit = full ? std::min<std::uint32_t>(root + root / 16, FastSearch::kFullSieveLimit)
-                      : limit;
+    startLimit =
+        full ? std::min<std::uint32_t>(root + root / 16, FastSearch::kFullSieveLimit) : limit;
   }
 
   // A short block is searched number by number unless the thread's sieve goes on anyway.
@@ -110,7 +110,8 @@ void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
   auto& sieve = threadSieve<SmallestFactorCells>();
   const SievePlan plan(last);
   if (!plan.worthSieving(sieve, first, step, out.size())) {
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = smallestCandidate(first + i * step, false);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = smallestCandidate(first + i * step, false);
     return;
   }
   const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);

@@ -37,11 +37,11 @@ std::uint64_t exactSquareRoot(std::uint64_t n) {
 constexpr std::uint64_t kBatch = 128;
 
 struct Sequence {
-  std::uint64_t c;        // x → x² + c, c added as it stands
-  std::uint64_t y;        // the hare
-  std::uint64_t x;        // the tortoise
-  std::uint64_t saved;    // the hare at the start of the current batch
-  std::uint64_t product;  // ∏(x − y) since the start
+  std::uint64_t c;         // x → x² + c, c added as it stands
+  std::uint64_t y;         // the hare
+  std::uint64_t x;         // the tortoise
+  std::uint64_t saved;     // the hare at the start of the current batch
+  std::uint64_t product;   // ∏(x − y) since the start
   bool collapsed = false;  // met x ≡ y modulo n itself: no use any more
 };
 

@@ -28,7 +28,8 @@ std::uint64_t inverseModulo(std::uint64_t s, std::uint64_t p) {
 }
 
 // p⁻¹ mod 18 for p prime to 6, by p mod 18.
-constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0, 0, 0, 5, 0, 7, 0, 0, 0, 17};
+constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0,
+                                            0, 0, 5, 0, 7, 0,  0, 0,  17};
 
 // first mod p. A 64-bit division costs several times a division in the double format, whose
 // quotient is off by at most one for p ≥ 2^12 (first itself is rounded by at most 2^11), so
@@ -75,12 +76,12 @@ void ProgressionSieve<Cells>::start(std::uint64_t first, std::uint64_t step, std
   segment_ = 0;
   table_ = sievingPrimesUpTo(limit);
   const auto& primes = table_->primes;
-  smallEnd_ = static_cast<std::size_t>(
-      std::lower_bound(primes.begin(), primes.end(),
-                       std::min<std::uint64_t>(limit + 1ull, kLength)) -
-      primes.begin());
-  largeEnd_ = static_cast<std::size_t>(
-      std::upper_bound(primes.begin(), primes.end(), limit) - primes.begin());
+  smallEnd_ =
+      static_cast<std::size_t>(std::lower_bound(primes.begin(), primes.end(),
+                                                std::min<std::uint64_t>(limit + 1ull, kLength)) -
+                               primes.begin());
+  largeEnd_ = static_cast<std::size_t>(std::upper_bound(primes.begin(), primes.end(), limit) -
+                                       primes.begin());
   if constexpr (Cells::kPattern) makePattern();
 
   const std::uint64_t reach = limit / kLength + 2;  // segments ahead that an entry may wait

@@ -11,7 +11,7 @@ namespace series {
 
 struct SmallPrime {
   std::uint32_t prime;
-  std::uint64_t inverse;   // p⁻¹ mod 2^64
+  std::uint64_t inverse;        // p⁻¹ mod 2^64
   std::uint64_t quotientLimit;  // ⌊(2^64 − 1)/p⌋
 
   constexpr bool divides(std::uint64_t n) const { return n * inverse <= quotientLimit; }

@@ -57,7 +57,7 @@ TEST(FastSearchOneNumber, SmallestNumbersByName) {
   struct Case {
     std::uint64_t x, smallest, skipping;
   };
-  const Case cases[] = {{0, 2, 2}, {1, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 2, 2},
+  const Case cases[] = {{0, 2, 2}, {1, 0, 0}, {2, 2, 0}, {3, 3, 0},  {4, 2, 2},
                         {5, 0, 0}, {6, 2, 2}, {9, 3, 3}, {25, 5, 5}, {49, 7, 7}};
   for (const Case& c : cases) {
     EXPECT_EQ(fast().smallestCandidate(c.x, false), c.smallest) << c.x;
@@ -144,12 +144,24 @@ TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
     std::uint64_t x, smallest;
   };
   const Case pseudoprimes[] = {
-      {2047, 23},          {1373653, 829},       {25326001, 2251},
-      {3215031751, 151},   {2152302898747, 6763}, {3474749660383, 1303},
-      {341550071728321, 10670053}, {3825123056546413051, 149491},
+      {2047, 23},
+      {1373653, 829},
+      {25326001, 2251},
+      {3215031751, 151},
+      {2152302898747, 6763},
+      {3474749660383, 1303},
+      {341550071728321, 10670053},
+      {3825123056546413051, 149491},
       // Carmichael numbers.
-      {561, 3}, {1105, 5}, {1729, 7}, {41041, 7}, {825265, 5}, {321197185, 5},
-      {5394826801, 7}, {232250619601, 7}, {9746347772161, 7},
+      {561, 3},
+      {1105, 5},
+      {1729, 7},
+      {41041, 7},
+      {825265, 5},
+      {321197185, 5},
+      {5394826801, 7},
+      {232250619601, 7},
+      {9746347772161, 7},
   };
   for (const Case& c : pseudoprimes) {
     EXPECT_EQ(fast().smallestCandidate(c.x, false), c.smallest) << c.x;
@@ -174,9 +186,9 @@ TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
 TEST(FastSearchOneNumber, SplitsOfDivisorsAndUnrelatedNumbersInTurn) {
   const std::uint64_t q = 5ull * 7 * 37 * 41 * 43 * 47 * 53 * 59 * 61 * 67 * 71;
   const std::uint64_t hard = 4294967291ull * 4294967279ull;
-  const std::uint64_t questions[] = {q / 5, 5,        q / 35, 7,   hard, q / 5 / 7 / 37,
-                                     37,    hard / 4294967279ull, q, 1,    2,
-                                     3,     q / 71,   71,     hard};
+  const std::uint64_t questions[] = {
+      q / 5, 5, q / 35, 7,  hard, q / 5 / 7 / 37, 37, hard / 4294967279ull, q, 1,
+      2,     3, q / 71, 71, hard};
   for (const std::uint64_t x : questions) {
     const std::uint64_t expected = x < kTwoTo53 ? reference(x, true) : fromFlint(x);
     EXPECT_EQ(fast().smallestCandidate(x, true), expected) << x;
@@ -203,10 +215,18 @@ TEST(FastSearchBlocks, EqualTheOneNumberSearchOnProgressions) {
   };
   const Progression progressions[] = {
       {1, 18, 100000},  // from Q = 1: 1 itself, the sieving primes 19, 37, 73 …
-      {5, 18, 50000},   {7, 18, 50000},  {11, 18, 50000}, {13, 18, 50000}, {17, 18, 50000},
-      {0, 18, 20000},   // every number even, 0 first
-      {3, 18, 20000},   // every number a multiple of 3, 3 first
-      {0, 1, 70000},    {2, 1, 70000},   {1, 2, 70000},   {5, 30, 20000},  {7, 7, 20000},
+      {5, 18, 50000},
+      {7, 18, 50000},
+      {11, 18, 50000},
+      {13, 18, 50000},
+      {17, 18, 50000},
+      {0, 18, 20000},  // every number even, 0 first
+      {3, 18, 20000},  // every number a multiple of 3, 3 first
+      {0, 1, 70000},
+      {2, 1, 70000},
+      {1, 2, 70000},
+      {5, 30, 20000},
+      {7, 7, 20000},
       {999999999989, 6, 100000},  // beyond every sieving prime
       {18 * 10000000000000ull + 1, 18, 100000},
       // Above 2^48: the sieve stops below √Q and the survivors are searched one by one.
@@ -235,11 +255,11 @@ TEST(FastSearchBlocks, AgreeWithTrialDivisionAndFlint) {
 TEST(FastSearchBlocks, ConsecutiveBlocksAcrossSegmentEdges) {
   constexpr std::uint64_t kSegment = ProgressionSieve<SmallestFactorCells>::kSegmentLength;
   const std::uint64_t first = 18 * 100000000000ull + 13;
-  const std::uint64_t lengths[] = {kSegment - 5, 10, 4096, kSegment, 3 * kSegment + 1,
-                                   1,            kSegment - 1, 2 * kSegment, 40000};
+  const std::uint64_t lengths[] = {kSegment - 5, 10,           4096, kSegment, 3 * kSegment + 1, 1,
+                                   kSegment - 1, 2 * kSegment, 40000};
   // The last gap is longer than the carried-over state can skip: the sieve starts anew.
-  const std::uint64_t gaps[] = {0, 0, kSegment + 3, 0, 2 * kSegment, 0, 5, 40 * kSegment,
-                                1000 * kSegment};
+  const std::uint64_t gaps[] = {
+      0, 0, kSegment + 3, 0, 2 * kSegment, 0, 5, 40 * kSegment, 1000 * kSegment};
   std::uint64_t index = 0;
   for (std::size_t b = 0; b < std::size(lengths); ++b) {
     index += gaps[b];
@@ -285,8 +305,13 @@ TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
     std::size_t count;
   };
   const Progression progressions[] = {
-      {1, 18, 70000},  {0, 1, 70000},  {5, 30, 20000},  {7, 14, 20000},  {11, 1, 5000},
-      {18 * 10000000000000ull + 5, 18, 70000},  {18 * 50000000000000000ull + 1, 18, 20000},
+      {1, 18, 70000},
+      {0, 1, 70000},
+      {5, 30, 20000},
+      {7, 14, 20000},
+      {11, 1, 5000},
+      {18 * 10000000000000ull + 5, 18, 70000},
+      {18 * 50000000000000000ull + 1, 18, 20000},
       {kLargest - 18 * 20000 + 1, 18, 20000},
   };
   const FastSearch search;
@@ -297,7 +322,8 @@ TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
     for (std::size_t i = 0; i < p.count; ++i) {
       ASSERT_EQ(verdicts[i], candidates[i] == 0 ? 0u : 1u) << p.first + p.step * i;
     }
-    const auto passing = static_cast<std::uint64_t>(std::count(candidates.begin(), candidates.end(), 0));
+    const auto passing =
+        static_cast<std::uint64_t>(std::count(candidates.begin(), candidates.end(), 0));
     EXPECT_EQ(search.countPrimeLike(p.first, p.step, p.count), passing) << p.first;
     // The same numbers in consecutive pieces, so that the flag sieve carries its state over.
     std::uint64_t inPieces = 0;
@@ -333,8 +359,8 @@ TEST(FastSearchBlocks, CountOfPrimesInAResidueClassBelowTenTo9) {
   const FastSearch search;
   std::uint64_t countedByFlags = 0;
   for (std::uint64_t first = 1; first < kBound; first += 18 * (1 << 20)) {
-    countedByFlags +=
-        search.countPrimeLike(first, 18, std::min<std::uint64_t>(1 << 20, (kBound - first + 17) / 18));
+    countedByFlags += search.countPrimeLike(
+        first, 18, std::min<std::uint64_t>(1 << 20, (kBound - first + 17) / 18));
   }
   EXPECT_EQ(countedByFlags - 1, expected);
 }
