@@ -17,3 +17,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --preset sanitize
 cmake --build --preset sanitize -j2
 ctest --preset sanitize
+
+echo "== fuzzers, ${FUZZ_SECONDS:-30} s each"
+./scripts/fuzz.sh

@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inputs.seriesOnly = data[1] & 4;
   inputs.decimalSeparator = data[2] & 1 ? ',' : '.';
   const std::string texts(reinterpret_cast<const char*>(data + 3), size - 3);
+  // Neither an edit box nor argv can hold a NUL, and messages are C strings.
+  if (texts.find('\0') != std::string::npos) return 0;
   const std::size_t newline = texts.find('\n');
   inputs.startText = texts.substr(0, newline);
   inputs.endText = newline == std::string::npos ? "" : texts.substr(newline + 1);
