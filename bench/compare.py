@@ -4,7 +4,8 @@
 Each figure is the median of several runs. The comparisons:
   1. count-only run, 10^7 numbers from X = 10^13, A = 1, against `primesieve QMIN QMAX --count`
      over the same Q interval, and against the literal trial division (timed by the Google
-     Benchmark program on a sample of the same numbers and extrapolated);
+     Benchmark program on a sample of the same numbers and extrapolated); beside
+     primecheck-cli, bench/count_driver: the same count through the search's countPrimeLike;
   2. the same near X = 5·10^16 with 10^6 numbers;
   3. detailed factor mode, 10^5 numbers from X = 5·10^16, against GNU `factor` over the same
      numbers;
@@ -82,6 +83,14 @@ def benchmark_times(bench, pattern):
     return times
 
 
+def count_path(runs, driver, first_x, last_x):
+    """(median seconds, count) of bench/count_driver over the same numbers, if it is built."""
+    if not driver.exists():
+        return None
+    seconds, _, output = median_of(runs, [driver, str(first_x), str(last_x)])
+    return seconds, int(output)
+
+
 def ensure_peers():
     if not shutil.which("primesieve") or not shutil.which("factor"):
         subprocess.run([ROOT / "scripts" / "install-deps.sh"], check=True)
@@ -101,6 +110,7 @@ def main():
     build = Path(args.build)
     cli = build / "cli" / "primecheck-cli"
     bench = build / "bench" / "fast_search_bench"
+    driver = build / "bench" / "count_driver"
     if not cli.exists():
         sys.exit(f"build {cli} first")
     ensure_peers()
@@ -116,6 +126,10 @@ def main():
                                       str(STEP * last_x + 1), "--count", "--quiet"])
         row(table, f"1. count-only, 10^7 numbers from X = 10^13 ({prime_like_count(output)} pass)",
             ours, peer, "≤ 0.4× primesieve")
+        counted = count_path(runs, driver, first_x, last_x)
+        if counted:
+            row(table, f"   the same through countPrimeLike ({counted[1]} pass)", counted[0], peer,
+                "≤ 0.4× primesieve")
         sample = benchmark_times(bench, "BM_SampleNear1e14_TrialDivision")
         if sample:
             reference = next(iter(sample.values())) * count
@@ -130,6 +144,10 @@ def main():
                                       str(STEP * last_x + 1), "--count", "--quiet"])
         row(table, f"2. count-only, 10^6 numbers from X = 5·10^16 ({prime_like_count(output)} pass)",
             ours, peer, "≤ 0.25× primesieve")
+        counted = count_path(runs, driver, first_x, last_x)
+        if counted:
+            row(table, f"   the same through countPrimeLike ({counted[1]} pass)", counted[0], peer,
+                "≤ 0.25× primesieve")
 
     if 3 in only:
         first_x, count = 5 * 10**16, 10**5
@@ -169,11 +187,15 @@ def main():
         _, large, _ = median_of(1, cli_command(cli, first_x, first_x + 10**8 - 1))
         table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
                       large, small, "within 10%"))
+        if driver.exists():
+            _, small, _ = median_of(1, [driver, str(first_x), str(first_x + 10**6 - 1)])
+            _, large, _ = median_of(1, [driver, str(first_x), str(first_x + 10**8 - 1)])
+            table.append(("   the same through countPrimeLike (KiB)", large, small, "within 10%"))
 
     width = max(len(name) for name, *_ in table)
     print(f"{'comparison':<{width}}  {'ours':>12}  {'peer':>12}  {'ratio':>10}  goal")
     for name, ours, peer, goal in table:
-        if name.startswith("5."):
+        if "KiB" in name:
             print(f"{name:<{width}}  {ours:>12.0f}  {peer:>12.0f}  {ours / peer:>9.3f}×  {goal}")
         elif peer is None:
             print(f"{name:<{width}}  {ours * 1e3:>10.4f}ms  {'':>12}  {'':>10}  {goal}")
