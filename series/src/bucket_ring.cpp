@@ -1,17 +1,15 @@
 #include "bucket_ring.hpp"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
 
 namespace series {
 
 namespace {
-// Chunks come in 2 MiB arenas, aligned so that the kernel may back each with one huge page:
-// the pushes scatter over hundreds of chunks, and 4 KiB pages would cost a TLB miss apiece.
-constexpr std::size_t kArenaBytes = std::size_t{2} << 20;
-constexpr std::size_t kArenaChunks = kArenaBytes / BucketRing::kChunkBytes;
+// Chunks come in arenas of 64 (256 KiB): fine enough that the memory of a long run follows
+// the number of entries in use, coarse enough that allocation costs nothing.
+constexpr std::size_t kArenaChunks = 64;
+constexpr std::size_t kArenaBytes = kArenaChunks * BucketRing::kChunkBytes;
 }  // namespace
 
 void BucketRing::FreeArena::operator()(Chunk* arena) const { std::free(arena); }
@@ -27,11 +25,8 @@ void BucketRing::reset(std::size_t slots) {
 
 BucketEntry* BucketRing::startChunk(BucketEntry* fullCursor) {
   if (free_ == nullptr) {
-    void* memory = std::aligned_alloc(kArenaBytes, kArenaBytes);
+    void* memory = std::aligned_alloc(kChunkBytes, kArenaBytes);
     if (memory == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(memory, kArenaBytes, MADV_HUGEPAGE);
-#endif
     auto* arena = static_cast<Chunk*>(memory);
     arenas_.emplace_back(arena);
     for (std::size_t i = 0; i < kArenaChunks; ++i) release(arena + i);

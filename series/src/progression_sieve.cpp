@@ -34,7 +34,7 @@ constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0,
 // first mod p. A 64-bit division costs several times a division in the double format, whose
 // quotient is off by at most one for p ≥ 2^12 (first itself is rounded by at most 2^11), so
 // that one is corrected afterwards. A new sieve computes this for every sieving prime.
-std::uint64_t remainderOf(std::uint64_t first, std::uint32_t p) {
+[[gnu::always_inline]] inline std::uint64_t remainderOf(std::uint64_t first, std::uint32_t p) {
   if (p < (1u << 12)) return first % p;
   const auto quotient =
       static_cast<std::int64_t>(static_cast<double>(first) / static_cast<double>(p));
@@ -46,7 +46,9 @@ std::uint64_t remainderOf(std::uint64_t first, std::uint32_t p) {
 
 // The smallest i ≥ 0 with p | first + i·step, for p not dividing step. The series' step 18
 // avoids the modular inverse: i = (r + k·p)/18 for the one k < 18 that makes it whole.
-std::uint64_t firstMultipleIndex(std::uint64_t first, std::uint64_t step, std::uint32_t p) {
+[[gnu::always_inline]] inline std::uint64_t firstMultipleIndex(std::uint64_t first,
+                                                               std::uint64_t step,
+                                                               std::uint32_t p) {
   const std::uint64_t remainder = remainderOf(first, p);
   const std::uint64_t gap = remainder == 0 ? 0 : p - remainder;  // first + gap ≡ 0 (mod p)
   if (step == 18 && p > 3) {
