@@ -124,10 +124,16 @@ void ProgressionSieve<Cells>::skipTo(std::uint64_t segment) {
     const std::uint64_t segmentStart = segment_ * kLength;
     buckets_.take(segment_, [&](const BucketEntry* entry, const BucketEntry* end) {
       for (; entry != end; ++entry) {
-        const std::uint64_t p = entry->prime;
+        const std::uint32_t p = entry->prime;
         std::uint64_t index = segmentStart + entry->offset;
         const std::uint64_t gap = target - index;
-        index += gap <= p ? p : (gap + p - 1) / p * p;
+        // The first multiple at or after target; a prime below the skip needs the remainder.
+        if (gap <= p) {
+          index += p;
+        } else {
+          const std::uint64_t behind = remainderOf(gap, p);
+          index = target + (behind == 0 ? 0 : p - behind);
+        }
         buckets_.push(index / kLength, {entry->prime, static_cast<std::uint32_t>(index % kLength)});
       }
     });
