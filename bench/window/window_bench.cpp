@@ -4,11 +4,15 @@
 // how late it fires), and the time Очистить окно then takes. The same run into a sink that only
 // counts lines, in the same process, gives the engine's own time for the ratio.
 //
-//   window_bench [N] [--no-engine]
+// With --to-limit the report area keeps its own line limit, so a run longer than the limit
+// ends with the error box; the box's text is printed and the box closed.
+//
+//   window_bench [N] [--no-engine] [--to-limit]
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,20 +58,27 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   long long numbers = 1'000'000;
   bool withEngine = true;
+  bool toLimit = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-engine") == 0) {
       withEngine = false;
+    } else if (std::strcmp(argv[i], "--to-limit") == 0) {
+      toLimit = true;
     } else {
       numbers = std::atoll(argv[i]);
     }
   }
-  const long long expectedLines = numbers + 6;  // header, one line per number, summary
+  // Header, one line per number, summary; or at most the limit when the run is to reach it.
+  const long long expectedLines =
+      toLimit ? static_cast<long long>(TForm1::kReportLineLimit) : numbers + 6;
 
   const double engine = withEngine ? engineSeconds(numbers) : 0;
 
   TForm1 form;
-  form.setReportLineLimit(static_cast<std::uint64_t>(
-      std::max<long long>(expectedLines, static_cast<long long>(TForm1::kReportLineLimit))));
+  if (!toLimit) {
+    form.setReportLineLimit(static_cast<std::uint64_t>(
+        std::max<long long>(expectedLines, static_cast<long long>(TForm1::kReportLineLimit))));
+  }
   form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
   form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QString::number(numbers));
   form.show();
@@ -87,9 +98,15 @@ int main(int argc, char** argv) {
 
   QElapsedTimer run;
   double windowSeconds = 0;
+  QString boxText;
   QTimer watch;
   watch.setInterval(1);
   QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxText = box->text();
+      box->accept();
+      return;
+    }
     if (form.runInProgress()) return;
     windowSeconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
     probe.stop();
@@ -124,5 +141,7 @@ int main(int argc, char** argv) {
               peakKilobytes / 1024.0, rssBefore / 1024.0);
   std::printf("longest event-loop gap      %.1f ms\n", static_cast<double>(longestGapNs) / 1e6);
   std::printf("Очистить окно afterwards    %.0f ms\n", clearMs);
+  if (!boxText.isEmpty()) std::printf("error box                   %s\n", qPrintable(boxText));
+  if (toLimit) return !boxText.isEmpty() && linesInMemo <= expectedLines ? 0 : 1;
   return linesInMemo == expectedLines ? 0 : 1;
 }
