@@ -2,7 +2,7 @@
 // per number: both threads take blocks of the series in turn (as the calculation run hands
 // them out) and call countPrimeLike. Prints the prime-like count. For bench/compare.py, to
 // set beside primecheck-cli until the run uses the count.
-//   count_driver FIRST_X LAST_X [RESIDUE [BLOCK]]
+//   count_driver FIRST_X LAST_X [RESIDUE [BLOCK [THREADS]]]
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FIRST_X LAST_X [RESIDUE [BLOCK]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FIRST_X LAST_X [RESIDUE [BLOCK [THREADS]]]\n", argv[0]);
     return 2;
   }
   const std::uint64_t firstX = std::strtoull(argv[1], nullptr, 10);
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     }
     primeLike += mine;
   };
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = argc > 5 ? static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10))
+                                    : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
   for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
   work();
