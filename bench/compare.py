@@ -35,28 +35,34 @@ LARGEST_PRIME_BELOW_2_64 = 2**64 - 59
 
 
 def run(command, stdin_path=None):
-    """Runs a command with its output discarded; returns (seconds, peak RSS in KiB, stdout)."""
+    """Runs a command, keeping its output; returns (seconds, stdout)."""
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
     try:
         started = time.perf_counter()
-        process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL)
-        output = process.stdout.read()
-        _, status, usage = os.wait4(process.pid, 0)
+        process = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
         seconds = time.perf_counter() - started
     finally:
         if stdin_path:
             stdin.close()
-    if os.waitstatus_to_exitcode(status) != 0:
+    if process.returncode != 0:
         sys.exit(f"failed: {' '.join(map(str, command))}")
-    return seconds, usage.ru_maxrss, output
+    return seconds, process.stdout
+
+
+def peak_memory(command):
+    """Peak RSS in KiB, from GNU time: a child's own ru_maxrss would also count the pages that
+    this Python process had when it forked."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command], check=True,
+                       stdout=subprocess.DEVNULL)
+        return int(report.read().split()[-1])
 
 
 def median_of(runs, command, stdin_path=None):
+    """Median seconds over runs, and the output of the last run."""
     results = [run(command, stdin_path) for _ in range(runs)]
-    seconds = statistics.median(r[0] for r in results)
-    memory = statistics.median(r[1] for r in results)
-    return seconds, memory, results[-1][2]
+    return statistics.median(seconds for seconds, _ in results), results[-1][1]
 
 
 def cli_command(cli, first_x, last_x, residue=1, *flags):
@@ -87,7 +93,7 @@ def count_path(runs, driver, first_x, last_x):
     """(median seconds, count) of bench/count_driver over the same numbers, if it is built."""
     if not driver.exists():
         return None
-    seconds, _, output = median_of(runs, [driver, str(first_x), str(last_x)])
+    seconds, output = median_of(runs, [driver, str(first_x), str(last_x)])
     return seconds, int(output)
 
 
@@ -121,8 +127,8 @@ def main():
     if 1 in only:
         first_x, count = 10**13, 10**7
         last_x = first_x + count - 1
-        ours, _, output = median_of(runs, cli_command(cli, first_x, last_x))
-        peer, _, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
+        ours, output = median_of(runs, cli_command(cli, first_x, last_x))
+        peer, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
                                       str(STEP * last_x + 1), "--count", "--quiet"])
         row(table, f"1. count-only, 10^7 numbers from X = 10^13 ({prime_like_count(output)} pass)",
             ours, peer, "≤ 0.4× primesieve")
@@ -139,8 +145,8 @@ def main():
     if 2 in only:
         first_x, count = 5 * 10**16, 10**6
         last_x = first_x + count - 1
-        ours, _, output = median_of(runs, cli_command(cli, first_x, last_x))
-        peer, _, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
+        ours, output = median_of(runs, cli_command(cli, first_x, last_x))
+        peer, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
                                       str(STEP * last_x + 1), "--count", "--quiet"])
         row(table, f"2. count-only, 10^6 numbers from X = 5·10^16 ({prime_like_count(output)} pass)",
             ours, peer, "≤ 0.25× primesieve")
@@ -156,9 +162,9 @@ def main():
             for x in range(first_x, last_x + 1):
                 numbers.write(f"{STEP * x + 1}\n")
         try:
-            ours, _, output = median_of(runs, cli_command(cli, first_x, last_x, 1, "--factors",
+            ours, output = median_of(runs, cli_command(cli, first_x, last_x, 1, "--factors",
                                                           "--detailed"))
-            peer, _, factored = median_of(runs, ["factor"], numbers.name)
+            peer, factored = median_of(runs, ["factor"], numbers.name)
         finally:
             os.unlink(numbers.name)
         primes_by_factor = sum(1 for line in factored.decode().splitlines()
@@ -171,8 +177,8 @@ def main():
         residue = LARGEST_PRIME_BELOW_2_64 % STEP
         x = (LARGEST_PRIME_BELOW_2_64 - residue) // STEP
         for mode, flags in (("plain", ["--detailed"]), ("factor", ["--factors", "--detailed"])):
-            ours, _, output = median_of(runs, cli_command(cli, x, x, residue, *flags))
-            empty, _, _ = median_of(runs, [cli, "--version"])
+            ours, output = median_of(runs, cli_command(cli, x, x, residue, *flags))
+            empty, _ = median_of(runs, [cli, "--version"])
             verdict = "prime" if b"\xd0\xbf\xd1\x80\xd0\xbe\xd1\x81\xd1\x82\xd0\xbe\xd0\xb5" in output \
                 else "NOT PRIME"
             table.append((f"4. one prime Q = 2^64 − 59, {mode} mode ({verdict}); "
@@ -181,15 +187,15 @@ def main():
         for name, seconds in sorted(search.items()):
             table.append((f"   search alone: {name}", seconds, None, "< 1 ms"))
 
-    if 5 in only:
+    if 5 in only and Path("/usr/bin/time").exists():
         first_x = 10**13
-        _, small, _ = median_of(1, cli_command(cli, first_x, first_x + 10**6 - 1))
-        _, large, _ = median_of(1, cli_command(cli, first_x, first_x + 10**8 - 1))
+        small = peak_memory(cli_command(cli, first_x, first_x + 10**6 - 1))
+        large = peak_memory(cli_command(cli, first_x, first_x + 10**8 - 1))
         table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
                       large, small, "within 10%"))
         if driver.exists():
-            _, small, _ = median_of(1, [driver, str(first_x), str(first_x + 10**6 - 1)])
-            _, large, _ = median_of(1, [driver, str(first_x), str(first_x + 10**8 - 1)])
+            small = peak_memory([driver, str(first_x), str(first_x + 10**6 - 1)])
+            large = peak_memory([driver, str(first_x), str(first_x + 10**8 - 1)])
             table.append(("   the same through countPrimeLike (KiB)", large, small, "within 10%"))
 
     width = max(len(name) for name, *_ in table)
@@ -198,7 +204,7 @@ def main():
         if "KiB" in name:
             print(f"{name:<{width}}  {ours:>12.0f}  {peer:>12.0f}  {ours / peer:>9.3f}×  {goal}")
         elif peer is None:
-            print(f"{name:<{width}}  {ours * 1e3:>10.4f}ms  {'':>12}  {'':>10}  {goal}")
+            print(f"{name:<{width}}  {ours * 1e6:>10.3f}µs  {'':>12}  {'':>10}  {goal}")
         else:
             print(f"{name:<{width}}  {ours:>11.4f}s  {peer:>11.4f}s  {ours / peer:>9.4g}×  {goal}")
 

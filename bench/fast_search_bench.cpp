@@ -238,9 +238,8 @@ void BM_SampleNear1e14_FastSearch(benchmark::State& state) {
 BENCHMARK(BM_SampleNear1e14_TrialDivision)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SampleNear1e14_FastSearch)->Unit(benchmark::kMicrosecond);
 
-// One prime just below 2^64 as the calculation run meets it: a block of one number, and in
-// factor mode the split of the same number (which its verdict makes unnecessary, so this is
-// the upper bound).
+// One prime just below 2^64 as the calculation run meets it (a block of one number; its
+// verdict spares factor mode any split), and as a single question to the one-number search.
 constexpr std::uint64_t kLargestPrime = ~0ull - 58;  // 2^64 − 59
 void BM_OnePrimeNear2To64_Block(benchmark::State& state) {
   std::uint64_t verdict[1];
@@ -250,14 +249,14 @@ void BM_OnePrimeNear2To64_Block(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-void BM_OnePrimeNear2To64_Split(benchmark::State& state) {
+void BM_OnePrimeNear2To64_OneNumber(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(series::fastSearch().smallestCandidate(kLargestPrime, true));
+    benchmark::DoNotOptimize(series::fastSearch().smallestCandidate(kLargestPrime, false));
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OnePrimeNear2To64_Block);
-BENCHMARK(BM_OnePrimeNear2To64_Split);
+BENCHMARK(BM_OnePrimeNear2To64_OneNumber);
 
 }  // namespace
 
