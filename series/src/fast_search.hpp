@@ -27,7 +27,7 @@ class FastSearch final : public DivisorSearch {
 
   // Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
   static constexpr std::uint32_t kFullSieveLimit = 1u << 24;
-  static constexpr std::uint32_t kPartialSieveLimit = 1u << 20;
+  static constexpr std::uint32_t kPartialSieveLimit = 1u << 22;
   // Below this many numbers a block is searched number by number: starting a sieve would
   // cost more than it saves.
   static constexpr std::size_t kShortestSievedBlock = 1u << 12;
