@@ -56,6 +56,14 @@ class CheckBlockHandler {
 
   void operator()(const SeriesBlock& block, BlockResult& result) {
     const auto firstQ = static_cast<std::uint64_t>(range_.numberAt(block.firstX));
+    // Without the detailed report both steps only count the numbers that pass, so the block
+    // is counted as a whole. The one exception is Q = 0 in factor mode, whose factor list
+    // cannot be sized: it goes through the step itself and ends the run there.
+    if (!style_.detailedReport && !(factorMode_ && firstQ == 0)) {
+      result.primeLikeCount = search_.countPrimeLike(firstQ, kSeriesStep, block.length);
+      result.handled = block.length;
+      return;
+    }
     verdicts_.resize(block.length);
     search_.smallestCandidates(firstQ, kSeriesStep, verdicts_);
     for (std::uint64_t i = 0; i < block.length; ++i) {

@@ -1,6 +1,9 @@
 // The default progression walk and the trial-division search object.
 #include "series/divisor_search.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "series/trial_division.hpp"
 
 namespace series {
@@ -12,6 +15,19 @@ void DivisorSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
     divisor = smallestCandidate(x, false);
     x += step;
   }
+}
+
+std::uint64_t DivisorSearch::countPrimeLike(std::uint64_t first, std::uint64_t step,
+                                            std::uint64_t count) const {
+  constexpr std::uint64_t kChunk = 4096;
+  std::vector<std::uint64_t> divisors(std::min(count, kChunk));
+  std::uint64_t primeLike = 0;
+  for (std::uint64_t done = 0; done < count; done += divisors.size()) {
+    divisors.resize(std::min(count - done, kChunk));
+    smallestCandidates(first + done * step, step, divisors);
+    primeLike += static_cast<std::uint64_t>(std::count(divisors.begin(), divisors.end(), 0u));
+  }
+  return primeLike;
 }
 
 namespace {

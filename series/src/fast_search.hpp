@@ -23,7 +23,8 @@ class FastSearch final : public DivisorSearch {
   void primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
                          std::span<std::uint64_t> out) const;
   // How many of first + i·step, i < count, pass; nothing per number at all.
-  std::uint64_t countPrimeLike(std::uint64_t first, std::uint64_t step, std::uint64_t count) const;
+  std::uint64_t countPrimeLike(std::uint64_t first, std::uint64_t step,
+                               std::uint64_t count) const override;
 
   // Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
   static constexpr std::uint32_t kFullSieveLimit = 1u << 24;

@@ -6,7 +6,9 @@ namespace series {
 namespace {
 
 using std::chrono::milliseconds;
-constexpr std::uint64_t kLongestBlock = std::uint64_t{1} << 16;
+// Sieving a block pays from a few thousand numbers on; longer blocks only while they stay short
+// in time (adaptLength).
+constexpr std::uint64_t kLongestBlock = std::uint64_t{1} << 18;
 
 }  // namespace
 

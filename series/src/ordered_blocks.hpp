@@ -63,7 +63,7 @@ class OrderedBlocks {
   std::condition_variable slotFree_;
   WholeNumber nextX_;
   const WholeNumber lastX_;
-  std::uint64_t blockLength_ = 8;
+  std::uint64_t blockLength_ = 4096;
   std::uint64_t nextIndex_ = 0;
   std::uint64_t emittedIndex_ = 0;
   std::size_t maxInFlight_ = 1;

@@ -22,6 +22,12 @@ class DivisorSearch {
   // Must be safe to call from several threads at once.
   virtual void smallestCandidates(std::uint64_t first, std::uint64_t step,
                                   std::span<std::uint64_t> out) const;
+
+  // How many of first + i·step, i < count, have no accepted candidate. Runs without a detailed
+  // report need nothing else, and a search may answer this far more cheaply than by finding
+  // every smallest factor. Same conditions as smallestCandidates.
+  virtual std::uint64_t countPrimeLike(std::uint64_t first, std::uint64_t step,
+                                       std::uint64_t count) const;
 };
 
 // Literal trial division by every candidate: the definition the fast search is checked against.
