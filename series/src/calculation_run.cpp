@@ -121,7 +121,10 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
   std::uint64_t primeLikeCount = 0;
   WholeNumber handled = 0;
   if (range.firstX <= lastCheckedX) {
-    OrderedBlocks blocks(range.firstX, lastCheckedX, threadCount(options), [&] {
+    // Counted blocks carry no lines: each worker can then sieve a contiguous share.
+    const bool countedBlocks = !inputs.detailedReport;
+    OrderedBlocks blocks(range.firstX, lastCheckedX, threadCount(options),
+                         countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved, [&] {
       return BlockHandler(CheckBlockHandler(range, search, inputs.factorMode, style));
     });
     while (auto result = blocks.next()) {

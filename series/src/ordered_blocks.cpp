@@ -13,16 +13,25 @@ constexpr std::uint64_t kLongestBlock = std::uint64_t{1} << 18;
 }  // namespace
 
 OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads,
-                             const BlockHandlerFactory& makeHandler)
-    : nextX_(firstX), lastX_(lastX) {
+                             BlockSharing sharing, const BlockHandlerFactory& makeHandler) {
   if (threads <= 1) {
+    shares_.push_back({firstX, lastX});
     inlineHandler_ = makeHandler();
     return;
   }
-  maxInFlight_ = 2 * static_cast<std::size_t>(threads);
+  if (sharing == BlockSharing::Interleaved) {
+    shares_.push_back({firstX, lastX});
+    maxInFlight_ = 2 * static_cast<std::size_t>(threads);
+  } else {
+    const WholeNumber total = lastX - firstX + 1;
+    for (unsigned i = 0; i < threads; ++i) {
+      shares_.push_back({firstX + total * i / threads, firstX + total * (i + 1) / threads - 1});
+    }
+  }
   workers_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) {
-    workers_.emplace_back(&OrderedBlocks::workerLoop, this, makeHandler());
+    const std::size_t share = sharing == BlockSharing::Interleaved ? 0 : i;
+    workers_.emplace_back(&OrderedBlocks::workerLoop, this, share, makeHandler());
   }
 }
 
@@ -35,16 +44,22 @@ OrderedBlocks::~OrderedBlocks() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-bool OrderedBlocks::claimBlock(SeriesBlock& block, std::uint64_t& index) {
-  if (nextX_ > lastX_) return false;
-  const WholeNumber remaining = lastX_ - nextX_ + 1;
-  block.firstX = nextX_;
+bool OrderedBlocks::claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key) {
+  Share& from = shares_[share];
+  if (from.exhausted()) return false;
+  const WholeNumber remaining = from.lastX - from.nextX + 1;
+  block.firstX = from.nextX;
   block.length = remaining < static_cast<WholeNumber>(blockLength_)
                      ? static_cast<std::uint64_t>(remaining)
                      : blockLength_;
-  nextX_ += block.length;
-  index = nextIndex_++;
+  from.nextX += block.length;
+  key = {share, from.claimed++};
   return true;
+}
+
+bool OrderedBlocks::mayClaim(std::size_t share) const {
+  if (maxInFlight_ == 0 || share != nextToEmit_.first) return true;
+  return shares_[share].claimed - nextToEmit_.second < maxInFlight_;
 }
 
 void OrderedBlocks::adaptLength(std::chrono::steady_clock::duration work) {
@@ -53,6 +68,16 @@ void OrderedBlocks::adaptLength(std::chrono::steady_clock::duration work) {
   } else if (work > milliseconds(20)) {
     blockLength_ = std::max<std::uint64_t>(blockLength_ / 2, 1);
   }
+}
+
+bool OrderedBlocks::allEmitted() {
+  // Move past shares whose every block has been given back.
+  while (nextToEmit_.first < shares_.size()) {
+    const Share& share = shares_[nextToEmit_.first];
+    if (!share.exhausted() || nextToEmit_.second < share.claimed) return false;
+    nextToEmit_ = {nextToEmit_.first + 1, 0};
+  }
+  return true;
 }
 
 std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const SeriesBlock& block,
@@ -68,24 +93,24 @@ std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const 
   return result;
 }
 
-void OrderedBlocks::workerLoop(BlockHandler handler) {
+void OrderedBlocks::workerLoop(std::size_t share, BlockHandler handler) {
   for (;;) {
     SeriesBlock block;
-    std::uint64_t index = 0;
+    BlockKey key;
     {
       std::unique_lock lock(mutex_);
-      slotFree_.wait(lock, [&] {
-        return stopping_ || nextX_ > lastX_ || nextIndex_ - emittedIndex_ < maxInFlight_;
-      });
-      if (stopping_ || !claimBlock(block, index)) return;
+      slotFree_.wait(lock,
+                     [&] { return stopping_ || shares_[share].exhausted() || mayClaim(share); });
+      if (stopping_ || !claimBlock(share, block, key)) return;
     }
     std::chrono::steady_clock::duration work{};
     auto result = handle(handler, block, work);
     {
       std::lock_guard lock(mutex_);
       adaptLength(work);
-      finished_.emplace(index, std::move(result));
+      finished_.emplace(key, std::move(result));
     }
+    // The emitter waits for a result and may also wait for a share to run out.
     resultReady_.notify_all();
   }
 }
@@ -93,18 +118,18 @@ void OrderedBlocks::workerLoop(BlockHandler handler) {
 std::unique_ptr<BlockResult> OrderedBlocks::next() {
   if (workers_.empty()) {
     SeriesBlock block;
-    std::uint64_t index = 0;
-    if (!claimBlock(block, index)) return nullptr;
+    BlockKey key;
+    if (!claimBlock(0, block, key)) return nullptr;
     std::chrono::steady_clock::duration work{};
     auto result = handle(inlineHandler_, block, work);
     adaptLength(work);
-    ++emittedIndex_;
     return result;
   }
   std::unique_lock lock(mutex_);
-  resultReady_.wait(lock, [&] { return finished_.contains(emittedIndex_) || allEmitted(); });
+  resultReady_.wait(lock, [&] { return allEmitted() || finished_.contains(nextToEmit_); });
   if (allEmitted()) return nullptr;
-  auto node = finished_.extract(emittedIndex_++);
+  auto node = finished_.extract(nextToEmit_);
+  ++nextToEmit_.second;
   lock.unlock();
   slotFree_.notify_all();
   return std::move(node.mapped());
