@@ -238,5 +238,20 @@ TEST(CalculationRun, ThreadsDoNotChangeTheProtocol) {
   EXPECT_EQ(serial.lines, parallel.lines);
 }
 
+TEST(CalculationRun, CountOnlySharesAgreeWithTheReference) {
+  // Three workers split 300001 numbers into uneven contiguous shares of many blocks each.
+  RunInputs in = inputs("-0", "300000", 17);
+  RunOptions reference;
+  reference.search = &trialDivisionSearch();
+  reference.threads = 1;
+  RunOptions threeWorkers;
+  threeWorkers.threads = 3;
+  const RecordedRun expected = record(in, nullptr, reference);
+  ASSERT_EQ(expected.lines.size(), kHeader.size() + 3);
+  EXPECT_EQ(record(in, nullptr, threeWorkers).lines, expected.lines);
+  in.factorMode = true;
+  EXPECT_EQ(record(in, nullptr, threeWorkers).lines, expected.lines);
+}
+
 }  // namespace
 }  // namespace series
