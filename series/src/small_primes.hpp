@@ -21,18 +21,16 @@ inline constexpr std::uint32_t kSmallPrimeBound = 1u << 11;
 
 namespace detail {
 
+constexpr bool isOddPrime(std::uint32_t n) {
+  for (std::uint32_t d = 3; d * d <= n; d += 2) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
 constexpr std::size_t countOddPrimesBelow(std::uint32_t bound) {
   std::size_t count = 0;
-  for (std::uint32_t n = 3; n < bound; n += 2) {
-    bool prime = true;
-    for (std::uint32_t d = 3; d * d <= n; d += 2) {
-      if (n % d == 0) {
-        prime = false;
-        break;
-      }
-    }
-    count += prime;
-  }
+  for (std::uint32_t n = 3; n < bound; n += 2) count += isOddPrime(n);
   return count;
 }
 
@@ -41,14 +39,7 @@ constexpr std::array<SmallPrime, Count> makeSmallPrimes(std::uint32_t bound) {
   std::array<SmallPrime, Count> table{};
   std::size_t i = 0;
   for (std::uint32_t n = 3; n < bound; n += 2) {
-    bool prime = true;
-    for (std::uint32_t d = 3; d * d <= n; d += 2) {
-      if (n % d == 0) {
-        prime = false;
-        break;
-      }
-    }
-    if (!prime) continue;
+    if (!isOddPrime(n)) continue;
     std::uint64_t inverse = n;  // Newton's iteration: each step doubles the correct low bits
     for (int step = 0; step < 6; ++step) inverse *= 2 - n * inverse;
     table[i++] = {n, inverse, ~std::uint64_t{0} / n};
