@@ -124,18 +124,23 @@ def main():
     runs = args.runs
     table = []
 
-    if 1 in only:
-        first_x, count = 10**13, 10**7
+    def count_only(label, first_x, count, goal):
+        """A count-only run of primecheck-cli against primesieve over the same Q interval."""
         last_x = first_x + count - 1
         ours, output = median_of(runs, cli_command(cli, first_x, last_x))
         peer, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
                                       str(STEP * last_x + 1), "--count", "--quiet"])
-        row(table, f"1. count-only, 10^7 numbers from X = 10^13 ({prime_like_count(output)} pass)",
-            ours, peer, "≤ 0.4× primesieve")
+        row(table, f"{label} ({prime_like_count(output)} pass)", ours, peer, goal)
         counted = count_path(runs, driver, first_x, last_x)
         if counted:
             row(table, f"   the same through countPrimeLike ({counted[1]} pass)", counted[0], peer,
-                "≤ 0.4× primesieve")
+                goal)
+        return ours
+
+    if 1 in only:
+        count = 10**7
+        ours = count_only("1. count-only, 10^7 numbers from X = 10^13", 10**13, count,
+                          "≤ 0.4× primesieve")
         sample = benchmark_times(bench, "BM_SampleNear1e14_TrialDivision")
         if sample:
             reference = next(iter(sample.values())) * count
@@ -143,17 +148,8 @@ def main():
                           ours, reference, "≥ 10^5× faster"))
 
     if 2 in only:
-        first_x, count = 5 * 10**16, 10**6
-        last_x = first_x + count - 1
-        ours, output = median_of(runs, cli_command(cli, first_x, last_x))
-        peer, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
-                                      str(STEP * last_x + 1), "--count", "--quiet"])
-        row(table, f"2. count-only, 10^6 numbers from X = 5·10^16 ({prime_like_count(output)} pass)",
-            ours, peer, "≤ 0.25× primesieve")
-        counted = count_path(runs, driver, first_x, last_x)
-        if counted:
-            row(table, f"   the same through countPrimeLike ({counted[1]} pass)", counted[0], peer,
-                "≤ 0.25× primesieve")
+        count_only("2. count-only, 10^6 numbers from X = 5·10^16", 5 * 10**16, 10**6,
+                   "≤ 0.25× primesieve")
 
     if 3 in only:
         first_x, count = 5 * 10**16, 10**5
