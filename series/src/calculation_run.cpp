@@ -119,7 +119,6 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
       std::min(range.lastX, (kLargestCheckedQ - range.residue) / kSeriesStep);
 
   std::uint64_t primeLikeCount = 0;
-  WholeNumber handled = 0;
   if (range.firstX <= lastCheckedX) {
     // Counted blocks carry no lines: each worker can then sieve a contiguous share.
     const bool countedBlocks = !inputs.detailedReport;
@@ -133,10 +132,9 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
         sink(result->lines[i]);
       }
       primeLikeCount += result->primeLikeCount;
-      handled += result->handled;
       if (result->error) std::rethrow_exception(result->error);
       if (observer) {
-        observer->progress(handled, total);
+        observer->progress(blocks.numbersFinished(), total);
         if (observer->stopRequested()) return RunOutcome::Stopped;
       }
     }

@@ -108,6 +108,7 @@ void OrderedBlocks::workerLoop(std::size_t share, BlockHandler handler) {
     {
       std::lock_guard lock(mutex_);
       adaptLength(work);
+      numbersFinished_ += result->handled;
       finished_.emplace(key, std::move(result));
     }
     // The emitter waits for a result and may also wait for a share to run out.
@@ -123,6 +124,7 @@ std::unique_ptr<BlockResult> OrderedBlocks::next() {
     std::chrono::steady_clock::duration work{};
     auto result = handle(inlineHandler_, block, work);
     adaptLength(work);
+    numbersFinished_ += result->handled;
     return result;
   }
   std::unique_lock lock(mutex_);
@@ -133,6 +135,11 @@ std::unique_ptr<BlockResult> OrderedBlocks::next() {
   lock.unlock();
   slotFree_.notify_all();
   return std::move(node.mapped());
+}
+
+std::uint64_t OrderedBlocks::numbersFinished() {
+  std::lock_guard lock(mutex_);
+  return numbersFinished_;
 }
 
 }  // namespace series

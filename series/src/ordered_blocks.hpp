@@ -58,6 +58,10 @@ class OrderedBlocks {
   // The next block's result in series order, or nullptr after the last block.
   std::unique_ptr<BlockResult> next();
 
+  // Numbers handled by every block finished so far, given back or not: the progress of a run
+  // whose later shares finish ahead of their turn.
+  std::uint64_t numbersFinished();
+
  private:
   // A stretch of the series that one or more workers take blocks from, front to back.
   struct Share {
@@ -84,6 +88,7 @@ class OrderedBlocks {
   std::uint64_t blockLength_ = 4096;
   std::size_t maxInFlight_ = 0;  // 0: no bound (contiguous shares)
   bool stopping_ = false;
+  std::uint64_t numbersFinished_ = 0;
   std::map<BlockKey, std::unique_ptr<BlockResult>> finished_;
   BlockHandler inlineHandler_;
   std::vector<std::thread> workers_;
