@@ -72,11 +72,13 @@ struct SievePlan {
 
 // What a sieve with limit `used` settles for the numbers from first to last.
 struct SieveReach {
+  std::uint32_t used;
   std::uint64_t limitSquared;
   bool decidesAll;  // no number is 0 … 3 or a sieving prime, and √last ≤ used
 
-  SieveReach(std::uint32_t used, std::uint64_t first, std::uint64_t last)
-      : limitSquared(static_cast<std::uint64_t>(used) * used),
+  SieveReach(std::uint32_t usedLimit, std::uint64_t first, std::uint64_t last)
+      : used(usedLimit),
+        limitSquared(static_cast<std::uint64_t>(used) * used),
         decidesAll(last <= limitSquared && first > used) {}
 };
 
@@ -86,13 +88,28 @@ ProgressionSieve<Cells>& threadSieve() {
   return sieve;
 }
 
+// Sieves first + i·step, i < count, with the thread's sieve of Cells and hands every segment
+// to onSegment(index, cells, reach). Returns false, having done nothing, when the block is
+// better searched number by number.
+template <typename Cells, typename OnSegment>
+bool sieveBlock(std::uint64_t first, std::uint64_t step, std::uint64_t count,
+                OnSegment&& onSegment) {
+  const std::uint64_t last = first + (count - 1) * step;
+  auto& sieve = threadSieve<Cells>();
+  const SievePlan plan(last);
+  if (!plan.worthSieving(sieve, first, step, count)) return false;
+  const SieveReach reach(sieve.limitFor(first, step, plan.limit, plan.startLimit), first, last);
+  sieve.sieve(first, step, count, plan.limit, plan.startLimit,
+              [&](std::uint64_t index, auto cells) { onSegment(index, cells, reach); });
+  return true;
+}
+
 // Whether a number passes, given its flag (1: no prime factor up to `used`).
-bool passesFromFlag(std::uint64_t x, std::uint8_t flag, std::uint32_t used,
-                    const SieveReach& reach) {
-  if (x <= used) return passes(x);  // 0 … 3, or possibly a sieving prime itself
+bool passesFromFlag(std::uint64_t x, std::uint8_t flag, const SieveReach& reach) {
+  if (x <= reach.used) return passes(x);  // 0 … 3, or possibly a sieving prime itself
   if (flag == 0) return false;
   if (x <= reach.limitSquared) return true;
-  return used >= (1u << 11) ? isPrimeWithoutSmallFactors(x) : isPrime(x);
+  return reach.used >= (1u << 11) ? isPrimeWithoutSmallFactors(x) : isPrime(x);
 }
 
 }  // namespace
@@ -106,102 +123,83 @@ std::uint64_t FastSearch::smallestCandidate(std::uint64_t x, bool skipSelf) cons
 void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
                                     std::span<std::uint64_t> out) const {
   if (out.empty()) return;
-  const std::uint64_t last = first + (out.size() - 1) * step;
-  auto& sieve = threadSieve<SmallestFactorCells>();
-  const SievePlan plan(last);
-  if (!plan.worthSieving(sieve, first, step, out.size())) {
-    for (std::size_t i = 0; i < out.size(); ++i)
-      out[i] = smallestCandidate(first + i * step, false);
-    return;
-  }
-  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
-  const SieveReach reach(used, first, last);
-  sieve.sieve(first, step, out.size(), plan.limit, plan.startLimit,
-              [&](std::uint64_t index, std::span<const std::uint32_t> factors) {
-                std::uint64_t* result = out.data() + index;
-                if (reach.decidesAll) {
-                  for (std::size_t k = 0; k < factors.size(); ++k) {
-                    result[k] = factors[k] == SmallestFactorCells::kNone ? 0 : factors[k];
-                  }
-                  return;
-                }
-                std::uint64_t x = first + index * step;
-                for (const std::uint32_t factor : factors) {
-                  if (x < 4) {
-                    *result = answerBelowFour(x, false);
-                  } else if (factor != SmallestFactorCells::kNone) {
-                    *result = factor == x ? 0 : factor;  // a sieving prime itself
-                  } else if (x <= reach.limitSquared) {
-                    *result = 0;
-                  } else {
-                    const std::uint64_t p = used >= (1u << 11)
-                                                ? smallestPrimeFactorWithoutSmallFactors(x)
-                                                : smallestPrimeFactor(x);
-                    *result = p == x ? 0 : p;
-                  }
-                  x += step;
-                  ++result;
-                }
-              });
+  const bool sieved = sieveBlock<SmallestFactorCells>(
+      first, step, out.size(),
+      [&](std::uint64_t index, std::span<const std::uint32_t> factors, const SieveReach& reach) {
+        std::uint64_t* result = out.data() + index;
+        if (reach.decidesAll) {
+          for (std::size_t k = 0; k < factors.size(); ++k) {
+            result[k] = factors[k] == SmallestFactorCells::kNone ? 0 : factors[k];
+          }
+          return;
+        }
+        std::uint64_t x = first + index * step;
+        for (const std::uint32_t factor : factors) {
+          if (x < 4) {
+            *result = answerBelowFour(x, false);
+          } else if (factor != SmallestFactorCells::kNone) {
+            *result = factor == x ? 0 : factor;  // a sieving prime itself
+          } else if (x <= reach.limitSquared) {
+            *result = 0;
+          } else {
+            const std::uint64_t p = reach.used >= (1u << 11)
+                                        ? smallestPrimeFactorWithoutSmallFactors(x)
+                                        : smallestPrimeFactor(x);
+            *result = p == x ? 0 : p;
+          }
+          x += step;
+          ++result;
+        }
+      });
+  if (sieved) return;
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = smallestCandidate(first + i * step, false);
 }
 
 void FastSearch::primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
                                    std::span<std::uint64_t> out) const {
   if (out.empty()) return;
-  const std::uint64_t last = first + (out.size() - 1) * step;
-  auto& sieve = threadSieve<CompositeFlagCells>();
-  const SievePlan plan(last);
-  if (!plan.worthSieving(sieve, first, step, out.size())) {
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = passes(first + i * step) ? 0 : 1;
-    return;
-  }
-  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
-  const SieveReach reach(used, first, last);
-  sieve.sieve(first, step, out.size(), plan.limit, plan.startLimit,
-              [&](std::uint64_t index, std::span<const std::uint8_t> flags) {
-                std::uint64_t* result = out.data() + index;
-                if (reach.decidesAll) {
-                  for (std::size_t k = 0; k < flags.size(); ++k) result[k] = flags[k] ^ 1u;
-                  return;
-                }
-                std::uint64_t x = first + index * step;
-                for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
-                  result[k] = passesFromFlag(x, flags[k], used, reach) ? 0 : 1;
-                }
-              });
+  const bool sieved = sieveBlock<CompositeFlagCells>(
+      first, step, out.size(),
+      [&](std::uint64_t index, std::span<const std::uint8_t> flags, const SieveReach& reach) {
+        std::uint64_t* result = out.data() + index;
+        if (reach.decidesAll) {
+          for (std::size_t k = 0; k < flags.size(); ++k) result[k] = flags[k] ^ 1u;
+          return;
+        }
+        std::uint64_t x = first + index * step;
+        for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+          result[k] = passesFromFlag(x, flags[k], reach) ? 0 : 1;
+        }
+      });
+  if (sieved) return;
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = passes(first + i * step) ? 0 : 1;
 }
 
 std::uint64_t FastSearch::countPrimeLike(std::uint64_t first, std::uint64_t step,
                                          std::uint64_t count) const {
   if (count == 0) return 0;
-  const std::uint64_t last = first + (count - 1) * step;
-  auto& sieve = threadSieve<CompositeFlagCells>();
-  const SievePlan plan(last);
   std::uint64_t passing = 0;
-  if (!plan.worthSieving(sieve, first, step, count)) {
-    for (std::uint64_t i = 0; i < count; ++i) passing += passes(first + i * step);
-    return passing;
-  }
-  const std::uint32_t used = sieve.limitFor(first, step, plan.limit, plan.startLimit);
-  const SieveReach reach(used, first, last);
-  sieve.sieve(first, step, count, plan.limit, plan.startLimit,
-              [&](std::uint64_t index, std::span<const std::uint8_t> flags) {
-                if (reach.decidesAll) {
-                  // Flags are 0 or 1: eight at a time, summed by one multiplication.
-                  std::size_t k = 0;
-                  for (; k + 8 <= flags.size(); k += 8) {
-                    std::uint64_t word;
-                    std::memcpy(&word, flags.data() + k, 8);
-                    passing += (word * 0x0101010101010101ull) >> 56;
-                  }
-                  for (; k < flags.size(); ++k) passing += flags[k];
-                  return;
-                }
-                std::uint64_t x = first + index * step;
-                for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
-                  passing += passesFromFlag(x, flags[k], used, reach);
-                }
-              });
+  const bool sieved = sieveBlock<CompositeFlagCells>(
+      first, step, count,
+      [&](std::uint64_t index, std::span<const std::uint8_t> flags, const SieveReach& reach) {
+        if (reach.decidesAll) {
+          // Flags are 0 or 1: eight at a time, summed by one multiplication.
+          std::size_t k = 0;
+          for (; k + 8 <= flags.size(); k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, flags.data() + k, 8);
+            passing += (word * 0x0101010101010101ull) >> 56;
+          }
+          for (; k < flags.size(); ++k) passing += flags[k];
+          return;
+        }
+        std::uint64_t x = first + index * step;
+        for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+          passing += passesFromFlag(x, flags[k], reach);
+        }
+      });
+  if (sieved) return passing;
+  for (std::uint64_t i = 0; i < count; ++i) passing += passes(first + i * step);
   return passing;
 }
 
