@@ -72,16 +72,22 @@ std::vector<std::uint64_t> hardCompositesFrom(std::uint64_t start, std::size_t c
   return numbers;
 }
 
-template <typename Test>
-void runPrimeTest(benchmark::State& state, Test test) {
-  const auto primes = primesFrom(startOf(state.range(0)), 4096);
+// Calls fn on the numbers in turn, round and round.
+template <typename Function>
+void runOverNumbers(benchmark::State& state, const std::vector<std::uint64_t>& numbers,
+                    const std::string& label, Function fn) {
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(test(primes[i]));
-    i = (i + 1) % primes.size();
+    benchmark::DoNotOptimize(fn(numbers[i]));
+    i = (i + 1) % numbers.size();
   }
-  state.SetLabel(std::string("primes near ") + nameOf(state.range(0)));
+  state.SetLabel(label + nameOf(state.range(0)));
   state.SetItemsProcessed(state.iterations());
+}
+
+template <typename Test>
+void runPrimeTest(benchmark::State& state, Test test) {
+  runOverNumbers(state, primesFrom(startOf(state.range(0)), 4096), "primes near ", test);
 }
 
 void BM_PrimeTest_BailliePSW(benchmark::State& state) {
@@ -101,15 +107,8 @@ BENCHMARK(BM_PrimeTest_FlintNIsPrime)->DenseRange(0, 3);
 
 template <typename Search>
 void runHardFactoring(benchmark::State& state, Search search) {
-  const auto numbers = hardCompositesFrom(startOf(state.range(0)), 2000);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(search(numbers[i]));
-    i = (i + 1) % numbers.size();
-  }
-  state.SetLabel(std::string("composites without factors below 2^11 near ") +
-                 nameOf(state.range(0)));
-  state.SetItemsProcessed(state.iterations());
+  runOverNumbers(state, hardCompositesFrom(startOf(state.range(0)), 2000),
+                 "composites without factors below 2^11 near ", search);
 }
 
 void BM_SmallestFactor_PollardBrent(benchmark::State& state) {
