@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "fast_search.hpp"
+#include "search/fast_search.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

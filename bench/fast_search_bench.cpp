@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "factorization.hpp"
-#include "fast_search.hpp"
 #include "miller_rabin_seven_bases.hpp"
-#include "prime_test.hpp"
-#include "series/divisor_search.hpp"
+#include "numbers/factorization.hpp"
+#include "numbers/prime_test.hpp"
+#include "search/divisor_search.hpp"
+#include "search/fast_search.hpp"
 
 #ifdef PRIMECHECK_BENCH_FLINT
 #include <flint/ulong_extras.h>

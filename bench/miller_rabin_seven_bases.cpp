@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "montgomery.hpp"
+#include "numbers/montgomery.hpp"
 
 namespace series::bench {
 namespace {

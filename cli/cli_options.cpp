@@ -30,8 +30,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("primecheck-cli ") + PRIMECHECK_VERSION);
   app.add_option("--start", inputs.startText, "Start value of X; empty means 1")
       ->capture_default_str();
-  app.add_option("--end", inputs.endText, "End value of X; empty means 100")
-      ->capture_default_str();
+  app.add_option("--end", inputs.endText, "End value of X; empty means 100")->capture_default_str();
   app.add_option("--residue", inputs.residue, "The residue A")
       ->check(CLI::IsMember({1, 5, 7, 11, 13, 17}))
       ->capture_default_str();

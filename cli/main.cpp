@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   cli::OutputEncoder encoder(parsed.options->encoding);
   StdoutSink sink(encoder);
   try {
-    series::calculationRun(parsed.options->inputs,
-                           [&sink](std::string_view line) { sink(line); });
+    series::calculationRun(parsed.options->inputs, [&sink](std::string_view line) { sink(line); });
   } catch (const series::RunError& error) {
     sink.flush();
     std::string message;

@@ -30,7 +30,8 @@ void OutputEncoder::append(std::string_view utf8, std::string& out) {
   char* output = out.data() + start;
   std::size_t outputLeft = utf8.size();
   while (inputLeft > 0) {
-    if (iconv(converter_, &input, &inputLeft, &output, &outputLeft) != static_cast<std::size_t>(-1)) {
+    if (iconv(converter_, &input, &inputLeft, &output, &outputLeft) !=
+        static_cast<std::size_t>(-1)) {
       break;
     }
     if (errno != EILSEQ && errno != EINVAL) break;

@@ -110,8 +110,7 @@ TEST(Cli, Cp1251Encoding) {
   const Result r = runCli("--encoding cp1251");
   EXPECT_EQ(r.status, 0);
   // "Исключений - 55 % " in code page 1251.
-  const std::string lastLine =
-      "\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 55 % \n";
+  const std::string lastLine = "\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 55 % \n";
   ASSERT_GE(r.out.size(), lastLine.size());
   EXPECT_EQ(r.out.substr(r.out.size() - lastLine.size()), lastLine);
   // " Протокол работы программы " starts the second line.

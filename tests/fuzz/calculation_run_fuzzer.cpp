@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/input_reading.hpp"
+#include "search/divisor_search.hpp"
 #include "series/calculation_run.hpp"
 #include "series/errors.hpp"
-#include "series/input_reading.hpp"
 
 namespace {
 
@@ -86,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(std::fabs(end - start) <= kLongestRange)) return 0;
 
   const Protocol fast = run(inputs, series::fastSearch());
-  const bool referenceIsCheap = std::fmax(std::fabs(start), std::fabs(end)) <= kLargestReferenceBound;
-  if (!inputs.seriesOnly && referenceIsCheap && !(run(inputs, series::trialDivisionSearch()) == fast)) {
+  const bool referenceIsCheap =
+      std::fmax(std::fabs(start), std::fabs(end)) <= kLargestReferenceBound;
+  if (!inputs.seriesOnly && referenceIsCheap &&
+      !(run(inputs, series::trialDivisionSearch()) == fast)) {
     std::abort();
   }
   return 0;

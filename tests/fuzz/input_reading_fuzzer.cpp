@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "series/input_reading.hpp"
+#include "protocol/input_reading.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "series/input_reading.hpp"
-#include "series/number_text.hpp"
+#include "protocol/input_reading.hpp"
+#include "protocol/number_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int e = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
   const long double unit = std::pow(10.0L, static_cast<long double>(e - 15));
   if (std::fabs(*readBack - value) > 0.5L * unit * (1 + 1e-3L) + magnitude * 1e-17L +
-          2 * std::numeric_limits<long double>::denorm_min()) {
+                                         2 * std::numeric_limits<long double>::denorm_min()) {
     std::abort();
   }
 

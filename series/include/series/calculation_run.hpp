@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "series/divisor_search.hpp"
 #include "series/whole_number.hpp"
 
 namespace series {
+
+class DivisorSearch;
 
 struct RunInputs {
   std::string startText = "1";  // empty means 1

@@ -1,0 +1,25 @@
+// ⌊√x⌋ for every 64-bit x: a double estimate, then exact corrections, since the double may be
+// off by one either way near 2^64 (and √(2^64 − 1) rounds up to 2^32).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace series {
+
+inline std::uint32_t floorSquareRoot(std::uint64_t x) {
+  constexpr std::uint64_t kLargestRoot = 0xFFFFFFFFu;  // ⌊√(2^64 − 1)⌋
+  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+  if (root > kLargestRoot) root = kLargestRoot;
+  while (root * root > x) --root;
+  while (root < kLargestRoot && (root + 1) * (root + 1) <= x) ++root;
+  return static_cast<std::uint32_t>(root);
+}
+
+// √x when x is a perfect square, else 0.
+inline std::uint32_t exactSquareRoot(std::uint64_t x) {
+  const std::uint64_t root = floorSquareRoot(x);
+  return root * root == x ? static_cast<std::uint32_t>(root) : 0;
+}
+
+}  // namespace series

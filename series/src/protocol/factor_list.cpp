@@ -1,0 +1,91 @@
+// Factor mode. Every split is exact, so the list's entries always multiply to Q and each is at
+// least 2: at most ⌊log₂ Q⌋ of them fit the slots 1 … ⌊log₂ Q⌋.
+#include "protocol/factor_list.hpp"
+
+#include <bit>
+#include <cassert>
+
+#include "protocol/report_texts.hpp"
+#include "series/errors.hpp"
+#include "series/whole_number.hpp"
+
+namespace series {
+
+Split smallestDivisorSplit(std::uint64_t x, const DivisorSearch& search) {
+  const std::uint64_t divisor = search.smallestCandidate(x, true);
+  if (divisor == 0) return {};
+  return {divisor, x / divisor};
+}
+
+void FactorList::resizeFor(std::uint64_t q) {
+  if (q == 0) throw EZeroDivide();  // log₂ 0
+  const int floorLog2 = std::bit_width(q) - 1;
+  slots_.resize(static_cast<std::size_t>(floorLog2) + 1);
+  count_ = 0;
+}
+
+void FactorList::append(std::uint64_t entry) {
+  ++count_;
+  assert(count_ < slots_.size() && "the entries multiply to Q, so they fit");
+  slots_[count_] = entry;
+}
+
+void FactorList::storeFirstSplit(Split split) {
+  if (split.divisor == 0) return;
+  append(split.cofactor);
+  append(split.divisor);
+}
+
+int FactorList::refine(const DivisorSearch& search) {
+  int passes = 0;
+  bool splitSomething = true;
+  while (splitSomething) {
+    splitSomething = false;
+    ++passes;
+    // Entries appended by this pass wait for the next one.
+    const std::size_t entriesAtStart = count_;
+    for (std::size_t i = 1; i <= entriesAtStart; ++i) {
+      const Split split = smallestDivisorSplit(slots_[i], search);
+      if (split.divisor == 0) continue;
+      slots_[i] = split.cofactor;
+      append(split.divisor);
+      splitSomething = true;
+    }
+  }
+  return passes;
+}
+
+std::span<const std::uint64_t> FactorList::entries() const {
+  return count_ == 0 ? std::span<const std::uint64_t>{}
+                     : std::span<const std::uint64_t>(slots_).subspan(1, count_);
+}
+
+bool factorModeHandling(std::uint64_t q, TrialDivisionVerdict verdict, FactorList& factorList,
+                        const DivisorSearch& search, const ReportStyle& style,
+                        ReportLines& report) {
+  if (verdict.passes()) {
+    if (style.detailedReport) {
+      report.add({texts::kNumber, wholeNumberText(q), texts::kPrimeInFactorMode});
+    }
+    return true;
+  }
+  // The first split of a composite number equals its verdict's divisor, except that the
+  // split skips the number itself (2 and 3 have no split); no second search is needed.
+  const Split firstSplit =
+      verdict.divisorFound == q ? Split{} : Split{verdict.divisorFound, q / verdict.divisorFound};
+  factorList.resizeFor(q);
+  factorList.storeFirstSplit(firstSplit);
+  if (!style.detailedReport) return false;
+
+  factorList.refine(search);
+  const auto entries = factorList.entries();
+  if (entries.empty()) return false;
+  std::string line;
+  line.reserve(64 + 22 * entries.size());
+  line.append(texts::kNumber).append(wholeNumberText(q)).append(texts::kHasPrimeFactors);
+  for (std::uint64_t entry : entries) line.append(wholeNumberText(entry)).append(texts::kFactorGap);
+  report.add({line});
+  return false;
+}
+
+}  // namespace series

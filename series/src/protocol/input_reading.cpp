@@ -1,0 +1,112 @@
+// Input reading. The digits of whole part and fraction are built into one whole number in
+// Extended (exact up to 19 digits), then scaled by one exact power of ten up to 10^27, so such
+// texts are correctly rounded. Larger scales use powl, in steps that cannot overflow early.
+#include "protocol/input_reading.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "series/errors.hpp"
+
+namespace series {
+namespace {
+
+constexpr int kLargestExactPower = 27;  // 5^27 < 2^64, so 10^27 fits the significand
+
+constexpr std::array<Extended, kLargestExactPower + 1> kExactPowersOfTen = [] {
+  std::array<Extended, kLargestExactPower + 1> powers{};
+  Extended power = 1;
+  for (Extended& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+constexpr int kExponentStop = 500;
+constexpr int kScaleStep = 4000;  // 10^4000 is finite in Extended
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+Extended powerOfTen(int k) {
+  return k <= kLargestExactPower ? kExactPowersOfTen[k] : std::pow(Extended{10}, Extended(k));
+}
+
+// value · 10^k for a whole, nonzero value.
+Extended scaleByPowerOfTen(Extended value, long k) {
+  if (k >= 0) {
+    // k < 5000 here; a power beyond the range only means the result overflows too.
+    return k > kScaleStep
+               ? value * powerOfTen(kScaleStep) * powerOfTen(static_cast<int>(k - kScaleStep))
+               : value * powerOfTen(static_cast<int>(k));
+  }
+  // Long fractions can ask for 10^5000 and more: divide in steps so that a large whole part
+  // is not lost to an infinite divisor.
+  for (; k < -kScaleStep; k += kScaleStep) value /= powerOfTen(kScaleStep);
+  return value / powerOfTen(static_cast<int>(-k));
+}
+
+}  // namespace
+
+std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparator) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+  Extended whole = 0;
+  bool mantissaSeen = false;
+  long fractionDigits = 0;
+  for (; i < n && isDigit(text[i]); ++i) {
+    whole = whole * 10 + (text[i] - '0');
+    mantissaSeen = true;
+  }
+  if (i < n && text[i] == decimalSeparator) {
+    mantissaSeen = true;  // a lone separator is the number 0
+    for (++i; i < n && isDigit(text[i]); ++i) {
+      whole = whole * 10 + (text[i] - '0');
+      ++fractionDigits;
+    }
+  }
+  if (!mantissaSeen || !std::isfinite(whole)) return std::nullopt;
+
+  long exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    bool exponentNegative = false;
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
+    // Taking stops at 500; a digit left over fails the end-of-text test below.
+    for (; i < n && isDigit(text[i]) && exponent < kExponentStop; ++i) {
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n) return std::nullopt;
+
+  Extended value = whole == 0 ? 0 : scaleByPowerOfTen(whole, exponent - fractionDigits);
+  if (!std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+Extended readNumber(std::string_view text, char decimalSeparator) {
+  if (auto value = tryReadNumber(text, decimalSeparator)) return *value;
+  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+WholeNumber readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
+  if (text.empty()) return emptyValue;
+  const Extended value = readNumber(text, decimalSeparator);
+  if (value != std::trunc(value)) {
+    throw EConvertError("'" + std::string(text) + "' is not a whole number");
+  }
+  // From 2^64 on, adding 1 no longer moves X.
+  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) {
+    throw EConvertError("'" + std::string(text) + "' is out of range");
+  }
+  return static_cast<WholeNumber>(value);
+}
+
+}  // namespace series

@@ -1,0 +1,19 @@
+// Number text: how the protocol writes a value. Fractional values get at most 15 significant
+// digits, in fixed form for 0.0001 ≤ |v| < 10^15 and in scientific form (1.5E-7, 1E15) otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/extended.hpp"
+
+namespace series {
+
+// The 15-digit text of v: the 18 leading digits are rounded exactly, then cut to 15 by the
+// 16th digit alone; trailing zeros dropped; decimalSeparator between whole part and fraction.
+std::string numberText(Extended value, char decimalSeparator);
+
+// The decimal digits of a count, without grouping or sign.
+std::string integerText(std::uint64_t count);
+
+}  // namespace series

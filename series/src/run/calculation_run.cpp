@@ -1,0 +1,166 @@
+// The calculation run. The bounds are whole numbers below 2^64 in magnitude, X and Q are
+// formed exactly in 128 bits; the check modes take Q from 0 to 2^64 − 1 and end with
+// EInvalidOp at the first Q outside, once every number before it has been reported.
+#include "series/calculation_run.hpp"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "protocol/extended.hpp"
+#include "protocol/factor_list.hpp"
+#include "protocol/input_reading.hpp"
+#include "protocol/number_text.hpp"
+#include "protocol/plain_check.hpp"
+#include "protocol/report_texts.hpp"
+#include "run/ordered_blocks.hpp"
+#include "series/errors.hpp"
+
+namespace series {
+namespace {
+
+constexpr WholeNumber kSeriesStep = 18;
+constexpr WholeNumber kLargestCheckedQ = kTwoTo64 - 1;
+constexpr WholeNumber kDefaultStart = 1;
+constexpr WholeNumber kDefaultEnd = 100;
+constexpr std::uint64_t kSeriesProgressInterval = 4096;
+
+struct SeriesRange {
+  WholeNumber firstX;
+  WholeNumber lastX;
+  WholeNumber residue;
+  WholeNumber count() const { return lastX - firstX + 1; }
+  WholeNumber numberAt(WholeNumber x) const { return x * kSeriesStep + residue; }
+};
+
+RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer) {
+  const WholeNumber total = range.count();
+  WholeNumber handled = 0;
+  for (WholeNumber x = range.firstX; x <= range.lastX; ++x) {
+    if (observer && observer->stopRequested()) return RunOutcome::Stopped;
+    sink(std::string(texts::kSeriesNumber) + wholeNumberText(range.numberAt(x)));
+    if (++handled % kSeriesProgressInterval == 0 && observer) observer->progress(handled, total);
+  }
+  if (observer) observer->progress(handled, total);
+  return RunOutcome::Completed;
+}
+
+// Checks the numbers of one block: verdicts for the whole block at once, then each number's
+// step in order. An error stops the block at its number.
+class CheckBlockHandler {
+ public:
+  CheckBlockHandler(const SeriesRange& range, const DivisorSearch& search, bool factorMode,
+                    ReportStyle style)
+      : range_(range), search_(search), factorMode_(factorMode), style_(style) {}
+
+  void operator()(const SeriesBlock& block, BlockResult& result) {
+    const auto firstQ = static_cast<std::uint64_t>(range_.numberAt(block.firstX));
+    // Without the detailed report both steps only count the numbers that pass, so the block
+    // is counted as a whole. The one exception is Q = 0 in factor mode, whose factor list
+    // cannot be sized: it goes through the step itself and ends the run there.
+    if (!style_.detailedReport && !(factorMode_ && firstQ == 0)) {
+      result.primeLikeCount = search_.countPrimeLike(firstQ, kSeriesStep, block.length);
+      result.handled = block.length;
+      return;
+    }
+    verdicts_.resize(block.length);
+    search_.smallestCandidates(firstQ, kSeriesStep, verdicts_);
+    for (std::uint64_t i = 0; i < block.length; ++i) {
+      const std::uint64_t q = firstQ + i * static_cast<std::uint64_t>(kSeriesStep);
+      const TrialDivisionVerdict verdict{verdicts_[i]};
+      try {
+        const bool primeLike =
+            factorMode_ ? factorModeHandling(q, verdict, factorList_, search_, style_, result.lines)
+                        : plainCheckStep(q, verdict, style_, result.lines);
+        result.primeLikeCount += primeLike;
+      } catch (...) {
+        result.error = std::current_exception();
+        return;
+      }
+      ++result.handled;
+    }
+  }
+
+ private:
+  SeriesRange range_;
+  const DivisorSearch& search_;
+  bool factorMode_;
+  ReportStyle style_;
+  std::vector<std::uint64_t> verdicts_;
+  FactorList factorList_;
+};
+
+void writeSummary(WholeNumber total, std::uint64_t primeLikeCount, char separator,
+                  const ReportSink& sink) {
+  const WholeNumber failed = total - static_cast<WholeNumber>(primeLikeCount);
+  const Extended failureShare =
+      (static_cast<Extended>(failed) / static_cast<Extended>(total)) * 100;
+  sink(std::string(texts::kPrimeLikeCount) + integerText(primeLikeCount));
+  sink(std::string(texts::kFailedCount) + wholeNumberText(failed));
+  sink(std::string(texts::kFailureShare) + numberText(failureShare, separator) +
+       std::string(texts::kPercent));
+}
+
+unsigned threadCount(const RunOptions& options) {
+  if (options.threads != 0) return options.threads;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const ReportSink& sink,
+                       RunObserver* observer, const RunOptions& options) {
+  const DivisorSearch& search = options.search ? *options.search : fastSearch();
+  const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
+  const WholeNumber total = range.count();
+
+  // Q grows with X: the checked part is a prefix, and the first number outside it ends the run.
+  if (range.numberAt(range.firstX) < 0) throw EInvalidOp();
+  const WholeNumber lastCheckedX =
+      std::min(range.lastX, (kLargestCheckedQ - range.residue) / kSeriesStep);
+
+  std::uint64_t primeLikeCount = 0;
+  if (range.firstX <= lastCheckedX) {
+    // Counted blocks carry no lines: each worker can then sieve a contiguous share.
+    const bool countedBlocks = !inputs.detailedReport;
+    OrderedBlocks blocks(
+        range.firstX, lastCheckedX, threadCount(options),
+        countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved,
+        [&] { return BlockHandler(CheckBlockHandler(range, search, inputs.factorMode, style)); });
+    while (auto result = blocks.next()) {
+      for (std::size_t i = 0; i < result->lines.size(); ++i) {
+        if (observer && observer->stopRequested()) return RunOutcome::Stopped;
+        sink(result->lines[i]);
+      }
+      primeLikeCount += result->primeLikeCount;
+      if (result->error) std::rethrow_exception(result->error);
+      if (observer) {
+        observer->progress(blocks.numbersFinished(), total);
+        if (observer->stopRequested()) return RunOutcome::Stopped;
+      }
+    }
+  }
+  if (lastCheckedX < range.lastX) throw EInvalidOp();
+
+  writeSummary(total, primeLikeCount, inputs.decimalSeparator, sink);
+  return RunOutcome::Completed;
+}
+
+}  // namespace
+
+RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunObserver* observer,
+                          const RunOptions& options) {
+  sink(texts::kHeaderRule);
+  sink(texts::kHeaderTitle);
+  sink("");
+
+  const char separator = inputs.decimalSeparator;
+  WholeNumber start = readBound(inputs.startText, separator, kDefaultStart);
+  WholeNumber end = readBound(inputs.endText, separator, kDefaultEnd);
+  if (end < start) std::swap(start, end);
+  const SeriesRange range{start, end, inputs.residue};
+
+  if (inputs.seriesOnly) return listSeries(range, sink, observer);
+  return checkSeries(range, inputs, sink, observer, options);
+}
+
+}  // namespace series

@@ -1,0 +1,145 @@
+#include "run/ordered_blocks.hpp"
+
+#include <algorithm>
+
+namespace series {
+namespace {
+
+using std::chrono::milliseconds;
+// Sieving a block pays from a few thousand numbers on; longer blocks only while they stay short
+// in time (adaptLength).
+constexpr std::uint64_t kLongestBlock = std::uint64_t{1} << 18;
+
+}  // namespace
+
+OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads,
+                             BlockSharing sharing, const BlockHandlerFactory& makeHandler) {
+  if (threads <= 1) {
+    shares_.push_back({firstX, lastX});
+    inlineHandler_ = makeHandler();
+    return;
+  }
+  if (sharing == BlockSharing::Interleaved) {
+    shares_.push_back({firstX, lastX});
+    maxInFlight_ = 2 * static_cast<std::size_t>(threads);
+  } else {
+    const WholeNumber total = lastX - firstX + 1;
+    for (unsigned i = 0; i < threads; ++i) {
+      shares_.push_back({firstX + total * i / threads, firstX + total * (i + 1) / threads - 1});
+    }
+  }
+  workers_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    const std::size_t share = sharing == BlockSharing::Interleaved ? 0 : i;
+    workers_.emplace_back(&OrderedBlocks::workerLoop, this, share, makeHandler());
+  }
+}
+
+OrderedBlocks::~OrderedBlocks() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  slotFree_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+bool OrderedBlocks::claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key) {
+  Share& from = shares_[share];
+  if (from.exhausted()) return false;
+  const WholeNumber remaining = from.lastX - from.nextX + 1;
+  block.firstX = from.nextX;
+  block.length = remaining < static_cast<WholeNumber>(blockLength_)
+                     ? static_cast<std::uint64_t>(remaining)
+                     : blockLength_;
+  from.nextX += block.length;
+  key = {share, from.claimed++};
+  return true;
+}
+
+bool OrderedBlocks::mayClaim(std::size_t share) const {
+  if (maxInFlight_ == 0 || share != nextToEmit_.first) return true;
+  return shares_[share].claimed - nextToEmit_.second < maxInFlight_;
+}
+
+void OrderedBlocks::adaptLength(std::chrono::steady_clock::duration work) {
+  if (work < milliseconds(5)) {
+    blockLength_ = std::min(blockLength_ * 2, kLongestBlock);
+  } else if (work > milliseconds(20)) {
+    blockLength_ = std::max<std::uint64_t>(blockLength_ / 2, 1);
+  }
+}
+
+bool OrderedBlocks::allEmitted() {
+  // Move past shares whose every block has been given back.
+  while (nextToEmit_.first < shares_.size()) {
+    const Share& share = shares_[nextToEmit_.first];
+    if (!share.exhausted() || nextToEmit_.second < share.claimed) return false;
+    nextToEmit_ = {nextToEmit_.first + 1, 0};
+  }
+  return true;
+}
+
+std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const SeriesBlock& block,
+                                                   std::chrono::steady_clock::duration& work) {
+  auto result = std::make_unique<BlockResult>();
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    handler(block, *result);
+  } catch (...) {
+    result->error = std::current_exception();
+  }
+  work = std::chrono::steady_clock::now() - started;
+  return result;
+}
+
+void OrderedBlocks::workerLoop(std::size_t share, BlockHandler handler) {
+  for (;;) {
+    SeriesBlock block;
+    BlockKey key;
+    {
+      std::unique_lock lock(mutex_);
+      slotFree_.wait(lock,
+                     [&] { return stopping_ || shares_[share].exhausted() || mayClaim(share); });
+      if (stopping_ || !claimBlock(share, block, key)) return;
+    }
+    std::chrono::steady_clock::duration work{};
+    auto result = handle(handler, block, work);
+    {
+      std::lock_guard lock(mutex_);
+      adaptLength(work);
+      numbersFinished_ += result->handled;
+      finished_.emplace(key, std::move(result));
+    }
+    // The emitter waits for a result and may also wait for a share to run out.
+    resultReady_.notify_all();
+  }
+}
+
+std::unique_ptr<BlockResult> OrderedBlocks::next() {
+  if (workers_.empty()) {
+    SeriesBlock block;
+    BlockKey key;
+    if (!claimBlock(0, block, key)) return nullptr;
+    std::chrono::steady_clock::duration work{};
+    auto result = handle(inlineHandler_, block, work);
+    adaptLength(work);
+    numbersFinished_ += result->handled;
+    return result;
+  }
+  std::unique_lock lock(mutex_);
+  resultReady_.wait(lock, [&] { return allEmitted() || finished_.contains(nextToEmit_); });
+  if (allEmitted()) return nullptr;
+  auto node = finished_.extract(nextToEmit_);
+  ++nextToEmit_.second;
+  lock.unlock();
+  slotFree_.notify_all();
+  return std::move(node.mapped());
+}
+
+std::uint64_t OrderedBlocks::numbersFinished() {
+  std::lock_guard lock(mutex_);
+  return numbersFinished_;
+}
+
+}  // namespace series

@@ -1,0 +1,97 @@
+// OrderedBlocks: hands consecutive blocks of the series to worker threads and gives their
+// results back in the series' order. Block lengths adapt so that one block is about 10 ms of
+// work: short enough for prompt progress and stop, long enough that the hand-over costs nothing.
+//
+// Two ways to share the series out:
+//  - interleaved: the workers take the next block in turn, and at most a few blocks are in
+//    flight, so memory stays bounded by the block size however many lines the blocks carry;
+//  - contiguous: each worker walks its own contiguous share of the series, so a sieve carried
+//    from block to block never has to step over another worker's blocks. Results wait until the
+//    shares before theirs are given back, so this suits only blocks that carry no lines.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "protocol/report_lines.hpp"
+#include "series/whole_number.hpp"
+
+namespace series {
+
+struct SeriesBlock {
+  WholeNumber firstX = 0;
+  std::uint64_t length = 0;
+};
+
+struct BlockResult {
+  ReportLines lines;
+  std::uint64_t primeLikeCount = 0;
+  std::uint64_t handled = 0;  // numbers handled completely, before any error
+  std::exception_ptr error;   // the error that ended the block, if any
+};
+
+// Handles one block; each worker thread gets its own handler, so handlers keep scratch state.
+using BlockHandler = std::function<void(const SeriesBlock&, BlockResult&)>;
+using BlockHandlerFactory = std::function<BlockHandler()>;
+
+enum class BlockSharing { Interleaved, Contiguous };
+
+class OrderedBlocks {
+ public:
+  // X runs from firstX to lastX inclusive. threads == 0 or 1 handles blocks on the caller's
+  // thread inside next().
+  OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads, BlockSharing sharing,
+                const BlockHandlerFactory& makeHandler);
+  ~OrderedBlocks();
+  OrderedBlocks(const OrderedBlocks&) = delete;
+  OrderedBlocks& operator=(const OrderedBlocks&) = delete;
+
+  // The next block's result in series order, or nullptr after the last block.
+  std::unique_ptr<BlockResult> next();
+
+  // Numbers handled by every block finished so far, given back or not: the progress of a run
+  // whose later shares finish ahead of their turn.
+  std::uint64_t numbersFinished();
+
+ private:
+  // A stretch of the series that one or more workers take blocks from, front to back.
+  struct Share {
+    WholeNumber nextX;
+    WholeNumber lastX;
+    std::uint64_t claimed = 0;  // blocks taken so far
+    bool exhausted() const { return nextX > lastX; }
+  };
+  using BlockKey = std::pair<std::size_t, std::uint64_t>;  // share, block within the share
+
+  bool claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key);  // holds mutex_
+  bool mayClaim(std::size_t share) const;                                 // holds mutex_
+  void adaptLength(std::chrono::steady_clock::duration work);             // holds mutex_
+  bool allEmitted();                                                      // holds mutex_
+  static std::unique_ptr<BlockResult> handle(BlockHandler& handler, const SeriesBlock& block,
+                                             std::chrono::steady_clock::duration& work);
+  void workerLoop(std::size_t share, BlockHandler handler);
+
+  std::mutex mutex_;
+  std::condition_variable resultReady_;
+  std::condition_variable slotFree_;
+  std::vector<Share> shares_;
+  BlockKey nextToEmit_{0, 0};
+  std::uint64_t blockLength_ = 4096;
+  std::size_t maxInFlight_ = 0;  // 0: no bound (contiguous shares)
+  bool stopping_ = false;
+  std::uint64_t numbersFinished_ = 0;
+  std::map<BlockKey, std::unique_ptr<BlockResult>> finished_;
+  BlockHandler inlineHandler_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace series

@@ -1,0 +1,123 @@
+#include "protocol/input_reading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "series/errors.hpp"
+
+namespace series {
+namespace {
+
+struct ValidCase {
+  const char* text;
+  Extended value;
+};
+
+TEST(InputReading, AcceptsTheNumberGrammar) {
+  const ValidCase cases[] = {
+      {" 7 ", 7},
+      {"+5", 5},
+      {"-5", -5},
+      {"1e", 1},
+      {"2E3", 2000},
+      {"2e+3", 2000},
+      {".5", 0.5L},
+      {"5.", 5},
+      {".", 0},
+      {"1E499", 1e499L},
+      {"1E-4999", 0},
+      {"0E4999", 0},
+      {"1E0500", 1e500L},
+      {"12345678901234567890", 12345678901234567890.0L},
+      {"18446744073709551615", 18446744073709551615.0L},
+      {"-0.000001", -0.000001L},
+      {"3.14159265358979323846E-20", 3.14159265358979323846E-20L},
+  };
+  for (const auto& c : cases) {
+    const auto value = tryReadNumber(c.text, '.');
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+  }
+}
+
+TEST(InputReading, RejectsEverythingElse) {
+  const char* const invalid[] = {
+      "1E4999",   // overflow
+      "1E5000",   // the exponent stops at 500 with a digit left over
+      "1E-5000",  //
+      "1,5",      // not the current separator
+      "7 8",     "- 5", "1 E5", "   ", "\t5", "+", "-", "", "abc", "1e5x", "0x10", "1..2",
+  };
+  for (const char* text : invalid) {
+    EXPECT_FALSE(tryReadNumber(text, '.').has_value()) << '"' << text << '"';
+  }
+}
+
+TEST(InputReading, ExponentSignWithoutDigitsMeansExponentZero) {
+  // The exponent's digits are optional after its sign just as after the E.
+  EXPECT_EQ(tryReadNumber("3E+", '.'), std::optional<Extended>(3));
+  EXPECT_EQ(tryReadNumber("3e- ", '.'), std::optional<Extended>(3));
+}
+
+TEST(InputReading, FollowsTheDecimalSeparator) {
+  EXPECT_EQ(tryReadNumber("1,5", ','), std::optional<Extended>(1.5L));
+  EXPECT_FALSE(tryReadNumber("1.5", ',').has_value());
+}
+
+TEST(InputReading, RoundsCorrectlyUpToNineteenDigitsAndPowersUpToTwentySeven) {
+  // The C library's strtold rounds correctly: an independent reader for these texts.
+  const char* const texts[] = {"0.1",
+                               "1234567890123456789E-27",
+                               "9.999999999999999999E27",
+                               "0.3333333333333333333",
+                               "7205759403792793.5",
+                               "4.9406564584124654E-10",
+                               "98765432109876543.21e-8"};
+  for (const char* text : texts) {
+    EXPECT_EQ(*tryReadNumber(text, '.'), std::strtold(text, nullptr)) << text;
+  }
+}
+
+TEST(InputReading, ConversionErrorQuotesTheTextAsTyped) {
+  try {
+    readNumber(" 1,5 ", '.');
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "' 1,5 ' is not a valid floating point value");
+  }
+}
+
+TEST(ReadBound, EmptyTextGivesTheDefault) {
+  EXPECT_EQ(readBound("", '.', 100), 100);
+  EXPECT_EQ(readBound(" 1e2 ", '.', 1), 100);
+  EXPECT_EQ(readBound("-18446744073709551615", '.', 1), -(kTwoTo64 - 1));
+}
+
+TEST(ReadBound, RefusesFractionsAndBoundsFromTwoTo64) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"0.5", "'0.5' is not a whole number"},
+      {"-2.25", "'-2.25' is not a whole number"},
+      {"1E-5", "'1E-5' is not a whole number"},
+      {"18446744073709551616", "'18446744073709551616' is out of range"},
+      {"-1E20", "'-1E20' is out of range"},
+      {"1E400", "'1E400' is out of range"},
+      {"x", "'x' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      readBound(c.text, '.', 1);
+      ADD_FAILURE() << c.text << " accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace series

@@ -1,0 +1,259 @@
+#include "series/calculation_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/divisor_search.hpp"
+#include "series/errors.hpp"
+
+namespace series {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kHeader = {" ----------------------------------------------- ",
+                       " Протокол работы программы ", ""};
+
+Lines withHeader(const Lines& body) {
+  Lines lines = kHeader;
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+// Records the lines of one run, and the error that ended it.
+struct RecordedRun {
+  Lines lines;
+  std::string error;
+  RunOutcome outcome = RunOutcome::Completed;
+};
+
+RecordedRun record(const RunInputs& inputs, RunObserver* observer = nullptr,
+                   const RunOptions& options = {}) {
+  RecordedRun run;
+  try {
+    run.outcome = calculationRun(
+        inputs, [&](std::string_view line) { run.lines.emplace_back(line); }, observer, options);
+  } catch (const RunError& e) {
+    run.error = e.what();
+  }
+  return run;
+}
+
+RunInputs inputs(std::string start, std::string end, int residue = 1) {
+  RunInputs in;
+  in.startText = std::move(start);
+  in.endText = std::move(end);
+  in.residue = residue;
+  return in;
+}
+
+TEST(CalculationRun, InitialWindowRun) {
+  const RecordedRun run = record(RunInputs{});
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.lines, withHeader({"Похожих на простые числа из выборки - 45",
+                                   "Чисел, не прошедших проверку - 55", "Исключений - 55 % "}));
+  // Empty texts mean the same bounds.
+  EXPECT_EQ(record(inputs("", "")).lines, run.lines);
+}
+
+TEST(CalculationRun, SummaryWithEitherSeparator) {
+  for (char separator : {'.', ','}) {
+    RunInputs in = inputs("0", "10");
+    in.decimalSeparator = separator;
+    const std::string share = separator == '.' ? "27.2727272727273" : "27,2727272727273";
+    EXPECT_EQ(record(in).lines,
+              withHeader({"Похожих на простые числа из выборки - 8",
+                          "Чисел, не прошедших проверку - 3", "Исключений - " + share + " % "}));
+  }
+}
+
+TEST(CalculationRun, DetailedPlainProtocol) {
+  RunInputs in = inputs("5", "0");  // exchanged: X runs 0 … 5
+  in.detailedReport = true;
+  EXPECT_EQ(record(in).lines,
+            withHeader({"Число 1 - простое", "Число 19 - простое", "Число 37 - простое",
+                        "Число 55 - составное с делителями - 5 и 11", "Число 73 - простое",
+                        "Число 91 - составное с делителями - 7 и 13",
+                        "Похожих на простые числа из выборки - 4",
+                        "Чисел, не прошедших проверку - 2", "Исключений - 33.3333333333333 % "}));
+}
+
+TEST(CalculationRun, DetailedFactorProtocol) {
+  RunInputs in = inputs("1", "7", 7);  // Q = 25, 43, 61, 79, 97, 115, 133
+  in.detailedReport = true;
+  in.factorMode = true;
+  EXPECT_EQ(record(in).lines,
+            withHeader({"Число 25 имеет простые делители: 5  5  ", "Число 43 - простое ",
+                        "Число 61 - простое ", "Число 79 - простое ", "Число 97 - простое ",
+                        "Число 115 имеет простые делители: 23  5  ",
+                        "Число 133 имеет простые делители: 19  7  ",
+                        "Похожих на простые числа из выборки - 4",
+                        "Чисел, не прошедших проверку - 3", "Исключений - 42.8571428571429 % "}));
+}
+
+TEST(CalculationRun, SeriesOnlyListsEveryNumberExactly) {
+  RunInputs in = inputs("1", "3", 5);
+  in.seriesOnly = true;
+  in.factorMode = true;  // no effect in series-only mode
+  EXPECT_EQ(record(in).lines, withHeader({"Число - 23", "Число - 41", "Число - 59"}));
+
+  in = inputs("-1", "0");
+  in.seriesOnly = true;
+  EXPECT_EQ(record(in).lines, withHeader({"Число - -17", "Число - 1"}));
+
+  in = inputs("1E15", "1000000000000000");
+  in.seriesOnly = true;
+  EXPECT_EQ(record(in).lines, withHeader({"Число - 18000000000000001"}));
+
+  // Beyond 2^64 the series is still exact.
+  in = inputs("18446744073709551615", "18446744073709551614", 17);
+  in.seriesOnly = true;
+  EXPECT_EQ(record(in).lines,
+            withHeader({"Число - 332041393326771929069", "Число - 332041393326771929087"}));
+}
+
+TEST(CalculationRun, EqualBoundsHandleOneNumber) {
+  RunInputs in = inputs("5", "5");
+  EXPECT_EQ(record(in).lines,
+            withHeader({"Похожих на простые числа из выборки - 0",
+                        "Чисел, не прошедших проверку - 1", "Исключений - 100 % "}));
+}
+
+TEST(CalculationRun, NumbersAboveTwoTo53AreJudgedExactly) {
+  RunInputs in = inputs("2501999792983610", "2501999792983610", 5);  // 5·(2^53 + 5)
+  in.detailedReport = true;
+  EXPECT_EQ(record(in).lines[3],
+            "Число 45035996273704985 - составное с делителями - 5 и 9007199254740997");
+  in = inputs("2501999792983609", "2501999792983609", 13);  // 5·(2^53 + 3)
+  in.detailedReport = true;
+  EXPECT_EQ(record(in).lines[3],
+            "Число 45035996273704975 - составное с делителями - 5 и 9007199254740995");
+}
+
+struct ErrorCase {
+  RunInputs inputs;
+  std::string error;
+  Lines lines;
+};
+
+TEST(CalculationRun, ErrorsEndTheRunWhereItStands) {
+  RunInputs nearTop = inputs("1024819115206086199", "1024819115206086201", 5);
+  nearTop.detailedReport = true;
+  RunInputs zeroInFactorMode = inputs("0", "1", 0);
+  zeroInFactorMode.factorMode = true;
+  RunInputs negativeInFactorMode = inputs("-1", "3");
+  negativeInFactorMode.factorMode = true;
+  RunInputs comma = inputs("1.5", "2");
+  comma.decimalSeparator = ',';
+
+  const ErrorCase cases[] = {
+      {inputs("abc", "def"), "'abc' is not a valid floating point value", kHeader},
+      {inputs("1", " x "), "' x ' is not a valid floating point value", kHeader},
+      {comma, "'1.5' is not a valid floating point value", kHeader},
+      {inputs("0.5", "2"), "'0.5' is not a whole number", kHeader},
+      {inputs("1", "2.5"), "'2.5' is not a whole number", kHeader},
+      {inputs("1E20", "1"), "'1E20' is out of range", kHeader},
+      {inputs("-1", "5"), "Invalid floating point operation", kHeader},
+      {negativeInFactorMode, "Invalid floating point operation", kHeader},
+      {zeroInFactorMode, "Floating point division by zero", kHeader},
+      // The last number below 2^64 is reported, the next one ends the run.
+      {nearTop, "Invalid floating point operation",
+       withHeader(
+           {"Число 18446744073709551587 - составное с делителями - 13 и 1418980313362273199",
+            "Число 18446744073709551605 - составное с делителями - 5 и 3689348814741910321"})},
+      {inputs("1024819115206086300", "1024819115206086400"), "Invalid floating point operation",
+       kHeader},
+  };
+  for (const auto& c : cases) {
+    const RecordedRun run = record(c.inputs);
+    EXPECT_EQ(run.error, c.error) << c.inputs.startText << " " << c.inputs.endText;
+    EXPECT_EQ(run.lines, c.lines) << c.inputs.startText << " " << c.inputs.endText;
+  }
+}
+
+TEST(CalculationRun, ErrorsAreOfTheirClasses) {
+  EXPECT_THROW(calculationRun(inputs("x", "1"), [](std::string_view) {}), EConvertError);
+  EXPECT_THROW(calculationRun(inputs("-1", "1"), [](std::string_view) {}), EInvalidOp);
+  RunInputs zero = inputs("0", "0", 0);
+  zero.factorMode = true;
+  EXPECT_THROW(calculationRun(zero, [](std::string_view) {}), EZeroDivide);
+}
+
+// Asks to stop once the sink has seen a given number of lines; records progress.
+class StoppingObserver : public RunObserver {
+ public:
+  StoppingObserver(const Lines& lines, std::size_t stopAfter)
+      : lines_(lines), stopAfter_(stopAfter) {}
+  void progress(WholeNumber handled, WholeNumber total) override {
+    EXPECT_GE(handled, lastHandled);
+    lastHandled = handled;
+    lastTotal = total;
+  }
+  bool stopRequested() override { return lines_.size() >= stopAfter_; }
+  WholeNumber lastHandled = 0;
+  WholeNumber lastTotal = 0;
+
+ private:
+  const Lines& lines_;
+  std::size_t stopAfter_;
+};
+
+TEST(CalculationRun, StopWritesNothingMoreAndNoSummary) {
+  for (bool seriesOnly : {false, true}) {
+    RunInputs in = inputs("1", "100000");
+    in.detailedReport = true;
+    in.seriesOnly = seriesOnly;
+    Lines lines;
+    StoppingObserver observer(lines, kHeader.size() + 10);
+    const RunOutcome outcome = calculationRun(
+        in, [&](std::string_view line) { lines.emplace_back(line); }, &observer);
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
+    EXPECT_EQ(lines.size(), kHeader.size() + 10) << seriesOnly;
+    EXPECT_EQ(lines.back().rfind("Число ", 0), 0u);
+  }
+}
+
+TEST(CalculationRun, ProgressReachesTheTotal) {
+  Lines lines;
+  StoppingObserver observer(lines, SIZE_MAX);
+  EXPECT_EQ(calculationRun(
+                inputs("0", "99999"), [&](std::string_view line) { lines.emplace_back(line); },
+                &observer),
+            RunOutcome::Completed);
+  EXPECT_EQ(observer.lastTotal, 100000);
+  EXPECT_EQ(observer.lastHandled, 100000);
+}
+
+TEST(CalculationRun, ThreadsDoNotChangeTheProtocol) {
+  RunInputs in = inputs("1000000", "1030000", 13);
+  in.detailedReport = true;
+  in.factorMode = true;
+  RunOptions one;
+  one.threads = 1;
+  RunOptions four;
+  four.threads = 4;
+  const RecordedRun serial = record(in, nullptr, one);
+  const RecordedRun parallel = record(in, nullptr, four);
+  ASSERT_EQ(serial.lines.size(), kHeader.size() + 30001 + 3);
+  EXPECT_EQ(serial.lines, parallel.lines);
+}
+
+TEST(CalculationRun, CountOnlySharesAgreeWithTheReference) {
+  // Three workers split 300001 numbers into uneven contiguous shares of many blocks each.
+  RunInputs in = inputs("-0", "300000", 17);
+  RunOptions reference;
+  reference.search = &trialDivisionSearch();
+  reference.threads = 1;
+  RunOptions threeWorkers;
+  threeWorkers.threads = 3;
+  const RecordedRun expected = record(in, nullptr, reference);
+  ASSERT_EQ(expected.lines.size(), kHeader.size() + 3);
+  EXPECT_EQ(record(in, nullptr, threeWorkers).lines, expected.lines);
+  in.factorMode = true;
+  EXPECT_EQ(record(in, nullptr, threeWorkers).lines, expected.lines);
+}
+
+}  // namespace
+}  // namespace series
