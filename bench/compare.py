@@ -4,8 +4,7 @@
 Each figure is the median of several runs. The comparisons:
   1. count-only run, 10^7 numbers from X = 10^13, A = 1, against `primesieve QMIN QMAX --count`
      over the same Q interval, and against the literal trial division (timed by the Google
-     Benchmark program on a sample of the same numbers and extrapolated); beside
-     primecheck-cli, bench/count_driver: the same count through the search's countPrimeLike;
+     Benchmark program on a sample of the same numbers and extrapolated);
   2. the same near X = 5·10^16 with 10^6 numbers;
   3. detailed factor mode, 10^5 numbers from X = 5·10^16, against GNU `factor` over the same
      numbers;
@@ -89,14 +88,6 @@ def benchmark_times(bench, pattern):
     return times
 
 
-def count_path(runs, driver, first_x, last_x):
-    """(median seconds, count) of bench/count_driver over the same numbers, if it is built."""
-    if not driver.exists():
-        return None
-    seconds, output = median_of(runs, [driver, str(first_x), str(last_x)])
-    return seconds, int(output)
-
-
 def ensure_peers():
     if not shutil.which("primesieve") or not shutil.which("factor"):
         subprocess.run([ROOT / "scripts" / "install-deps.sh"], check=True)
@@ -116,7 +107,6 @@ def main():
     build = Path(args.build)
     cli = build / "cli" / "primecheck-cli"
     bench = build / "bench" / "fast_search_bench"
-    driver = build / "bench" / "count_driver"
     if not cli.exists():
         sys.exit(f"build {cli} first")
     ensure_peers()
@@ -131,10 +121,6 @@ def main():
         peer, _ = median_of(runs, ["primesieve", str(STEP * first_x + 1),
                                       str(STEP * last_x + 1), "--count", "--quiet"])
         row(table, f"{label} ({prime_like_count(output)} pass)", ours, peer, goal)
-        counted = count_path(runs, driver, first_x, last_x)
-        if counted:
-            row(table, f"   the same through countPrimeLike ({counted[1]} pass)", counted[0], peer,
-                goal)
         return ours
 
     if 1 in only:
@@ -189,10 +175,6 @@ def main():
         large = peak_memory(cli_command(cli, first_x, first_x + 10**8 - 1))
         table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
                       large, small, "within 10%"))
-        if driver.exists():
-            small = peak_memory([driver, str(first_x), str(first_x + 10**6 - 1)])
-            large = peak_memory([driver, str(first_x), str(first_x + 10**8 - 1)])
-            table.append(("   the same through countPrimeLike (KiB)", large, small, "within 10%"))
 
     width = max(len(name) for name, *_ in table)
     print(f"{'comparison':<{width}}  {'ours':>12}  {'peer':>12}  {'ratio':>10}  goal")

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <primesieve.hpp>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "miller_rabin_seven_bases.hpp"
 #include "numbers/factorization.hpp"
 #include "numbers/prime_test.hpp"
+#include "numbers/small_primes.hpp"
 #include "search/divisor_search.hpp"
 #include "search/fast_search.hpp"
 
@@ -22,8 +25,6 @@
 #endif
 
 namespace {
-
-using series::FastSearch;
 
 constexpr std::uint64_t kStep = 18;
 // The numbers of the whole-process comparisons: Q = 18·X + 1 from X = 10^13 and X = 5·10^16.
@@ -67,7 +68,8 @@ std::vector<std::uint64_t> primesFrom(std::uint64_t start, std::size_t count) {
 std::vector<std::uint64_t> hardCompositesFrom(std::uint64_t start, std::size_t count) {
   std::vector<std::uint64_t> numbers;
   for (std::uint64_t q = start; numbers.size() < count; q += kStep) {
-    if (series::smallestPrimeFactor(q) > (1u << 11) && !series::isPrime(q)) numbers.push_back(q);
+    if (series::smallestPrimeFactor(q) > series::kSmallPrimeBound && !series::isPrime(q))
+      numbers.push_back(q);
   }
   return numbers;
 }
@@ -143,74 +145,58 @@ void BM_SmallestFactor_BalancedNear2To64(benchmark::State& state) {
 BENCHMARK(BM_SmallestFactor_BalancedNear2To64)->Unit(benchmark::kMicrosecond);
 
 // One call per block, blocks in ascending order. threads = 2 hands the blocks out in turn to
-// two threads, as the calculation run does.
-enum class BlockKind { kSmallestCandidates, kVerdicts, kCount };
+// two threads, each with its own searcher kept across iterations, as a long run does.
+enum class BlockKind { kSmallestDivisors, kCount };
 
 void runBlocks(benchmark::State& state, std::uint64_t start, BlockKind kind) {
   const auto blockLength = static_cast<std::uint64_t>(state.range(0));
   const auto threads = static_cast<unsigned>(state.range(1));
   const std::uint64_t total = std::uint64_t{1} << 22;
-  const FastSearch search;
+  std::vector<std::unique_ptr<series::DivisorSearcher>> searchers;
+  for (unsigned t = 0; t < threads; ++t) searchers.push_back(series::fastSearch().makeSearcher());
   std::uint64_t offset = 0;  // fresh numbers in every iteration, as in a long run
   for (auto _ : state) {
     std::atomic<std::uint64_t> nextBlock{0};
-    const auto work = [&] {
+    const auto work = [&](series::DivisorSearcher& searcher) {
       std::vector<std::uint64_t> out(kind == BlockKind::kCount ? 0 : blockLength);
       for (std::uint64_t b; (b = nextBlock.fetch_add(1)) * blockLength < total;) {
         const std::uint64_t first = start + (offset + b * blockLength) * kStep;
         switch (kind) {
-          case BlockKind::kSmallestCandidates:
-            search.smallestCandidates(first, kStep, out);
-            break;
-          case BlockKind::kVerdicts:
-            search.primeLikeVerdicts(first, kStep, out);
+          case BlockKind::kSmallestDivisors:
+            searcher.smallestDivisors(first, kStep, out);
             break;
           case BlockKind::kCount:
-            benchmark::DoNotOptimize(search.countPrimeLike(first, kStep, blockLength));
+            benchmark::DoNotOptimize(searcher.countPrimeLike(first, kStep, blockLength));
             break;
         }
         benchmark::DoNotOptimize(out.data());
       }
     };
     std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*searchers[t]));
+    work(*searchers[0]);
     for (auto& worker : workers) worker.join();
     offset += total;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 
-void BM_SmallestCandidateBlocksNear1e14(benchmark::State& state) {
-  runBlocks(state, kQNear1e14, BlockKind::kSmallestCandidates);
-}
-void BM_VerdictBlocksNear1e14(benchmark::State& state) {
-  runBlocks(state, kQNear1e14, BlockKind::kVerdicts);
+void BM_SmallestDivisorBlocksNear1e14(benchmark::State& state) {
+  runBlocks(state, kQNear1e14, BlockKind::kSmallestDivisors);
 }
 void BM_CountBlocksNear1e14(benchmark::State& state) {
   runBlocks(state, kQNear1e14, BlockKind::kCount);
-}
-void BM_VerdictBlocksNear9e17(benchmark::State& state) {
-  runBlocks(state, kQNear9e17, BlockKind::kVerdicts);
 }
 void BM_CountBlocksNear9e17(benchmark::State& state) {
   runBlocks(state, kQNear9e17, BlockKind::kCount);
 }
 const std::vector<std::int64_t> kBlockLengths = {1 << 12, 1 << 14, 1 << 16, 1 << 18, 1 << 20};
-BENCHMARK(BM_SmallestCandidateBlocksNear1e14)
-    ->ArgsProduct({kBlockLengths, {1, 2}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_VerdictBlocksNear1e14)
+BENCHMARK(BM_SmallestDivisorBlocksNear1e14)
     ->ArgsProduct({kBlockLengths, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CountBlocksNear1e14)
     ->ArgsProduct({kBlockLengths, {1, 2}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_VerdictBlocksNear9e17)
-    ->ArgsProduct({{1 << 16, 1 << 18}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CountBlocksNear9e17)
@@ -221,9 +207,10 @@ BENCHMARK(BM_CountBlocksNear9e17)
 // The literal trial division against the fast search on the same sample: 256 consecutive
 // numbers of the series from X = 10^13.
 void runSample(benchmark::State& state, const series::DivisorSearch& search) {
+  const auto searcher = search.makeSearcher();
   for (auto _ : state) {
     for (std::uint64_t i = 0; i < 256; ++i) {
-      benchmark::DoNotOptimize(search.smallestCandidate(kQNear1e14 + i * kStep, false));
+      benchmark::DoNotOptimize(searcher->smallestDivisor(kQNear1e14 + i * kStep));
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 256));
@@ -243,14 +230,14 @@ constexpr std::uint64_t kLargestPrime = ~0ull - 58;  // 2^64 − 59
 void BM_OnePrimeNear2To64_Block(benchmark::State& state) {
   std::uint64_t verdict[1];
   for (auto _ : state) {
-    series::fastSearch().smallestCandidates(kLargestPrime, kStep, verdict);
+    series::fastSearch().makeSearcher()->smallestDivisors(kLargestPrime, kStep, verdict);
     benchmark::DoNotOptimize(verdict[0]);
   }
   state.SetItemsProcessed(state.iterations());
 }
 void BM_OnePrimeNear2To64_OneNumber(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(series::fastSearch().smallestCandidate(kLargestPrime, false));
+    benchmark::DoNotOptimize(series::fastSearch().makeSearcher()->smallestDivisor(kLargestPrime));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -5,14 +5,12 @@
 #include <bit>
 #include <cassert>
 
-#include "protocol/report_texts.hpp"
 #include "series/errors.hpp"
-#include "series/whole_number.hpp"
 
 namespace series {
 
-Split smallestDivisorSplit(std::uint64_t x, const DivisorSearch& search) {
-  const std::uint64_t divisor = search.smallestCandidate(x, true);
+Split smallestDivisorSplit(std::uint64_t x, DivisorSearcher& searcher) {
+  const std::uint64_t divisor = searcher.smallestProperDivisor(x);
   if (divisor == 0) return {};
   return {divisor, x / divisor};
 }
@@ -36,7 +34,7 @@ void FactorList::storeFirstSplit(Split split) {
   append(split.divisor);
 }
 
-int FactorList::refine(const DivisorSearch& search) {
+int FactorList::refine(DivisorSearcher& searcher) {
   int passes = 0;
   bool splitSomething = true;
   while (splitSomething) {
@@ -45,7 +43,7 @@ int FactorList::refine(const DivisorSearch& search) {
     // Entries appended by this pass wait for the next one.
     const std::size_t entriesAtStart = count_;
     for (std::size_t i = 1; i <= entriesAtStart; ++i) {
-      const Split split = smallestDivisorSplit(slots_[i], search);
+      const Split split = smallestDivisorSplit(slots_[i], searcher);
       if (split.divisor == 0) continue;
       slots_[i] = split.cofactor;
       append(split.divisor);
@@ -58,34 +56,6 @@ int FactorList::refine(const DivisorSearch& search) {
 std::span<const std::uint64_t> FactorList::entries() const {
   return count_ == 0 ? std::span<const std::uint64_t>{}
                      : std::span<const std::uint64_t>(slots_).subspan(1, count_);
-}
-
-bool factorModeHandling(std::uint64_t q, TrialDivisionVerdict verdict, FactorList& factorList,
-                        const DivisorSearch& search, const ReportStyle& style,
-                        ReportLines& report) {
-  if (verdict.passes()) {
-    if (style.detailedReport) {
-      report.add({texts::kNumber, wholeNumberText(q), texts::kPrimeInFactorMode});
-    }
-    return true;
-  }
-  // The first split of a composite number equals its verdict's divisor, except that the
-  // split skips the number itself (2 and 3 have no split); no second search is needed.
-  const Split firstSplit =
-      verdict.divisorFound == q ? Split{} : Split{verdict.divisorFound, q / verdict.divisorFound};
-  factorList.resizeFor(q);
-  factorList.storeFirstSplit(firstSplit);
-  if (!style.detailedReport) return false;
-
-  factorList.refine(search);
-  const auto entries = factorList.entries();
-  if (entries.empty()) return false;
-  std::string line;
-  line.reserve(64 + 22 * entries.size());
-  line.append(texts::kNumber).append(wholeNumberText(q)).append(texts::kHasPrimeFactors);
-  for (std::uint64_t entry : entries) line.append(wholeNumberText(entry)).append(texts::kFactorGap);
-  report.add({line});
-  return false;
 }
 
 }  // namespace series

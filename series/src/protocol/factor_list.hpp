@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "protocol/plain_check.hpp"
 #include "protocol/report_lines.hpp"
 #include "search/divisor_search.hpp"
 
@@ -20,7 +19,7 @@ struct Split {
 };
 
 // The smallest candidate of x other than x itself, with x ÷ divisor.
-Split smallestDivisorSplit(std::uint64_t x, const DivisorSearch& search);
+Split smallestDivisorSplit(std::uint64_t x, DivisorSearcher& searcher);
 
 class FactorList {
  public:
@@ -30,7 +29,7 @@ class FactorList {
   // Stores the first split of q as [cofactor, divisor]; a split without divisor stores nothing.
   void storeFirstSplit(Split split);
   // Runs refinement passes until one splits nothing; returns the number of passes.
-  int refine(const DivisorSearch& search);
+  int refine(DivisorSearcher& searcher);
   std::span<const std::uint64_t> entries() const;
 
  private:
@@ -38,10 +37,5 @@ class FactorList {
   std::vector<std::uint64_t> slots_;
   std::size_t count_ = 0;
 };
-
-// One number in factor mode. verdict is the trial-division test's outcome for q; the list is
-// the run's one factor list. Returns whether q counts as prime-like.
-bool factorModeHandling(std::uint64_t q, TrialDivisionVerdict verdict, FactorList& factorList,
-                        const DivisorSearch& search, const ReportStyle& style, ReportLines& report);
 
 }  // namespace series

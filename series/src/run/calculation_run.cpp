@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "protocol/extended.hpp"
-#include "protocol/factor_list.hpp"
+#include "protocol/factor_mode_step.hpp"
 #include "protocol/input_reading.hpp"
 #include "protocol/number_text.hpp"
-#include "protocol/plain_check.hpp"
+#include "protocol/plain_mode_step.hpp"
 #include "protocol/report_texts.hpp"
 #include "run/ordered_blocks.hpp"
+#include "search/divisor_search.hpp"
 #include "series/errors.hpp"
 
 namespace series {
@@ -46,33 +47,33 @@ RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObser
   return RunOutcome::Completed;
 }
 
-// Checks the numbers of one block: verdicts for the whole block at once, then each number's
-// step in order. An error stops the block at its number.
-class CheckBlockHandler {
+// Checks one worker's blocks with the worker's own searcher: verdicts for the whole block at
+// once, then each number's step in order. An error stops the block at its number.
+class CheckBlockHandler final : public BlockHandler {
  public:
   CheckBlockHandler(const SeriesRange& range, const DivisorSearch& search, bool factorMode,
                     ReportStyle style)
-      : range_(range), search_(search), factorMode_(factorMode), style_(style) {}
+      : range_(range), searcher_(search.makeSearcher()), factorMode_(factorMode), style_(style) {}
 
-  void operator()(const SeriesBlock& block, BlockResult& result) {
+  void handle(const SeriesBlock& block, BlockResult& result) override {
     const auto firstQ = static_cast<std::uint64_t>(range_.numberAt(block.firstX));
     // Without the detailed report both steps only count the numbers that pass, so the block
     // is counted as a whole. The one exception is Q = 0 in factor mode, whose factor list
     // cannot be sized: it goes through the step itself and ends the run there.
     if (!style_.detailedReport && !(factorMode_ && firstQ == 0)) {
-      result.primeLikeCount = search_.countPrimeLike(firstQ, kSeriesStep, block.length);
+      result.primeLikeCount = searcher_->countPrimeLike(firstQ, kSeriesStep, block.length);
       result.handled = block.length;
       return;
     }
     verdicts_.resize(block.length);
-    search_.smallestCandidates(firstQ, kSeriesStep, verdicts_);
+    searcher_->smallestDivisors(firstQ, kSeriesStep, verdicts_);
     for (std::uint64_t i = 0; i < block.length; ++i) {
       const std::uint64_t q = firstQ + i * static_cast<std::uint64_t>(kSeriesStep);
-      const TrialDivisionVerdict verdict{verdicts_[i]};
+      const DivisorVerdict verdict{verdicts_[i]};
       try {
         const bool primeLike =
-            factorMode_ ? factorModeHandling(q, verdict, factorList_, search_, style_, result.lines)
-                        : plainCheckStep(q, verdict, style_, result.lines);
+            factorMode_ ? factorModeStep(q, verdict, factorList_, *searcher_, style_, result.lines)
+                        : plainModeStep(q, verdict, style_, result.lines);
         result.primeLikeCount += primeLike;
       } catch (...) {
         result.error = std::current_exception();
@@ -84,7 +85,7 @@ class CheckBlockHandler {
 
  private:
   SeriesRange range_;
-  const DivisorSearch& search_;
+  std::unique_ptr<DivisorSearcher> searcher_;
   bool factorMode_;
   ReportStyle style_;
   std::vector<std::uint64_t> verdicts_;
@@ -120,12 +121,14 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
 
   std::uint64_t primeLikeCount = 0;
   if (range.firstX <= lastCheckedX) {
-    // Counted blocks carry no lines: each worker can then sieve a contiguous share.
+    // Counted blocks carry no lines: each worker can then walk a contiguous share, its
+    // searcher's sieve carried from one block to the next.
     const bool countedBlocks = !inputs.detailedReport;
-    OrderedBlocks blocks(
-        range.firstX, lastCheckedX, threadCount(options),
-        countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved,
-        [&] { return BlockHandler(CheckBlockHandler(range, search, inputs.factorMode, style)); });
+    OrderedBlocks blocks(range.firstX, lastCheckedX, threadCount(options),
+                         countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved, [&] {
+                           return std::make_unique<CheckBlockHandler>(range, search,
+                                                                      inputs.factorMode, style);
+                         });
     while (auto result = blocks.next()) {
       for (std::size_t i = 0; i < result->lines.size(); ++i) {
         if (observer && observer->stopRequested()) return RunOutcome::Stopped;

@@ -85,7 +85,7 @@ std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const 
   auto result = std::make_unique<BlockResult>();
   const auto started = std::chrono::steady_clock::now();
   try {
-    handler(block, *result);
+    handler.handle(block, *result);
   } catch (...) {
     result->error = std::current_exception();
   }
@@ -93,7 +93,7 @@ std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const 
   return result;
 }
 
-void OrderedBlocks::workerLoop(std::size_t share, BlockHandler handler) {
+void OrderedBlocks::workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler) {
   for (;;) {
     SeriesBlock block;
     BlockKey key;
@@ -104,7 +104,7 @@ void OrderedBlocks::workerLoop(std::size_t share, BlockHandler handler) {
       if (stopping_ || !claimBlock(share, block, key)) return;
     }
     std::chrono::steady_clock::duration work{};
-    auto result = handle(handler, block, work);
+    auto result = handle(*handler, block, work);
     {
       std::lock_guard lock(mutex_);
       adaptLength(work);
@@ -122,7 +122,7 @@ std::unique_ptr<BlockResult> OrderedBlocks::next() {
     BlockKey key;
     if (!claimBlock(0, block, key)) return nullptr;
     std::chrono::steady_clock::duration work{};
-    auto result = handle(inlineHandler_, block, work);
+    auto result = handle(*inlineHandler_, block, work);
     adaptLength(work);
     numbersFinished_ += result->handled;
     return result;

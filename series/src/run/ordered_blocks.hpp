@@ -39,9 +39,14 @@ struct BlockResult {
   std::exception_ptr error;   // the error that ended the block, if any
 };
 
-// Handles one block; each worker thread gets its own handler, so handlers keep scratch state.
-using BlockHandler = std::function<void(const SeriesBlock&, BlockResult&)>;
-using BlockHandlerFactory = std::function<BlockHandler()>;
+// Handles the blocks of one worker: each worker owns its handler, so a handler keeps state from
+// block to block (its searcher's sieve, scratch space). A worker's blocks come in ascending order.
+class BlockHandler {
+ public:
+  virtual ~BlockHandler() = default;
+  virtual void handle(const SeriesBlock& block, BlockResult& result) = 0;
+};
+using BlockHandlerFactory = std::function<std::unique_ptr<BlockHandler>()>;
 
 enum class BlockSharing { Interleaved, Contiguous };
 
@@ -78,7 +83,7 @@ class OrderedBlocks {
   bool allEmitted();                                                      // holds mutex_
   static std::unique_ptr<BlockResult> handle(BlockHandler& handler, const SeriesBlock& block,
                                              std::chrono::steady_clock::duration& work);
-  void workerLoop(std::size_t share, BlockHandler handler);
+  void workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler);
 
   std::mutex mutex_;
   std::condition_variable resultReady_;
@@ -90,7 +95,7 @@ class OrderedBlocks {
   bool stopping_ = false;
   std::uint64_t numbersFinished_ = 0;
   std::map<BlockKey, std::unique_ptr<BlockResult>> finished_;
-  BlockHandler inlineHandler_;
+  std::unique_ptr<BlockHandler> inlineHandler_;
   std::vector<std::thread> workers_;
 };
 

@@ -10,6 +10,7 @@
 #include "numbers/factorization.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "numbers/prime_test.hpp"
+#include "numbers/small_primes.hpp"
 #include "sieve/progression_sieve.hpp"
 
 namespace series {
@@ -21,24 +22,6 @@ std::uint64_t answerBelowFour(std::uint64_t x, bool skipSelf) {
   return x;
 }
 
-// The factor list splits every entry again and again until each is prime, always asking with
-// the entry itself skipped. So such a question gets the whole factorisation, kept per thread:
-// the splits that follow ask about divisors of the same number and are answered from it.
-std::uint64_t smallestFactorForSplit(std::uint64_t x) {
-  thread_local std::uint64_t factorizedValue = 0;
-  thread_local PrimeFactors factors;
-  if (factorizedValue == 0 || factorizedValue % x != 0) {
-    factorize(x, factors);
-    factorizedValue = x;
-  }
-  std::uint64_t smallest = x;
-  for (int i = 0; i < factors.count; ++i) {
-    const std::uint64_t p = factors.primes[static_cast<std::size_t>(i)];
-    if (p < smallest && x % p == 0) smallest = p;
-  }
-  return smallest;
-}
-
 bool passes(std::uint64_t x) { return x == 1 || (x > 3 && isPrime(x)); }
 
 // How far to sieve a block whose largest number is `last`.
@@ -48,10 +31,9 @@ struct SievePlan {
   std::uint32_t startLimit;  // for a new start: some headroom for the growing numbers of a run
 
   explicit SievePlan(std::uint64_t last) : root(floorSquareRoot(last)) {
-    const bool full = root <= FastSearch::kFullSieveLimit;
-    limit = full ? root : FastSearch::kPartialSieveLimit;
-    startLimit =
-        full ? std::min<std::uint32_t>(root + root / 16, FastSearch::kFullSieveLimit) : limit;
+    const bool full = root <= kFullSieveLimit;
+    limit = full ? root : kPartialSieveLimit;
+    startLimit = full ? std::min<std::uint32_t>(root + root / 16, kFullSieveLimit) : limit;
   }
 
   // A short block is searched number by number unless the thread's sieve goes on anyway.
@@ -59,7 +41,7 @@ struct SievePlan {
   bool worthSieving(const Sieve& sieve, std::uint64_t first, std::uint64_t step,
                     std::uint64_t count) const {
     if (step == 0 || root < 2) return false;
-    return count >= FastSearch::kShortestSievedBlock || sieve.continues(first, step, limit);
+    return count >= kShortestSievedBlock || sieve.continues(first, step, limit);
   }
 };
 
@@ -75,20 +57,13 @@ struct SieveReach {
         decidesAll(last <= limitSquared && first > used) {}
 };
 
-template <typename Cells>
-ProgressionSieve<Cells>& threadSieve() {
-  thread_local ProgressionSieve<Cells> sieve;
-  return sieve;
-}
-
-// Sieves first + i·step, i < count, with the thread's sieve of Cells and hands every segment
+// Sieves first + i·step, i < count, with the searcher's sieve of Cells and hands every segment
 // to onSegment(index, cells, reach). Returns false, having done nothing, when the block is
 // better searched number by number.
 template <typename Cells, typename OnSegment>
-bool sieveBlock(std::uint64_t first, std::uint64_t step, std::uint64_t count,
-                OnSegment&& onSegment) {
+bool sieveBlock(ProgressionSieve<Cells>& sieve, std::uint64_t first, std::uint64_t step,
+                std::uint64_t count, OnSegment&& onSegment) {
   const std::uint64_t last = first + (count - 1) * step;
-  auto& sieve = threadSieve<Cells>();
   const SievePlan plan(last);
   if (!plan.worthSieving(sieve, first, step, count)) return false;
   const SieveReach reach(sieve.limitFor(first, step, plan.limit, plan.startLimit), first, last);
@@ -102,22 +77,39 @@ bool passesFromFlag(std::uint64_t x, std::uint8_t flag, const SieveReach& reach)
   if (x <= reach.used) return passes(x);  // 0 … 3, or possibly a sieving prime itself
   if (flag == 0) return false;
   if (x <= reach.limitSquared) return true;
-  return reach.used >= (1u << 11) ? isPrimeWithoutSmallFactors(x) : isPrime(x);
+  return reach.used >= kSmallPrimeBound ? isPrimeWithoutSmallFactors(x) : isPrime(x);
 }
 
 }  // namespace
 
-std::uint64_t FastSearch::smallestCandidate(std::uint64_t x, bool skipSelf) const {
-  if (x < 4) return answerBelowFour(x, skipSelf);
-  const std::uint64_t p = skipSelf ? smallestFactorForSplit(x) : smallestPrimeFactor(x);
+std::uint64_t FastSearcher::smallestDivisor(std::uint64_t x) {
+  if (x < 4) return answerBelowFour(x, false);
+  const std::uint64_t p = smallestPrimeFactor(x);
   return p == x ? 0 : p;
 }
 
-void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
-                                    std::span<std::uint64_t> out) const {
+// The factor list splits every entry again and again until each is prime. So a split gets the
+// whole factorisation, and the splits that follow, which ask about divisors of the same
+// number, are answered from it.
+std::uint64_t FastSearcher::smallestProperDivisor(std::uint64_t x) {
+  if (x < 4) return answerBelowFour(x, true);
+  if (factorizedValue_ == 0 || factorizedValue_ % x != 0) {
+    factorize(x, factors_);
+    factorizedValue_ = x;
+  }
+  std::uint64_t smallest = x;
+  for (int i = 0; i < factors_.count; ++i) {
+    const std::uint64_t p = factors_.primes[static_cast<std::size_t>(i)];
+    if (p < smallest && x % p == 0) smallest = p;
+  }
+  return smallest == x ? 0 : smallest;
+}
+
+void FastSearcher::smallestDivisors(std::uint64_t first, std::uint64_t step,
+                                    std::span<std::uint64_t> out) {
   if (out.empty()) return;
-  const bool sieved = sieveBlock<SmallestFactorCells>(
-      first, step, out.size(),
+  const bool sieved = sieveBlock(
+      factorSieve_, first, step, out.size(),
       [&](std::uint64_t index, std::span<const std::uint32_t> factors, const SieveReach& reach) {
         std::uint64_t* result = out.data() + index;
         if (reach.decidesAll) {
@@ -135,7 +127,7 @@ void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
           } else if (x <= reach.limitSquared) {
             *result = 0;
           } else {
-            const std::uint64_t p = reach.used >= (1u << 11)
+            const std::uint64_t p = reach.used >= kSmallPrimeBound
                                         ? smallestPrimeFactorWithoutSmallFactors(x)
                                         : smallestPrimeFactor(x);
             *result = p == x ? 0 : p;
@@ -145,35 +137,15 @@ void FastSearch::smallestCandidates(std::uint64_t first, std::uint64_t step,
         }
       });
   if (sieved) return;
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = smallestCandidate(first + i * step, false);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = smallestDivisor(first + i * step);
 }
 
-void FastSearch::primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
-                                   std::span<std::uint64_t> out) const {
-  if (out.empty()) return;
-  const bool sieved = sieveBlock<CompositeFlagCells>(
-      first, step, out.size(),
-      [&](std::uint64_t index, std::span<const std::uint8_t> flags, const SieveReach& reach) {
-        std::uint64_t* result = out.data() + index;
-        if (reach.decidesAll) {
-          for (std::size_t k = 0; k < flags.size(); ++k) result[k] = flags[k] ^ 1u;
-          return;
-        }
-        std::uint64_t x = first + index * step;
-        for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
-          result[k] = passesFromFlag(x, flags[k], reach) ? 0 : 1;
-        }
-      });
-  if (sieved) return;
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = passes(first + i * step) ? 0 : 1;
-}
-
-std::uint64_t FastSearch::countPrimeLike(std::uint64_t first, std::uint64_t step,
-                                         std::uint64_t count) const {
+std::uint64_t FastSearcher::countPrimeLike(std::uint64_t first, std::uint64_t step,
+                                           std::uint64_t count) {
   if (count == 0) return 0;
   std::uint64_t passing = 0;
-  const bool sieved = sieveBlock<CompositeFlagCells>(
-      first, step, count,
+  const bool sieved = sieveBlock(
+      flagSieve_, first, step, count,
       [&](std::uint64_t index, std::span<const std::uint8_t> flags, const SieveReach& reach) {
         if (reach.decidesAll) {
           // Flags are 0 or 1: eight at a time, summed by one multiplication.
@@ -195,6 +167,17 @@ std::uint64_t FastSearch::countPrimeLike(std::uint64_t first, std::uint64_t step
   for (std::uint64_t i = 0; i < count; ++i) passing += passes(first + i * step);
   return passing;
 }
+
+namespace {
+
+class FastSearch final : public DivisorSearch {
+ public:
+  std::unique_ptr<DivisorSearcher> makeSearcher() const override {
+    return std::make_unique<FastSearcher>();
+  }
+};
+
+}  // namespace
 
 const DivisorSearch& fastSearch() {
   static const FastSearch search;

@@ -7,31 +7,36 @@
 #include <cstdint>
 #include <span>
 
+#include "numbers/factorization.hpp"
 #include "search/divisor_search.hpp"
+#include "sieve/progression_sieve.hpp"
 
 namespace series {
 
-class FastSearch final : public DivisorSearch {
+// Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
+inline constexpr std::uint32_t kFullSieveLimit = 1u << 24;
+inline constexpr std::uint32_t kPartialSieveLimit = 1u << 22;
+// Below this many numbers a block is searched number by number: starting a sieve would cost
+// more than it saves.
+inline constexpr std::size_t kShortestSievedBlock = 1u << 12;
+
+// Keeps one sieve per kind of cell, each carried on to the next block of its progression, and
+// the last factorisation, from which the splits of its divisors are answered.
+class FastSearcher final : public DivisorSearcher {
  public:
-  std::uint64_t smallestCandidate(std::uint64_t x, bool skipSelf) const override;
-  void smallestCandidates(std::uint64_t first, std::uint64_t step,
-                          std::span<std::uint64_t> out) const override;
-
-  // For runs that report no divisors. out[i] is 0 exactly when smallestCandidate(first +
-  // i·step, false) is 0 (the number passes), else 1: the smallest factor of a number that the
-  // sieve leaves over would cost a factorisation that nothing reads.
-  void primeLikeVerdicts(std::uint64_t first, std::uint64_t step,
-                         std::span<std::uint64_t> out) const;
-  // How many of first + i·step, i < count, pass; nothing per number at all.
+  std::uint64_t smallestDivisor(std::uint64_t x) override;
+  std::uint64_t smallestProperDivisor(std::uint64_t x) override;
+  void smallestDivisors(std::uint64_t first, std::uint64_t step,
+                        std::span<std::uint64_t> out) override;
+  // Nothing per number: the flag sieve, and a primality test where it leaves a number open.
   std::uint64_t countPrimeLike(std::uint64_t first, std::uint64_t step,
-                               std::uint64_t count) const override;
+                               std::uint64_t count) override;
 
-  // Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
-  static constexpr std::uint32_t kFullSieveLimit = 1u << 24;
-  static constexpr std::uint32_t kPartialSieveLimit = 1u << 22;
-  // Below this many numbers a block is searched number by number: starting a sieve would
-  // cost more than it saves.
-  static constexpr std::size_t kShortestSievedBlock = 1u << 12;
+ private:
+  ProgressionSieve<SmallestFactorCells> factorSieve_;
+  ProgressionSieve<CompositeFlagCells> flagSieve_;
+  std::uint64_t factorizedValue_ = 0;  // 0: nothing factorised yet
+  PrimeFactors factors_;
 };
 
 }  // namespace series

@@ -31,15 +31,15 @@ TEST(FactorList, RefinementPassesGiveLargestPrimeFirstThenAscending) {
       // Quotients by 5 and 7 lie above 2^53: exact division still finds them.
       {97366779677177605, {5, 19473355935435521}, 10, {71, 5, 7, 37, 41, 43, 47, 53, 59, 61, 67}},
   };
-  const DivisorSearch& search = trialDivisionSearch();
+  const auto searcher = trialDivisionSearch().makeSearcher();
   for (const auto& c : cases) {
-    const Split split = smallestDivisorSplit(c.q, search);
+    const Split split = smallestDivisorSplit(c.q, *searcher);
     EXPECT_EQ(split.divisor, c.firstSplit.divisor) << c.q;
     EXPECT_EQ(split.cofactor, c.firstSplit.cofactor) << c.q;
     FactorList list;
     list.resizeFor(c.q);
     list.storeFirstSplit(split);
-    EXPECT_EQ(list.refine(search), c.passes) << c.q;
+    EXPECT_EQ(list.refine(*searcher), c.passes) << c.q;
     const auto entries = list.entries();
     EXPECT_EQ(Factors(entries.begin(), entries.end()), c.printed) << c.q;
   }
@@ -47,10 +47,11 @@ TEST(FactorList, RefinementPassesGiveLargestPrimeFirstThenAscending) {
 
 TEST(FactorList, PowerOfTwoFillsEverySlot) {
   const std::uint64_t q = std::uint64_t{1} << 63;
+  const auto searcher = trialDivisionSearch().makeSearcher();
   FactorList list;
   list.resizeFor(q);
-  list.storeFirstSplit(smallestDivisorSplit(q, trialDivisionSearch()));
-  list.refine(trialDivisionSearch());
+  list.storeFirstSplit(smallestDivisorSplit(q, *searcher));
+  list.refine(*searcher);
   EXPECT_EQ(Factors(list.entries().begin(), list.entries().end()), Factors(63, 2));
 }
 
@@ -60,44 +61,13 @@ TEST(FactorList, LogarithmOfZeroIsADivisionByZero) {
 }
 
 TEST(SmallestDivisorSplit, SkipsTheNumberItself) {
-  EXPECT_EQ(smallestDivisorSplit(2, trialDivisionSearch()).divisor, 0u);
-  EXPECT_EQ(smallestDivisorSplit(3, trialDivisionSearch()).divisor, 0u);
-  EXPECT_EQ(smallestDivisorSplit(13, trialDivisionSearch()).cofactor, 0u);
-  const Split zero = smallestDivisorSplit(0, trialDivisionSearch());
+  const auto searcher = trialDivisionSearch().makeSearcher();
+  EXPECT_EQ(smallestDivisorSplit(2, *searcher).divisor, 0u);
+  EXPECT_EQ(smallestDivisorSplit(3, *searcher).divisor, 0u);
+  EXPECT_EQ(smallestDivisorSplit(13, *searcher).cofactor, 0u);
+  const Split zero = smallestDivisorSplit(0, *searcher);
   EXPECT_EQ(zero.divisor, 2u);
   EXPECT_EQ(zero.cofactor, 0u);
-}
-
-TEST(FactorModeHandling, LinesAndCount) {
-  const DivisorSearch& search = trialDivisionSearch();
-  const ReportStyle detailed{true, '.'};
-  FactorList list;
-  ReportLines report;
-  EXPECT_FALSE(factorModeHandling(25, {5}, list, search, detailed, report));
-  EXPECT_TRUE(factorModeHandling(5, {0}, list, search, detailed, report));
-  EXPECT_TRUE(factorModeHandling(1, {0}, list, search, detailed, report));
-  // 2 is composite by its own divisor, but has no split: no line, no count.
-  EXPECT_FALSE(factorModeHandling(2, {2}, list, search, detailed, report));
-  ASSERT_EQ(report.size(), 3u);
-  EXPECT_EQ(report[0], "Число 25 имеет простые делители: 5  5  ");
-  EXPECT_EQ(report[1], "Число 5 - простое ");
-  EXPECT_EQ(report[2], "Число 1 - простое ");
-
-  ReportLines quiet;
-  EXPECT_TRUE(factorModeHandling(5, {0}, list, search, ReportStyle{false, '.'}, quiet));
-  EXPECT_FALSE(factorModeHandling(1225, {5}, list, search, ReportStyle{false, '.'}, quiet));
-  EXPECT_TRUE(quiet.empty());
-}
-
-TEST(FactorModeHandling, ZeroEndsWithDivisionByZeroWithOrWithoutDetails) {
-  FactorList list;
-  ReportLines report;
-  for (bool detailed : {true, false}) {
-    EXPECT_THROW(
-        factorModeHandling(0, {2}, list, trialDivisionSearch(), ReportStyle{detailed, '.'}, report),
-        EZeroDivide);
-  }
-  EXPECT_TRUE(report.empty());
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53;
 constexpr std::uint64_t kTwoTo63 = std::uint64_t{1} << 63;
 constexpr std::uint64_t kLargest = ~std::uint64_t{0};
 
-const DivisorSearch& fast() { return fastSearch(); }
-
 std::uint64_t reference(std::uint64_t x, bool skipSelf) {
   return trialDivisionSmallestCandidate(x, skipSelf);
 }
@@ -54,43 +52,47 @@ std::vector<std::uint64_t> primesBetween(std::uint64_t low, std::uint64_t high) 
 // One number at a time.
 
 TEST(FastSearchOneNumber, SmallestNumbersByName) {
+  FastSearcher search;
   struct Case {
     std::uint64_t x, smallest, skipping;
   };
   const Case cases[] = {{0, 2, 2}, {1, 0, 0}, {2, 2, 0}, {3, 3, 0},  {4, 2, 2},
                         {5, 0, 0}, {6, 2, 2}, {9, 3, 3}, {25, 5, 5}, {49, 7, 7}};
   for (const Case& c : cases) {
-    EXPECT_EQ(fast().smallestCandidate(c.x, false), c.smallest) << c.x;
-    EXPECT_EQ(fast().smallestCandidate(c.x, true), c.skipping) << c.x;
+    EXPECT_EQ(search.smallestDivisor(c.x), c.smallest) << c.x;
+    EXPECT_EQ(search.smallestProperDivisor(c.x), c.skipping) << c.x;
   }
 }
 
 TEST(FastSearchOneNumber, AgreesWithTrialDivisionForEveryNumberBelowTwoTo21) {
+  FastSearcher search;
   for (std::uint64_t x = 0; x < (1u << 21); ++x) {
-    ASSERT_EQ(fast().smallestCandidate(x, false), reference(x, false)) << x;
-    ASSERT_EQ(fast().smallestCandidate(x, true), reference(x, true)) << x;
+    ASSERT_EQ(search.smallestDivisor(x), reference(x, false)) << x;
+    ASSERT_EQ(search.smallestProperDivisor(x), reference(x, true)) << x;
   }
 }
 
 TEST(FastSearchOneNumber, AgreesWithTrialDivisionOnRandomNumbersBelowTwoTo40) {
+  FastSearcher search;
   std::mt19937_64 random(20240601);
   for (int i = 0; i < 3000; ++i) {
     const std::uint64_t x = random() >> (24 + i % 16);  // all sizes from 2^8 to 2^40
-    ASSERT_EQ(fast().smallestCandidate(x, false), reference(x, false)) << x;
-    ASSERT_EQ(fast().smallestCandidate(x, true), reference(x, true)) << x;
+    ASSERT_EQ(search.smallestDivisor(x), reference(x, false)) << x;
+    ASSERT_EQ(search.smallestProperDivisor(x), reference(x, true)) << x;
   }
 }
 
 // Every number of a window at the sizes where the double format, signed 64-bit integers and
 // the 64-bit word run out; composites with a small factor also against the trial division.
 TEST(FastSearchOneNumber, AgreesWithFlintNearTwoTo53TwoTo63AndTwoTo64) {
+  FastSearcher search;
   const std::uint64_t windows[] = {kTwoTo53 - 1000, kTwoTo63 - 1000, kTwoTo63 + 1000,
                                    kLargest - 2000};
   for (const std::uint64_t low : windows) {
     for (std::uint64_t x = low; x - low <= 2000; ++x) {
       const std::uint64_t expected = fromFlint(x);
-      ASSERT_EQ(fast().smallestCandidate(x, false), expected) << x;
-      ASSERT_EQ(fast().smallestCandidate(x, true), expected) << x;
+      ASSERT_EQ(search.smallestDivisor(x), expected) << x;
+      ASSERT_EQ(search.smallestProperDivisor(x), expected) << x;
       if (expected != 0 && expected < 100000) {
         ASSERT_EQ(reference(x, false), expected) << x;
       }
@@ -99,14 +101,16 @@ TEST(FastSearchOneNumber, AgreesWithFlintNearTwoTo53TwoTo63AndTwoTo64) {
 }
 
 TEST(FastSearchOneNumber, ExactAboveTwoTo53WhereTheDoubleFormatMissesDivisors) {
+  FastSearcher search;
   const std::uint64_t cases[] = {5 * (kTwoTo53 + 3), 5 * (kTwoTo53 + 5), 18446744073709551605ull,
                                  18446744073709551601ull};
   for (const std::uint64_t x : cases) {
-    EXPECT_EQ(fast().smallestCandidate(x, false), reference(x, false)) << x;
+    EXPECT_EQ(search.smallestDivisor(x), reference(x, false)) << x;
   }
 }
 
 TEST(FastSearchOneNumber, LargestPrimesBelowTwoTo64) {
+  FastSearcher search;
   std::vector<std::uint64_t> primes;
   for (std::uint64_t x = kLargest - 400; x != 0; ++x) {
     if (n_is_prime(x)) primes.push_back(x);
@@ -114,30 +118,32 @@ TEST(FastSearchOneNumber, LargestPrimesBelowTwoTo64) {
   ASSERT_GE(primes.size(), 5u);
   EXPECT_EQ(primes.back(), kLargest - 58);  // 2^64 − 59
   for (const std::uint64_t p : primes) {
-    EXPECT_EQ(fast().smallestCandidate(p, false), 0u) << p;
-    EXPECT_EQ(fast().smallestCandidate(p, true), 0u) << p;
+    EXPECT_EQ(search.smallestDivisor(p), 0u) << p;
+    EXPECT_EQ(search.smallestProperDivisor(p), 0u) << p;
   }
 }
 
 // Squares, cubes and balanced products make rho work longest; the answer is the smaller
 // prime, which primesieve lists independently.
 TEST(FastSearchOneNumber, SquaresCubesAndProductsOfTwoPrimesNearTwoTo32) {
+  FastSearcher search;
   const auto nearTwoTo32 = primesBetween(kTwoTo32 - 300, kTwoTo32);
   ASSERT_GE(nearTwoTo32.size(), 4u);
   for (std::size_t i = 0; i + 1 < nearTwoTo32.size(); ++i) {
     const std::uint64_t p = nearTwoTo32[i], q = nearTwoTo32[i + 1];
-    EXPECT_EQ(fast().smallestCandidate(p * p, false), p) << p << "²";
-    EXPECT_EQ(fast().smallestCandidate(p * q, true), p) << p << "·" << q;
+    EXPECT_EQ(search.smallestDivisor(p * p), p) << p << "²";
+    EXPECT_EQ(search.smallestProperDivisor(p * q), p) << p << "·" << q;
   }
   const auto nearTwoTo21 = primesBetween(2642000, 2642245);  // p³ < 2^64
   ASSERT_FALSE(nearTwoTo21.empty());
   for (const std::uint64_t p : nearTwoTo21) {
-    EXPECT_EQ(fast().smallestCandidate(p * p * p, false), p) << p << "³";
-    EXPECT_EQ(fast().smallestCandidate(p * p * p, false), reference(p * p * p, false));
+    EXPECT_EQ(search.smallestDivisor(p * p * p), p) << p << "³";
+    EXPECT_EQ(search.smallestDivisor(p * p * p), reference(p * p * p, false));
   }
 }
 
 TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
+  FastSearcher search;
   // Strong pseudoprimes to the bases 2; 2, 3; 2, 3, 5; … up to 2 … 23, with their smallest
   // prime factors; the trial division confirms each (they all have a factor it reaches fast).
   struct Case {
@@ -164,7 +170,7 @@ TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
       {9746347772161, 7},
   };
   for (const Case& c : pseudoprimes) {
-    EXPECT_EQ(fast().smallestCandidate(c.x, false), c.smallest) << c.x;
+    EXPECT_EQ(search.smallestDivisor(c.x), c.smallest) << c.x;
     EXPECT_EQ(reference(c.x, false), c.smallest) << c.x;
   }
   // Chernick's Carmichael numbers (6k + 1)(12k + 1)(18k + 1) with all three factors prime,
@@ -176,7 +182,7 @@ TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b * c;
     if (product > kLargest) continue;
     ++found;
-    EXPECT_EQ(fast().smallestCandidate(static_cast<std::uint64_t>(product), false), a) << k;
+    EXPECT_EQ(search.smallestDivisor(static_cast<std::uint64_t>(product)), a) << k;
   }
   EXPECT_EQ(found, 3);
 }
@@ -184,6 +190,7 @@ TEST(FastSearchOneNumber, CarmichaelNumbersAndStrongPseudoprimes) {
 // The factor list asks about a number and then about its divisors, skipping each number
 // itself; the search keeps the last factorisation. Mixed questions must not mislead it.
 TEST(FastSearchOneNumber, SplitsOfDivisorsAndUnrelatedNumbersInTurn) {
+  FastSearcher search;
   const std::uint64_t q = 5ull * 7 * 37 * 41 * 43 * 47 * 53 * 59 * 61 * 67 * 71;
   const std::uint64_t hard = 4294967291ull * 4294967279ull;
   const std::uint64_t questions[] = {
@@ -191,7 +198,7 @@ TEST(FastSearchOneNumber, SplitsOfDivisorsAndUnrelatedNumbersInTurn) {
       2,     3, q / 71, 71, hard};
   for (const std::uint64_t x : questions) {
     const std::uint64_t expected = x < kTwoTo53 ? reference(x, true) : fromFlint(x);
-    EXPECT_EQ(fast().smallestCandidate(x, true), expected) << x;
+    EXPECT_EQ(search.smallestProperDivisor(x), expected) << x;
   }
 }
 
@@ -199,11 +206,12 @@ TEST(FastSearchOneNumber, SplitsOfDivisorsAndUnrelatedNumbersInTurn) {
 // Blocks of a progression.
 
 void expectBlockMatchesOneByOne(std::uint64_t first, std::uint64_t step, std::size_t count) {
+  FastSearcher search;
   std::vector<std::uint64_t> block(count);
-  fast().smallestCandidates(first, step, block);
+  search.smallestDivisors(first, step, block);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t x = first + i * step;
-    ASSERT_EQ(block[i], fast().smallestCandidate(x, false))
+    ASSERT_EQ(block[i], search.smallestDivisor(x))
         << "first " << first << ", step " << step << ", i " << i;
   }
 }
@@ -237,14 +245,15 @@ TEST(FastSearchBlocks, EqualTheOneNumberSearchOnProgressions) {
 }
 
 TEST(FastSearchBlocks, AgreeWithTrialDivisionAndFlint) {
+  FastSearcher search;
   std::vector<std::uint64_t> block(30000);
-  fast().smallestCandidates(1000000007, 18, block);
+  search.smallestDivisors(1000000007, 18, block);
   for (std::size_t i = 0; i < block.size(); ++i) {
     ASSERT_EQ(block[i], reference(1000000007 + 18 * i, false)) << i;
   }
   block.assign(4000, 0);
   const std::uint64_t nearTop = kLargest - 18 * block.size();
-  fast().smallestCandidates(nearTop, 18, block);
+  search.smallestDivisors(nearTop, 18, block);
   for (std::size_t i = 0; i < block.size(); ++i) {
     ASSERT_EQ(block[i], fromFlint(nearTop + 18 * i)) << i;
   }
@@ -253,6 +262,7 @@ TEST(FastSearchBlocks, AgreeWithTrialDivisionAndFlint) {
 // A thread's consecutive blocks continue one sieve: blocks that end inside a segment, start
 // inside one, skip the blocks of another thread, or jump too far for the carried-over state.
 TEST(FastSearchBlocks, ConsecutiveBlocksAcrossSegmentEdges) {
+  FastSearcher search;
   constexpr std::uint64_t kSegment = ProgressionSieve<SmallestFactorCells>::kSegmentLength;
   const std::uint64_t first = 18 * 100000000000ull + 13;
   const std::uint64_t lengths[] = {kSegment - 5, 10,           4096, kSegment, 3 * kSegment + 1, 1,
@@ -265,41 +275,44 @@ TEST(FastSearchBlocks, ConsecutiveBlocksAcrossSegmentEdges) {
     index += gaps[b];
     std::vector<std::uint64_t> block(lengths[b]);
     const std::uint64_t blockFirst = first + 18 * index;
-    fast().smallestCandidates(blockFirst, 18, block);
+    search.smallestDivisors(blockFirst, 18, block);
     for (std::size_t i = 0; i < block.size(); ++i) {
-      ASSERT_EQ(block[i], fast().smallestCandidate(blockFirst + 18 * i, false))
+      ASSERT_EQ(block[i], search.smallestDivisor(blockFirst + 18 * i))
           << "block " << b << ", i " << i;
     }
     index += lengths[b];
   }
 }
 
-// Two threads take blocks in turn, as the calculation run does; each has its own sieve.
+// Two threads take blocks in turn, as the calculation run's detailed runs do, each with its own
+// searcher, so each searcher's blocks skip the other's.
 TEST(FastSearchBlocks, TwoThreadsOnInterleavedBlocks) {
   constexpr std::uint64_t kFirst = 18 * 3000000000000ull + 1;
   constexpr std::size_t kBlock = 20000, kBlocks = 24;
   std::vector<std::uint64_t> together(kBlock * kBlocks);
   const auto work = [&](std::size_t parity) {
+    FastSearcher search;
     for (std::size_t b = parity; b < kBlocks; b += 2) {
-      fast().smallestCandidates(kFirst + 18 * b * kBlock, 18,
-                                std::span(together).subspan(b * kBlock, kBlock));
+      search.smallestDivisors(kFirst + 18 * b * kBlock, 18,
+                              std::span(together).subspan(b * kBlock, kBlock));
     }
   };
   std::thread other(work, 1);
   work(0);
   other.join();
   std::vector<std::uint64_t> alone(together.size());
-  fast().smallestCandidates(kFirst, 18, alone);
+  FastSearcher search;
+  search.smallestDivisors(kFirst, 18, alone);
   EXPECT_EQ(together, alone);
   for (std::size_t i = 0; i < alone.size(); i += 4999) {
     EXPECT_EQ(alone[i], reference(kFirst + 18 * i, false)) << i;
   }
 }
 
-// Verdicts and counts come from a sieve of flags with a pattern for the primes 5 … 17: they
-// must pass exactly the numbers whose smallest candidate is 0, also from Q = 0 and 1, for the
-// sieving primes themselves, for steps that share a prime with the pattern, and above 2^48.
-TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
+// Counts come from a sieve of flags with a pattern for the primes 5 … 17: they must pass exactly
+// the numbers whose smallest divisor is 0, also from Q = 0 and 1, for the sieving primes
+// themselves, for steps that share a prime with the pattern, and above 2^48.
+TEST(FastSearchBlocks, CountsAgreeWithTheSmallestDivisors) {
   struct Progression {
     std::uint64_t first, step;
     std::size_t count;
@@ -314,14 +327,10 @@ TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
       {18 * 50000000000000000ull + 1, 18, 20000},
       {kLargest - 18 * 20000 + 1, 18, 20000},
   };
-  const FastSearch search;
   for (const Progression& p : progressions) {
-    std::vector<std::uint64_t> verdicts(p.count), candidates(p.count);
-    search.primeLikeVerdicts(p.first, p.step, verdicts);
-    search.smallestCandidates(p.first, p.step, candidates);
-    for (std::size_t i = 0; i < p.count; ++i) {
-      ASSERT_EQ(verdicts[i], candidates[i] == 0 ? 0u : 1u) << p.first + p.step * i;
-    }
+    FastSearcher search;
+    std::vector<std::uint64_t> candidates(p.count);
+    search.smallestDivisors(p.first, p.step, candidates);
     const auto passing =
         static_cast<std::uint64_t>(std::count(candidates.begin(), candidates.end(), 0));
     EXPECT_EQ(search.countPrimeLike(p.first, p.step, p.count), passing) << p.first;
@@ -338,6 +347,7 @@ TEST(FastSearchBlocks, VerdictsAndCountsAgreeWithTheSmallestCandidates) {
 
 // The number of primes Q ≡ 1 (mod 18) below 10^9, counted by primesieve.
 TEST(FastSearchBlocks, CountOfPrimesInAResidueClassBelowTenTo9) {
+  FastSearcher search;
   constexpr std::uint64_t kBound = 1000000000;
   std::uint64_t expected = 0;
   primesieve::iterator primes;
@@ -350,16 +360,16 @@ TEST(FastSearchBlocks, CountOfPrimesInAResidueClassBelowTenTo9) {
   for (std::uint64_t first = 1; first < kBound; first += 18 * block.size()) {
     const std::size_t length = std::min<std::uint64_t>(block.size(), (kBound - first + 17) / 18);
     const std::span<std::uint64_t> part(block.data(), length);
-    fast().smallestCandidates(first, 18, part);
+    search.smallestDivisors(first, 18, part);
     counted += static_cast<std::uint64_t>(std::count(part.begin(), part.end(), 0));
   }
   counted -= 1;  // Q = 1 passes the test but is no prime
   EXPECT_EQ(counted, expected);
 
-  const FastSearch search;
+  FastSearcher counter;
   std::uint64_t countedByFlags = 0;
   for (std::uint64_t first = 1; first < kBound; first += 18 * (1 << 20)) {
-    countedByFlags += search.countPrimeLike(
+    countedByFlags += counter.countPrimeLike(
         first, 18, std::min<std::uint64_t>(1 << 20, (kBound - first + 17) / 18));
   }
   EXPECT_EQ(countedByFlags - 1, expected);

@@ -1,12 +1,12 @@
-#include "protocol/plain_check.hpp"
+#include "protocol/plain_mode_step.hpp"
 
 #include "protocol/report_texts.hpp"
 #include "series/whole_number.hpp"
 
 namespace series {
 
-bool plainCheckStep(std::uint64_t q, TrialDivisionVerdict verdict, const ReportStyle& style,
-                    ReportLines& report) {
+bool plainModeStep(std::uint64_t q, DivisorVerdict verdict, const ReportStyle& style,
+                   ReportLines& report) {
   if (verdict.passes()) {
     if (style.detailedReport) report.add({texts::kNumber, wholeNumberText(q), texts::kPrime});
     return true;
