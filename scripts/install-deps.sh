@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libprimesieve-dev primesieve libflint-dev
-  clang libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra
+  clang clang-format libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra
 )
 
 missing=()

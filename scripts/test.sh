@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 
+echo "== formatting"
+./scripts/check-format.sh
+
 echo "== release build and tests"
 cmake --preset ci
 cmake --build --preset ci -j2

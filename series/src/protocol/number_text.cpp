@@ -66,6 +66,4 @@ std::string numberText(Extended value, char decimalSeparator) {
   return text;
 }
 
-std::string integerText(std::uint64_t count) { return std::to_string(count); }
-
 }  // namespace series

@@ -13,7 +13,4 @@ namespace series {
 // 16th digit alone; trailing zeros dropped; decimalSeparator between whole part and fraction.
 std::string numberText(Extended value, char decimalSeparator);
 
-// The decimal digits of a count, without grouping or sign.
-std::string integerText(std::uint64_t count);
-
 }  // namespace series

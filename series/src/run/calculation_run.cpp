@@ -97,7 +97,7 @@ void writeSummary(WholeNumber total, std::uint64_t primeLikeCount, char separato
   const WholeNumber failed = total - static_cast<WholeNumber>(primeLikeCount);
   const Extended failureShare =
       (static_cast<Extended>(failed) / static_cast<Extended>(total)) * 100;
-  sink(std::string(texts::kPrimeLikeCount) + integerText(primeLikeCount));
+  sink(std::string(texts::kPrimeLikeCount) + wholeNumberText(primeLikeCount));
   sink(std::string(texts::kFailedCount) + wholeNumberText(failed));
   sink(std::string(texts::kFailureShare) + numberText(failureShare, separator) +
        std::string(texts::kPercent));

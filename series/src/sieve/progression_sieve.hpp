@@ -4,8 +4,8 @@
 // directly in every segment (for the smallest factor in descending order, so that the
 // smallest is written last; for the flags the primes 5 … 17 come from a precomputed pattern);
 // larger primes wait in a ring of buckets (each hits a segment at most once) and keep the
-// smaller factor on a collision. The buckets outlive a call: a thread that sieves the blocks
-// of one progression in ascending order, skipping the blocks of other threads, carries the
+// smaller factor on a collision. The buckets outlive a call: a searcher that sieves the blocks
+// of one progression in ascending order, skipping the blocks of other workers, carries the
 // large primes' next multiples over instead of computing them anew for every block.
 #pragma once
 

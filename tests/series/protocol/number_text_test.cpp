@@ -66,11 +66,5 @@ TEST(WholeNumberText, WritesEveryDigit) {
   EXPECT_EQ(wholeNumberText(-(kTwoTo64 * 18 + 17)), "-332041393326771929105");
 }
 
-TEST(IntegerText, WritesTheCountsDigits) {
-  EXPECT_EQ(integerText(0), "0");
-  EXPECT_EQ(integerText(45), "45");
-  EXPECT_EQ(integerText(4294967296), "4294967296");
-}
-
 }  // namespace
 }  // namespace series

@@ -93,25 +93,29 @@ TEST(CalculationRun, DetailedFactorProtocol) {
                         "Чисел, не прошедших проверку - 3", "Исключений - 42.8571428571429 % "}));
 }
 
+struct SeriesOnlyCase {
+  std::string start, end;
+  int residue;
+  Lines listed;
+};
+
 TEST(CalculationRun, SeriesOnlyListsEveryNumberExactly) {
-  RunInputs in = inputs("1", "3", 5);
-  in.seriesOnly = true;
-  in.factorMode = true;  // no effect in series-only mode
-  EXPECT_EQ(record(in).lines, withHeader({"Число - 23", "Число - 41", "Число - 59"}));
-
-  in = inputs("-1", "0");
-  in.seriesOnly = true;
-  EXPECT_EQ(record(in).lines, withHeader({"Число - -17", "Число - 1"}));
-
-  in = inputs("1E15", "1000000000000000");
-  in.seriesOnly = true;
-  EXPECT_EQ(record(in).lines, withHeader({"Число - 18000000000000001"}));
-
-  // Beyond 2^64 the series is still exact.
-  in = inputs("18446744073709551615", "18446744073709551614", 17);
-  in.seriesOnly = true;
-  EXPECT_EQ(record(in).lines,
-            withHeader({"Число - 332041393326771929069", "Число - 332041393326771929087"}));
+  const SeriesOnlyCase cases[] = {
+      {"1", "3", 5, {"Число - 23", "Число - 41", "Число - 59"}},
+      {"-1", "0", 1, {"Число - -17", "Число - 1"}},
+      {"1E15", "1000000000000000", 1, {"Число - 18000000000000001"}},
+      // Beyond 2^64 the series is still exact.
+      {"18446744073709551615",
+       "18446744073709551614",
+       17,
+       {"Число - 332041393326771929069", "Число - 332041393326771929087"}},
+  };
+  for (const SeriesOnlyCase& c : cases) {
+    RunInputs in = inputs(c.start, c.end, c.residue);
+    in.seriesOnly = true;
+    in.factorMode = true;  // no effect in series-only mode
+    EXPECT_EQ(record(in).lines, withHeader(c.listed)) << c.start << " … " << c.end;
+  }
 }
 
 TEST(CalculationRun, EqualBoundsHandleOneNumber) {
@@ -122,14 +126,22 @@ TEST(CalculationRun, EqualBoundsHandleOneNumber) {
 }
 
 TEST(CalculationRun, NumbersAboveTwoTo53AreJudgedExactly) {
-  RunInputs in = inputs("2501999792983610", "2501999792983610", 5);  // 5·(2^53 + 5)
-  in.detailedReport = true;
-  EXPECT_EQ(record(in).lines[3],
-            "Число 45035996273704985 - составное с делителями - 5 и 9007199254740997");
-  in = inputs("2501999792983609", "2501999792983609", 13);  // 5·(2^53 + 3)
-  in.detailedReport = true;
-  EXPECT_EQ(record(in).lines[3],
-            "Число 45035996273704975 - составное с делителями - 5 и 9007199254740995");
+  // Multiples of 5 whose cofactor lies above 2^53, where a double quotient would miss them.
+  const struct {
+    std::string x;
+    int residue;
+    std::string line;
+  } cases[] = {
+      {"2501999792983610", 5,  // 5·(2^53 + 5)
+       "Число 45035996273704985 - составное с делителями - 5 и 9007199254740997"},
+      {"2501999792983609", 13,  // 5·(2^53 + 3)
+       "Число 45035996273704975 - составное с делителями - 5 и 9007199254740995"},
+  };
+  for (const auto& c : cases) {
+    RunInputs in = inputs(c.x, c.x, c.residue);
+    in.detailedReport = true;
+    EXPECT_EQ(record(in).lines.at(3), c.line);
+  }
 }
 
 struct ErrorCase {
