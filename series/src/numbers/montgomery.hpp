@@ -42,7 +42,6 @@ class Montgomery {
 
   // a < n in ordinary form → Montgomery form.
   std::uint64_t toMontgomery(std::uint64_t a) const { return mod128(a, 0, n_); }
-  std::uint64_t fromMontgomery(std::uint64_t a) const { return reduce(0, a); }
 
   std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
     const u128 product = static_cast<u128>(a) * b;

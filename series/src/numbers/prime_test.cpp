@@ -26,8 +26,7 @@ int jacobi(std::uint64_t a, std::uint64_t n) {
   return n == 1 ? sign : 0;
 }
 
-}  // namespace
-
+// Odd n ≥ 3.
 bool isStrongProbablePrimeBase2(std::uint64_t n) {
   const Montgomery mont(n);
   const int twos = __builtin_ctzll(n - 1);
@@ -48,6 +47,7 @@ bool isStrongProbablePrimeBase2(std::uint64_t n) {
   return false;
 }
 
+// Odd n ≥ 5 that is not the square of a prime below 2^11.
 bool isExtraStrongLucasProbablePrime(std::uint64_t n) {
   // P = 3, 4, 5, … until D = P² − 4 has (D/n) = −1; a square n never gets there.
   std::uint64_t p = 3;
@@ -89,6 +89,8 @@ bool isExtraStrongLucasProbablePrime(std::uint64_t n) {
   }
   return false;
 }
+
+}  // namespace
 
 bool isPrimeWithoutSmallFactors(std::uint64_t n) {
   if (n < static_cast<std::uint64_t>(kSmallPrimeBound) * kSmallPrimeBound) return n > 1;

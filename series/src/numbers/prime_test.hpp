@@ -16,9 +16,4 @@ bool isPrime(std::uint64_t n);
 // after trial division): skips the trial division.
 bool isPrimeWithoutSmallFactors(std::uint64_t n);
 
-// The two halves, exposed for tests: odd n ≥ 3 (Lucas: odd n ≥ 5, not a square of a prime
-// below 2^11 required).
-bool isStrongProbablePrimeBase2(std::uint64_t n);
-bool isExtraStrongLucasProbablePrime(std::uint64_t n);
-
 }  // namespace series

@@ -42,17 +42,10 @@ class TrialDivisionSearcher final : public DivisorSearcher {
   }
 };
 
-class TrialDivisionSearch final : public DivisorSearch {
- public:
-  std::unique_ptr<DivisorSearcher> makeSearcher() const override {
-    return std::make_unique<TrialDivisionSearcher>();
-  }
-};
-
 }  // namespace
 
 const DivisorSearch& trialDivisionSearch() {
-  static const TrialDivisionSearch search;
+  static const SearchWith<TrialDivisionSearcher> search;
   return search;
 }
 

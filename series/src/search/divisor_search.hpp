@@ -44,6 +44,15 @@ class DivisorSearch {
   virtual std::unique_ptr<DivisorSearcher> makeSearcher() const = 0;
 };
 
+// The search whose searchers are Searcher objects, made anew for each worker.
+template <typename Searcher>
+class SearchWith final : public DivisorSearch {
+ public:
+  std::unique_ptr<DivisorSearcher> makeSearcher() const override {
+    return std::make_unique<Searcher>();
+  }
+};
+
 // Literal trial division by every candidate: the definition the fast search is checked against.
 // Costs about √x divisions for a prime x.
 const DivisorSearch& trialDivisionSearch();

@@ -168,19 +168,8 @@ std::uint64_t FastSearcher::countPrimeLike(std::uint64_t first, std::uint64_t st
   return passing;
 }
 
-namespace {
-
-class FastSearch final : public DivisorSearch {
- public:
-  std::unique_ptr<DivisorSearcher> makeSearcher() const override {
-    return std::make_unique<FastSearcher>();
-  }
-};
-
-}  // namespace
-
 const DivisorSearch& fastSearch() {
-  static const FastSearch search;
+  static const SearchWith<FastSearcher> search;
   return search;
 }
 
