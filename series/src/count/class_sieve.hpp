@@ -1,0 +1,66 @@
+// One segment [low, low + 18·W) of the sieve of the special leaves, kept as six bit arrays of W
+// bits, one per class c mod 18 (bit i is n = low + c + 18·i), with a counter of the set bits per
+// 512-bit block so that φ(v; c) within the segment costs a few counter reads and popcounts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "count/residue_classes.hpp"
+
+namespace series::count {
+
+class ClassSieve {
+ public:
+  static constexpr std::uint32_t kBlockBits = 512;
+
+  explicit ClassSieve(std::uint32_t bitsPerClass);
+
+  std::uint64_t low() const { return low_; }
+  std::uint64_t high() const { return low_ + 18ull * bits_; }
+  std::uint64_t remaining(int cls) const { return remaining_[cls]; }
+
+  // Starts the segment at low (a multiple of 18) with every number coprime to 6 present.
+  void reset(std::uint64_t low);
+  // Removes the multiples of the prime p ≥ 5 (p itself included).
+  void cross(std::uint64_t p);
+
+  // Reads counts of one class at ascending positions.
+  class Cursor {
+   public:
+    Cursor(const ClassSieve& sieve, int cls) : sieve_(sieve), cls_(cls) {}
+    // The numbers of the class left in [low, v], low ≤ v < high, v not below the last call's.
+    std::uint64_t countUpTo(std::uint64_t v) {
+      const std::uint64_t offset = v - sieve_.low_;
+      const std::uint64_t c = kResidueClasses[cls_];
+      if (offset < c) return 0;
+      const std::uint64_t i = (offset - c) / 18;
+      const std::uint64_t block = i / kBlockBits;
+      const std::uint32_t* counters = sieve_.counters_[cls_].data();
+      while (block_ < block) acc_ += counters[block_++];
+      const std::uint64_t* words = sieve_.words_[cls_].data();
+      std::uint64_t count = acc_;
+      for (std::uint64_t w = block * (kBlockBits / 64); w < i / 64; ++w)
+        count += static_cast<std::uint64_t>(__builtin_popcountll(words[w]));
+      const unsigned bit = static_cast<unsigned>(i % 64);
+      const std::uint64_t mask = bit == 63 ? ~0ull : (2ull << bit) - 1;
+      return count + static_cast<std::uint64_t>(__builtin_popcountll(words[i / 64] & mask));
+    }
+
+   private:
+    const ClassSieve& sieve_;
+    int cls_;
+    std::uint64_t block_ = 0;
+    std::uint64_t acc_ = 0;
+  };
+
+ private:
+  std::uint32_t bits_;
+  std::uint64_t low_ = 0;
+  std::array<std::vector<std::uint64_t>, 6> words_;
+  std::array<std::vector<std::uint32_t>, 6> counters_;
+  std::array<std::uint64_t, 6> remaining_{};
+};
+
+}  // namespace series::count

@@ -1,0 +1,39 @@
+// The terms of the per-class Meissel-Lehmer formula (see residue_prime_count.hpp), each run as
+// tasks of the runner; empty when the count was stopped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "count/leaf_tables.hpp"
+#include "count/residue_classes.hpp"
+#include "count/task_runner.hpp"
+
+namespace series::count {
+
+// S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
+std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
+                                           TaskRunner& runner);
+
+// The special leaves whose φ needs the segmented sieve of [1, x/y].
+std::optional<SignedCounts> sievedSpecialLeaves(std::uint64_t x, const LeafTables& tables,
+                                                TaskRunner& runner);
+
+// The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
+std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables& tables,
+                                               TaskRunner& runner);
+
+// The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
+std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb);
+
+// P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
+std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& tables,
+                                             TaskRunner& runner);
+
+// ⌊√x⌋ for any x < 2^64.
+std::uint64_t floorSqrt(std::uint64_t x);
+
+// The weight of one task of the given numbers of elementary steps, for progress.
+inline double taskWeight(double steps) { return steps + 1000.0; }
+
+}  // namespace series::count

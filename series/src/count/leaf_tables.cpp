@@ -1,0 +1,55 @@
+// Builds the leaf tables: primes up to y by libprimesieve, μ·lpf by sieving each prime's
+// multiples coprime to 6 (largest prime first so the least factor is written last).
+#include "count/leaf_tables.hpp"
+
+#include <cstdlib>
+#include <primesieve.hpp>
+
+namespace series::count {
+
+ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes) {
+  blocks_.assign(limit / kSpan + 2, Block{});
+  for (std::size_t i = 3; i < primes.size(); ++i) {
+    const std::uint64_t p = primes[i];
+    const int cls = classOf(p);
+    blocks_[p / kSpan].bits[cls] |= 1ull << ((p % kSpan - kResidueClasses[cls]) / 18);
+  }
+  std::array<std::uint32_t, 6> running{};
+  for (Block& block : blocks_) {
+    block.before = running;
+    for (int cls = 0; cls < kClassCount; ++cls)
+      running[cls] += static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls]));
+  }
+}
+
+LeafTables buildLeafTables(std::uint64_t y) {
+  LeafTables t;
+  t.y = y;
+  t.primes.push_back(0);
+  primesieve::generate_primes(y, &t.primes);
+  t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
+  t.pi = ClassPiTable(y, t.primes);
+
+  const std::int64_t last = coprimeIndexAtMost(y);
+  t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);
+  std::vector<std::int8_t> mu(t.muLpf.size(), 1);
+  for (std::uint32_t b = t.a; b >= 3; --b) {
+    const std::uint64_t p = t.primes[b];
+    // m = p·u with u coprime to 6 and u ≤ y/p.
+    const std::int64_t uLast = coprimeIndexAtMost(y / p);
+    for (std::int64_t u = 0; u <= uLast; ++u) {
+      const std::uint64_t m = p * coprimeAt(u);
+      t.muLpf[m / 3] = static_cast<std::int32_t>(b);
+      mu[m / 3] = static_cast<std::int8_t>(-mu[m / 3]);
+    }
+    if (p * p <= y) {
+      const std::int64_t sLast = coprimeIndexAtMost(y / (p * p));
+      for (std::int64_t u = 0; u <= sLast; ++u) mu[(p * p * coprimeAt(u)) / 3] = 0;
+    }
+  }
+  t.muLpf[0] = static_cast<std::int32_t>(t.a + 1);
+  for (std::size_t i = 1; i < t.muLpf.size(); ++i) t.muLpf[i] *= mu[i];
+  return t;
+}
+
+}  // namespace series::count

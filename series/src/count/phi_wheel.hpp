@@ -1,0 +1,32 @@
+// φ(v, 6; c): the numbers n ≤ v, n ≡ c (mod 18), free of 5, 7, 11 and 13, from one period of
+// n = c + 18·j in j mod 5005 (18 is invertible mod 5005 = 5·7·11·13).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace series::count {
+
+inline constexpr unsigned kWheelPrimeCount = 6;  // k: the primes 2, 3, 5, 7, 11, 13
+inline constexpr std::uint32_t kWheelPeriod = 5 * 7 * 11 * 13;
+inline constexpr std::uint32_t kWheelCoprime = 4 * 6 * 10 * 12;  // φ(5005)
+
+class PhiWheel {
+ public:
+  PhiWheel();
+  // φ(v, 6; kResidueClasses[cls]) for any v < 2^64.
+  std::uint64_t operator()(std::uint64_t v, int cls) const {
+    const std::uint64_t c = kResidueClasses_[cls];
+    if (v < c) return 0;
+    const std::uint64_t terms = (v - c) / 18 + 1;  // j = 0 .. terms − 1
+    return terms / kWheelPeriod * kWheelCoprime + prefix_[cls][terms % kWheelPeriod];
+  }
+
+ private:
+  static constexpr std::array<std::uint32_t, 6> kResidueClasses_{1, 5, 7, 11, 13, 17};
+  std::array<std::array<std::uint16_t, kWheelPeriod>, 6> prefix_;  // counts of j < t
+};
+
+const PhiWheel& phiWheel();
+
+}  // namespace series::count

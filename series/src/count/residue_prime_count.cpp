@@ -1,0 +1,92 @@
+// The driver: picks y, builds the tables up to y and adds the terms of the per-class formula
+// (see residue_prime_count.hpp); tiny x are counted directly. Also the fitted cost estimate.
+#include "count/residue_prime_count.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <primesieve.hpp>
+#include <thread>
+
+#include "count/count_parts.hpp"
+
+namespace series {
+namespace {
+
+using count::SignedCounts;
+
+constexpr std::uint64_t kDirectBelow = 1000;
+
+ResidueCounts countDirectly(std::uint64_t x) {
+  ResidueCounts counts{};
+  primesieve::iterator it;
+  for (std::uint64_t p = it.next_prime(); p <= x; p = it.next_prime())
+    if (const int cls = count::classOf(p); cls >= 0) ++counts[cls];
+  return counts;
+}
+
+// The smallest y with y³ ≥ x.
+std::uint64_t ceilCbrt(std::uint64_t x) {
+  auto r = static_cast<std::uint64_t>(std::cbrt(static_cast<double>(x)));
+  auto cube = [](std::uint64_t v) { return static_cast<unsigned __int128>(v) * v * v; };
+  while (r > 0 && cube(r - 1) >= x) --r;
+  while (cube(r) < x) ++r;
+  return r;
+}
+
+}  // namespace
+
+namespace count {
+
+// y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves.
+std::uint64_t chooseY(std::uint64_t x) {
+  const double digits = std::log10(static_cast<double>(x));
+  const double alpha = std::max(1.0, 0.6 * (digits - 6));
+  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
+  const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
+  return std::clamp(y, low, floorSqrt(x));
+}
+
+}  // namespace count
+
+std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
+                                              CountObserver* observer) {
+  if (x < kDirectBelow) {
+    if (observer != nullptr) {
+      if (observer->stopRequested()) return std::nullopt;
+      observer->progress(1.0);
+    }
+    return countDirectly(x);
+  }
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  count::TaskRunner runner(threads, observer);
+  const std::uint64_t y = count::chooseY(x);
+  const count::LeafTables tables = count::buildLeafTables(y);
+
+  runner.setPhase(0.0, 0.05);
+  const auto s1 = count::ordinaryLeaves(x, tables, runner);
+  if (!s1) return std::nullopt;
+  runner.setPhase(0.05, 0.25);
+  const auto easy = count::tableSpecialLeaves(x, tables, runner);
+  if (!easy) return std::nullopt;
+  runner.setPhase(0.25, 0.85);
+  const auto sieved = count::sievedSpecialLeaves(x, tables, runner);
+  if (!sieved) return std::nullopt;
+  runner.setPhase(0.85, 1.0);
+  const auto p2 = count::twoPrimeProducts(x, tables, runner);
+  if (!p2) return std::nullopt;
+
+  ResidueCounts counts{};
+  for (int c = 0; c < count::kClassCount; ++c) {
+    const __int128 pi =
+        (*s1)[c] + (*easy)[c] + (*sieved)[c] + tables.pi.count(y, c) - (c == 0 ? 1 : 0) - (*p2)[c];
+    counts[c] = static_cast<std::uint64_t>(pi);
+  }
+  return counts;
+}
+
+double primeCountSeconds(std::uint64_t x) {
+  // Placeholder until fitted below.
+  return 2e-9 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+}
+
+}  // namespace series

@@ -1,0 +1,47 @@
+// π(x; 18, a): the number of primes p ≤ x with p ≡ a (mod 18), for the six classes a coprime
+// to 18 at once, for every x < 2^64, in O(x^(2/3)) time and about x^(1/3) memory.
+//
+// Method (Meissel-Lehmer in the form of Lagarias-Miller-Odlyzko, counted per residue class as in
+// M. Deléglise, P. Dusart, X.-F. Roblot, "Counting primes in residue classes", Math. Comp. 73
+// (2004), 1565-1575). Numbers coprime to 6 fall into the six classes c mod 18, and the class of
+// a product is the product of the classes. Let p_1 = 2, p_2 = 3, ... and for b ≥ 2 let
+// φ(v, b; c) count the n ≤ v, n ≡ c (mod 18), free of the primes p_3 .. p_b. With
+// x^(1/3) ≤ y ≤ x^(1/2) and a = π(y):
+//   π(x; c) = φ(x, a; c) + π(y; c) − [c = 1] − P2(x, y; c),
+//   P2(x, y; c) = Σ_{y < p ≤ √x} #{primes q: p ≤ q ≤ x/p, p·q ≡ c},
+//   φ(x, a; c) = Σ_{n ≤ y, μ(n) ≠ 0, lpf(n) > p_k} μ(n) φ(x/n, k; c/n)                (S1)
+//              − Σ_{k < b ≤ a} Σ_{m ≤ y < m·p_b, μ(m) ≠ 0, lpf(m) > p_b}
+//                    μ(m) φ(x/(m·p_b), b − 1; c/(m·p_b))                            (S2)
+// from the recurrence φ(v, b; c) = φ(v, b − 1; c) − φ(v/p_b, b − 1; c/p_b). φ(·, k) with k = 6
+// (primes up to 13) comes from a wheel table; the special leaves S2 from a segmented sieve of
+// [1, x/y) kept as six bit arrays, one per class, or, for prime m and small x/(m·p_b), from a
+// table of π(v; c) up to y. P2 counts primes per class up to x/y with libprimesieve.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace series {
+
+inline constexpr std::array<unsigned, 6> kResidueClasses{1, 5, 7, 11, 13, 17};
+using ResidueCounts = std::array<std::uint64_t, 6>;  // indexed like kResidueClasses
+
+// Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
+class CountObserver {
+ public:
+  virtual ~CountObserver() = default;
+  virtual void progress(double doneFraction) = 0;  // 0 … 1, never decreasing
+  virtual bool stopRequested() = 0;
+};
+
+// π(x; 18, a) for the six classes; threads = 0 takes std::thread::hardware_concurrency().
+// Empty when the observer asked to stop.
+std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
+                                              CountObserver* observer = nullptr);
+
+// The estimated time in seconds of primeCountsMod18(x) on two threads of the development
+// machine (see the fit in residue_prime_count.cpp). Roughly inversely proportional to threads.
+double primeCountSeconds(std::uint64_t x);
+
+}  // namespace series

@@ -1,0 +1,203 @@
+// S2 over the segmented sieve: segments of [1, x/y] in ascending order, each sieved by
+// p_3 .. p_b in turn; before crossing off p_b every leaf m·p_b with x/(m·p_b) in the segment
+// reads φ(v, b − 1; d) for the six classes d. Tasks of consecutive segments run on any thread
+// with counts relative to their own start; their results are merged in order, which adds the
+// counts of all earlier segments (per b and class) to each task's leaves.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "count/class_sieve.hpp"
+#include "count/count_parts.hpp"
+#include "count/phi_wheel.hpp"
+
+namespace series::count {
+
+std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb) {
+  const std::uint64_t limit = std::min(pb * pb, y + 1);  // φ from π(v) below it
+  return std::min(y, x / (pb * limit));
+}
+
+namespace {
+
+constexpr std::uint32_t kFirstSieved = kWheelPrimeCount + 1;  // b of p_7 = 17
+constexpr std::uint64_t kEveryM = ~0ull;
+
+struct TaskResult {
+  SignedCounts leaves{};                             // relative to the task's start
+  std::uint32_t lastB = 0;                           // b ≤ lastB were sieved
+  std::vector<std::array<std::int64_t, 6>> signs;    // [b][class of m·p_b]: Σ −μ(m)
+  std::vector<std::array<std::uint64_t, 6>> counts;  // [b][d]: φ(high, b − 1) − φ(low, b − 1)
+};
+
+class SievedLeaves {
+ public:
+  SievedLeaves(std::uint64_t x, const LeafTables& t) : x_(x), t_(t) {
+    const std::uint64_t y = t.y;
+    zEnd_ = x / y + 1;
+    // Segments of about √(x/y) numbers, at least 2^14 bits per class.
+    const double root = std::sqrt(static_cast<double>(zEnd_)) / 18;
+    bits_ = 1u << 14;
+    while (bits_ < root && bits_ < (1u << 18)) bits_ *= 2;
+    segment_ = 18ull * bits_;
+    segments_ = (zEnd_ + segment_ - 1) / segment_;
+    primeBound_.assign(t.a + 1, 0);
+    for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
+      const std::uint64_t pb = t.primes[b];
+      if (pb * pb < y) {
+        primeBound_[b] = kEveryM;
+        lastB_ = b;  // composite m possible: every leaf goes through the sieve
+      } else {
+        primeBound_[b] = sievedPrimeLeafBound(x, y, pb);
+        if (primeBound_[b] > pb) lastB_ = b;
+      }
+    }
+    base_.assign(lastB_ + 1, {});
+    invPrimes_.assign(t.a + 1, 0.0);
+    for (std::uint32_t b = 1; b <= t.a; ++b) invPrimes_[b] = invPrimes_[b - 1] + 1.0 / t.primes[b];
+  }
+
+  // The largest b with a leaf at or above low: p_b² < x/low.
+  std::uint32_t lastBFrom(std::uint64_t low) const {
+    if (lastB_ < kFirstSieved) return 0;
+    if (low == 0) return lastB_;
+    std::uint32_t lo = kFirstSieved - 1, hi = lastB_;  // answer in [lo, hi]
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi + 1) / 2;
+      const auto pm = static_cast<unsigned __int128>(t_.primes[mid]);
+      if (pm * pm * low < x_)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  }
+
+  std::optional<SignedCounts> run(TaskRunner& runner) {
+    const std::uint64_t perTask = 1;
+    const std::size_t tasks = static_cast<std::size_t>((segments_ + perTask - 1) / perTask);
+    std::vector<double> weights(tasks);
+    for (std::size_t i = 0; i < tasks; ++i) {
+      const std::uint32_t lastB = lastBFrom(i * perTask * segment_);
+      weights[i] = taskWeight(perTask * (6.0 * bits_ * (1 + invPrimes_[lastB]) + 30.0 * lastB));
+    }
+    const bool finished = runner.run(weights, [&](std::size_t task) {
+      TaskResult result;
+      const std::uint64_t first = task * perTask;
+      if (!sieveTask(first, std::min(segments_, first + perTask), result, runner)) return;
+      merge(task, std::move(result));
+    });
+    if (!finished) return std::nullopt;
+    return total_;
+  }
+
+ private:
+  bool sieveTask(std::uint64_t firstSegment, std::uint64_t endSegment, TaskResult& r,
+                 TaskRunner& runner) {
+    const std::uint32_t lastB = lastBFrom(firstSegment * segment_);
+    r.lastB = lastB;
+    if (lastB < kFirstSieved) return true;
+    r.signs.assign(lastB + 1, {});
+    r.counts.assign(lastB + 1, {});
+    thread_local std::unique_ptr<ClassSieve> sieve;
+    if (!sieve || sieve->high() - sieve->low() != segment_)
+      sieve = std::make_unique<ClassSieve>(bits_);
+    const std::uint64_t y = t_.y;
+    for (std::uint64_t s = firstSegment; s < endSegment; ++s) {
+      if (runner.stopped()) return false;
+      const std::uint64_t low = s * segment_;
+      sieve->reset(low);
+      for (std::uint32_t b = 3; b < kFirstSieved; ++b) sieve->cross(t_.primes[b]);
+      const std::uint64_t high = sieve->high();
+      const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
+      const std::uint64_t xHigh = x_ / high;
+      for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
+        const std::uint64_t pb = t_.primes[b];
+        const int pbCls = classOf(pb);
+        const std::uint64_t mHigh = std::min(y, xLow / pb);
+        const std::uint64_t mLow = std::max(y / pb, xHigh / pb);  // exclusive
+        std::array<ClassSieve::Cursor, 6> cursors{
+            ClassSieve::Cursor(*sieve, 0), ClassSieve::Cursor(*sieve, 1),
+            ClassSieve::Cursor(*sieve, 2), ClassSieve::Cursor(*sieve, 3),
+            ClassSieve::Cursor(*sieve, 4), ClassSieve::Cursor(*sieve, 5)};
+        auto leaf = [&](std::uint64_t m, std::int64_t sign) {
+          const std::uint64_t v = x_ / (m * pb);
+          const int nCls = kClassProduct[classOf(m)][pbCls];
+          r.signs[b][nCls] += sign;
+          for (int d = 0; d < kClassCount; ++d) {
+            const auto phi = static_cast<__int128>(cursors[d].countUpTo(v) + r.counts[b][d]);
+            r.leaves[kClassProduct[d][nCls]] += sign > 0 ? phi : -phi;
+          }
+        };
+        if (mHigh > mLow) {
+          if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
+            for (std::int64_t i = coprimeIndexAtMost(mHigh), end = coprimeIndexAtMost(mLow);
+                 i > end; --i) {
+              const std::int32_t muLpf = t_.muLpf[i];
+              if (std::abs(muLpf) > static_cast<std::int32_t>(b))
+                leaf(coprimeAt(i), muLpf > 0 ? -1 : 1);
+            }
+          } else {  // m = q prime, p_b < q ≤ primeBound_[b]
+            const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
+            const std::uint64_t qLow = std::max(mLow, pb);
+            if (qHigh > qLow) {
+              const auto begin = t_.primes.begin();
+              auto it = std::upper_bound(begin, t_.primes.end(), qHigh);
+              const auto stop = std::upper_bound(begin, it, qLow);
+              while (it != stop) leaf(*--it, 1);
+            }
+          }
+        }
+        for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve->remaining(d);
+        if (b < lastB) sieve->cross(pb);
+      }
+    }
+    return true;
+  }
+
+  void merge(std::size_t task, TaskResult&& result) {
+    std::lock_guard lock(mutex_);
+    pending_.emplace(task, std::move(result));
+    for (auto it = pending_.begin(); it != pending_.end() && it->first == nextMerge_;
+         it = pending_.erase(it), ++nextMerge_) {
+      const TaskResult& r = it->second;
+      for (int c = 0; c < kClassCount; ++c) total_[c] += r.leaves[c];
+      for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
+        for (int n = 0; n < kClassCount; ++n) {
+          if (r.signs[b][n] == 0) continue;
+          for (int d = 0; d < kClassCount; ++d)
+            total_[kClassProduct[d][n]] +=
+                static_cast<__int128>(r.signs[b][n]) * static_cast<__int128>(base_[b][d]);
+        }
+        for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
+      }
+    }
+  }
+
+  std::uint64_t x_;
+  const LeafTables& t_;
+  std::uint64_t zEnd_;
+  std::uint32_t bits_;
+  std::uint64_t segment_;
+  std::uint64_t segments_;
+  std::uint32_t lastB_ = 0;
+  std::vector<std::uint64_t> primeBound_;  // kEveryM: m from the μ·lpf table
+  std::vector<double> invPrimes_;          // Σ_{i ≤ b} 1/p_i
+  std::mutex mutex_;
+  std::map<std::size_t, TaskResult> pending_;
+  std::size_t nextMerge_ = 0;
+  std::vector<std::array<std::uint64_t, 6>> base_;  // [b][d]: φ(low, b − 1; d) of the next merge
+  SignedCounts total_{};
+};
+
+}  // namespace
+
+std::optional<SignedCounts> sievedSpecialLeaves(std::uint64_t x, const LeafTables& tables,
+                                                TaskRunner& runner) {
+  SievedLeaves leaves(x, tables);
+  return leaves.run(runner);
+}
+
+}  // namespace series::count

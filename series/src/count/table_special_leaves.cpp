@@ -1,0 +1,82 @@
+// The special leaves m = q prime with p_b² ≥ y that the sieve leaves out. Below p_b² the only
+// numbers free of p_1 .. p_(b−1) are 1 and primes, so φ(v, b − 1; d) = [d = 1] + π(v; d) −
+// π(p_(b−1); d), read from the table up to y; below p_b only 1 is left (the trivial leaves,
+// counted per class of q without visiting them).
+#include <algorithm>
+#include <mutex>
+
+#include "count/count_parts.hpp"
+#include "count/phi_wheel.hpp"
+
+namespace series::count {
+
+std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables& t,
+                                               TaskRunner& runner) {
+  const std::uint64_t y = t.y;
+  struct Range {
+    std::uint32_t b;
+    std::uint64_t easyLow, easyHigh, trivialLow;  // easy q in (easyLow, easyHigh], trivial above
+  };
+  std::vector<Range> ranges;
+  std::vector<double> rangeSteps;
+  for (std::uint32_t b = kWheelPrimeCount + 1; b < t.a; ++b) {
+    const std::uint64_t pb = t.primes[b];
+    if (pb * pb < y) continue;
+    const std::uint64_t trivialLow = std::max(pb, std::min(y, x / (pb * pb)));
+    const std::uint64_t easyLow = std::max(pb, sievedPrimeLeafBound(x, y, pb));
+    ranges.push_back({b, easyLow, trivialLow, trivialLow});
+    const auto begin = t.primes.begin(), end = t.primes.end();
+    rangeSteps.push_back(static_cast<double>(std::upper_bound(begin, end, trivialLow) -
+                                             std::upper_bound(begin, end, easyLow)));
+  }
+  // Tasks of consecutive b with about equal numbers of leaves.
+  std::vector<std::size_t> starts{0};
+  std::vector<double> weights;
+  {
+    double sum = 0;
+    for (double s : rangeSteps) sum += s;
+    const double target = std::max(1e5, sum / (64.0 * std::max(1u, runner.threads())));
+    double acc = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      acc += rangeSteps[i] + 10;
+      if (acc >= target || i + 1 == ranges.size()) {
+        starts.push_back(i + 1);
+        weights.push_back(taskWeight(acc));
+        acc = 0;
+      }
+    }
+  }
+  SignedCounts total{};
+  std::mutex mutex;
+  const bool finished = runner.run(weights, [&](std::size_t task) {
+    SignedCounts sum{};
+    for (std::size_t i = starts[task]; i < starts[task + 1]; ++i) {
+      if (runner.stopped()) return;
+      const Range& range = ranges[i];
+      const std::uint64_t pb = t.primes[range.b];
+      const int pbCls = classOf(pb);
+      std::array<std::int64_t, 6> offset;  // [d = 1] − π(p_(b−1); d)
+      for (int d = 0; d < kClassCount; ++d)
+        offset[d] =
+            (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[range.b - 1], d));
+      const auto begin = t.primes.begin(), end = t.primes.end();
+      for (auto it = std::upper_bound(begin, end, range.easyLow),
+                stop = std::upper_bound(it, end, range.easyHigh);
+           it != stop; ++it) {
+        const std::uint64_t q = *it;
+        const std::uint64_t v = x / (pb * q);
+        const int nCls = kClassProduct[classOf(q)][pbCls];
+        for (int d = 0; d < kClassCount; ++d)  // −μ(q) = +1
+          sum[kClassProduct[d][nCls]] += offset[d] + t.pi.count(v, d);
+      }
+      for (int e = 0; e < kClassCount; ++e)  // trivial: φ = [d = 1], so class of n = p_b·q
+        sum[kClassProduct[pbCls][e]] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);
+    }
+    std::lock_guard lock(mutex);
+    for (int c = 0; c < kClassCount; ++c) total[c] += sum[c];
+  });
+  if (!finished) return std::nullopt;
+  return total;
+}
+
+}  // namespace series::count

@@ -1,0 +1,113 @@
+// P2 per class: Σ over primes y < p ≤ √x of the primes q in [p, x/p] by class, so P2(c) adds
+// π(x/p; e) − π(p − 1; e) for c = p·e. Chunks of p in descending order cover ascending ranges
+// of x/p; each counts its primes q and p per class with libprimesieve relative to its own
+// start, and the chunks' starting counts are added at the end.
+#include <algorithm>
+#include <cmath>
+#include <primesieve.hpp>
+
+#include "count/count_parts.hpp"
+
+namespace series::count {
+
+std::uint64_t floorSqrt(std::uint64_t x) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+  while (r > 0 && static_cast<unsigned __int128>(r) * r > x) --r;
+  while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= x) ++r;
+  return r;
+}
+
+namespace {
+
+struct Chunk {
+  std::uint64_t pHigh = 0, pLow = 0;   // primes p in (pLow, pHigh]
+  std::uint64_t qStart = 0, qEnd = 0;  // primes q in (qStart, qEnd]
+  std::array<std::uint64_t, 6> qCount{}, pCount{}, upper{}, lower{};
+};
+
+void countChunk(std::uint64_t x, Chunk& chunk) {
+  primesieve::iterator qs(chunk.qStart + 1, chunk.qEnd);
+  std::uint64_t q = qs.next_prime();
+  std::array<std::uint64_t, 6> qCount{}, pCount{};
+  if (chunk.pHigh > chunk.pLow) {
+    primesieve::iterator ps(chunk.pHigh, chunk.pLow);
+    for (std::uint64_t p = ps.prev_prime(); p > chunk.pLow; p = ps.prev_prime()) {
+      const std::uint64_t v = x / p;
+      for (; q <= v; q = qs.next_prime()) {
+        const int cls = classOf(q);
+        if (cls >= 0) ++qCount[cls];
+      }
+      const int pCls = classOf(p);
+      ++pCount[pCls];
+      for (int e = 0; e < kClassCount; ++e) {
+        chunk.upper[kClassProduct[pCls][e]] += qCount[e];
+        chunk.lower[kClassProduct[pCls][e]] += pCount[e];
+      }
+    }
+  }
+  for (; q <= chunk.qEnd; q = qs.next_prime()) {
+    const int cls = classOf(q);
+    if (cls >= 0) ++qCount[cls];
+  }
+  chunk.qCount = qCount;
+  chunk.pCount = pCount;
+}
+
+}  // namespace
+
+std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& t,
+                                             TaskRunner& runner) {
+  SignedCounts p2{};
+  const std::uint64_t y = t.y;
+  const std::uint64_t root = floorSqrt(x);
+  if (root <= y) return p2;
+  const std::size_t parts = 32 * std::max(1u, runner.threads());
+
+  // Leading chunks: the q up to x/(√x + 1), no p.
+  std::vector<Chunk> chunks;
+  const std::uint64_t lead = x / (root + 1);
+  for (std::size_t i = 0; i < parts / 4; ++i)
+    chunks.push_back(
+        {0, 0, lead / (parts / 4) * i, i + 1 == parts / 4 ? lead : lead / (parts / 4) * (i + 1)});
+  // Boundaries of p, spread both in p and in x/p.
+  std::vector<std::uint64_t> bounds{root, y};
+  const std::uint64_t top = x / (y + 1);
+  for (std::size_t i = 1; i < parts; ++i) {
+    bounds.push_back(y + (root - y) / parts * i);
+    const std::uint64_t v = lead + (top - lead) / parts * i;
+    bounds.push_back(std::clamp(x / v, y, root));
+  }
+  std::sort(bounds.rbegin(), bounds.rend());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+    chunks.push_back({bounds[i], bounds[i + 1], x / (bounds[i] + 1), x / (bounds[i + 1] + 1)});
+
+  std::vector<double> weights;
+  for (const Chunk& c : chunks) {
+    const double qs = static_cast<double>(c.qEnd - c.qStart) / std::log(c.qEnd + 2.0);
+    const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
+    weights.push_back(taskWeight(qs + ps));
+  }
+  if (!runner.run(weights, [&](std::size_t i) { countChunk(x, chunks[i]); })) return std::nullopt;
+
+  std::array<std::uint64_t, 6> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
+  for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);
+  for (const Chunk& c : chunks)
+    for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];
+  for (const Chunk& c : chunks) {
+    for (int f = 0; f < kClassCount; ++f) {
+      for (int e = 0; e < kClassCount; ++e) {
+        const auto pairs = static_cast<__int128>(c.pCount[f]);
+        p2[kClassProduct[f][e]] += pairs * qBase[e] - pairs * pBase[e];
+      }
+    }
+    for (int cls = 0; cls < kClassCount; ++cls) {
+      p2[cls] += static_cast<__int128>(c.upper[cls]) + c.lower[cls];
+      qBase[cls] += c.qCount[cls];
+      pBase[cls] -= c.pCount[cls];
+    }
+  }
+  return p2;
+}
+
+}  // namespace series::count
