@@ -15,6 +15,7 @@
 #include "protocol/plain_mode_step.hpp"
 #include "protocol/report_texts.hpp"
 #include "run/ordered_blocks.hpp"
+#include "run/prime_count_path.hpp"
 #include "search/divisor_search.hpp"
 #include "series/errors.hpp"
 
@@ -118,6 +119,22 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
   if (range.numberAt(range.firstX) < 0) throw EInvalidOp();
   const WholeNumber lastCheckedX =
       std::min(range.lastX, (kLargestCheckedQ - range.residue) / kSeriesStep);
+
+  // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
+  // before its summary: a Q beyond 2^64 − 1 ends it at once, and a long one takes its count from
+  // prime counts at its two ends.
+  if (!inputs.detailedReport && classHasPrimeCounts(static_cast<int>(range.residue))) {
+    if (lastCheckedX < range.lastX) throw EInvalidOp();
+    const CheckedRange checked{static_cast<std::uint64_t>(range.numberAt(range.firstX)),
+                               static_cast<std::uint64_t>(range.numberAt(range.lastX)),
+                               static_cast<int>(range.residue)};
+    if (primeCountsAreCheaper(checked)) {
+      const auto counted = primeLikeCountFromPrimeCounts(checked, options.threads, observer);
+      if (!counted) return RunOutcome::Stopped;
+      writeSummary(total, *counted, inputs.decimalSeparator, sink);
+      return RunOutcome::Completed;
+    }
+  }
 
   std::uint64_t primeLikeCount = 0;
   if (range.firstX <= lastCheckedX) {

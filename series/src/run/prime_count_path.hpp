@@ -1,0 +1,34 @@
+// Count-only runs over long ranges: the prime-like count from prime counts in the residue class
+// instead of a verdict for every number. For A coprime to 18 the numbers Q = 18·X + A that pass
+// are the primes of the class and Q = 1, so over Qs … Qe
+//   P = π(Qe; 18, A) − π(Qs − 1; 18, A) + [Qs = 1],
+// which costs about Qe^(2/3) however long the range (count/residue_prime_count.hpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "series/calculation_run.hpp"
+#include "series/whole_number.hpp"
+
+namespace series {
+
+struct CheckedRange {
+  std::uint64_t firstQ;
+  std::uint64_t lastQ;
+  int residue;  // A
+  std::uint64_t count() const { return (lastQ - firstQ) / 18 + 1; }
+};
+
+// Whether prime counts can answer a run of residue A: A is coprime to 18.
+bool classHasPrimeCounts(int residue);
+
+// Whether the prime counts answer this range sooner than sieving it would.
+bool primeCountsAreCheaper(const CheckedRange& range);
+
+// P as above, or nothing when the observer asked to stop. The observer hears the progress as a
+// share of the range's numbers, in proportion to the estimated work done.
+std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& range,
+                                                           unsigned threads, RunObserver* observer);
+
+}  // namespace series
