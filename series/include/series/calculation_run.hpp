@@ -39,8 +39,10 @@ class RunObserver {
 enum class RunOutcome { Completed, Stopped };
 
 struct RunOptions {
-  const DivisorSearch* search = nullptr;  // nullptr: fastSearch()
-  unsigned threads = 0;                   // 0: one per core
+  // nullptr: the engine's choice, the fast search, or for a long run without the detailed report
+  // prime counts at the range's two ends. A search given here judges every number itself.
+  const DivisorSearch* search = nullptr;
+  unsigned threads = 0;  // 0: one per core
 };
 
 // Performs one run. Errors end it by exception (EConvertError, EInvalidOp, EZeroDivide) after

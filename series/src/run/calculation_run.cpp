@@ -123,7 +123,8 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
   // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
   // before its summary: a Q beyond 2^64 − 1 ends it at once, and a long one takes its count from
   // prime counts at its two ends.
-  if (!inputs.detailedReport && classHasPrimeCounts(static_cast<int>(range.residue))) {
+  if (!inputs.detailedReport && !options.search &&
+      classHasPrimeCounts(static_cast<int>(range.residue))) {
     if (lastCheckedX < range.lastX) throw EInvalidOp();
     const CheckedRange checked{static_cast<std::uint64_t>(range.numberAt(range.firstX)),
                                static_cast<std::uint64_t>(range.numberAt(range.lastX)),
