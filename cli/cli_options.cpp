@@ -31,13 +31,14 @@ ParseResult usageError(const std::string& message) {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
 // The option's values read: "" when all are usable, otherwise the usage error.
-std::string readValues(const std::string& residue, const std::string& encoding,
-                       bool separatorGiven, const std::string& separator, CliOptions& options) {
+std::string readValues(const std::string& residue, const std::string& encoding, bool separatorGiven,
+                       const std::string& separator, CliOptions& options) {
   const auto residueFound = std::find_if(kResidues.begin(), kResidues.end(),
                                          [&](const auto& entry) { return entry.first == residue; });
   if (residueFound == kResidues.end()) {
@@ -95,10 +96,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
   app.add_flag("--factors", inputs.factorMode, "Factor mode: list the prime factors");
   app.add_flag("--detailed", inputs.detailedReport, "Detailed report: one line per number");
   app.add_flag("--series-only", inputs.seriesOnly, "List the series without any test");
-  const CLI::Option* separatorOption = app.add_option("--decimal-separator", separator,
-                 "Decimal separator: one visible ASCII character other than a digit, +, -, E "
-                 "and e (default: the locale's where it is one, otherwise a full stop)")
-      ->type_name("C");
+  const CLI::Option* separatorOption =
+      app.add_option("--decimal-separator", separator,
+                     "Decimal separator: one visible ASCII character other than a digit, +, -, E "
+                     "and e (default: the locale's where it is one, otherwise a full stop)")
+          ->type_name("C");
   app.add_option("--encoding", encoding,
                  "Encoding of the protocol on standard output; messages on standard error "
                  "follow the locale")

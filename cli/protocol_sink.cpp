@@ -5,7 +5,9 @@
 namespace cli {
 
 ProtocolSink::ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine)
-    : fd_(fd), encoder_(encoder), lineByLine_(lineByLine),
+    : fd_(fd),
+      encoder_(encoder),
+      lineByLine_(lineByLine),
       lastWrite_(std::chrono::steady_clock::now()) {}
 
 void ProtocolSink::line(std::string_view utf8) {

@@ -17,8 +17,8 @@ StopSignals::StopSignals() {
   action.sa_handler = recordSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_RESTART;
-  for (auto [signal, previous] : {std::pair{SIGINT, &previousInterrupt_},
-                                  std::pair{SIGTERM, &previousTerminate_}}) {
+  for (auto [signal, previous] :
+       {std::pair{SIGINT, &previousInterrupt_}, std::pair{SIGTERM, &previousTerminate_}}) {
     sigaction(signal, nullptr, previous);
     // A signal the caller ignores (a background job's SIGINT) stays ignored.
     if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);

@@ -505,9 +505,9 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   for (qsizetype i = 3; i < 3 + numberLines; ++i) {
     QVERIFY2(lines[i].startsWith(numberLineStart(i - 2)), qPrintable(lines[i]));
   }
-  QCOMPARE(lines[lines.size() - 2],
-           QStringLiteral("Расчет остановлен: обработано чисел - %1 из 1000000000000")
-               .arg(numberLines));
+  QCOMPARE(
+      lines[lines.size() - 2],
+      QStringLiteral("Расчет остановлен: обработано чисел - %1 из 1000000000000").arg(numberLines));
   QVERIFY(!button("StopButton")->isVisible());
   QVERIFY(!control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
   QVERIFY(button("Button1")->isEnabled());
@@ -588,10 +588,10 @@ void TForm1Test::seriesOnlyTakesBoundsThatAreNotWhole() {
   control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("2"));
   control<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(true);
   QVERIFY(runToEnd());
-  QCOMPARE(memo()->toPlainText(),
-           withLineEnds(kHeader + QStringList{QStringLiteral("Число - 10"),
-                                              QStringLiteral("Число - 28"),
-                                              QStringLiteral("Число - 46")}));
+  QCOMPARE(
+      memo()->toPlainText(),
+      withLineEnds(kHeader + QStringList{QStringLiteral("Число - 10"), QStringLiteral("Число - 28"),
+                                         QStringLiteral("Число - 46")}));
 }
 
 void TForm1Test::areaFollowsTheNewestLine() {

@@ -21,12 +21,11 @@ void WrappableTextTest::breaksOnlyLongRuns_data() {
                                  << QStringLiteral("'abc' is not a valid floating point value.");
   QTest::newRow("a run of exactly forty") << forty << forty;
   QTest::newRow("a run of forty-one") << forty + u'2' << forty + zw + u'2';
-  QTest::newRow("a hundred, then a word")
-      << QString(100, u'7') + QStringLiteral(" is long")
-      << QString(40, u'7') + zw + QString(40, u'7') + zw + QString(20, u'7') +
-             QStringLiteral(" is long");
-  QTest::newRow("blanks restart the count")
-      << QString(30, u'a') + u' ' + QString(30, u'b') << QString(30, u'a') + u' ' + QString(30, u'b');
+  QTest::newRow("a hundred, then a word") << QString(100, u'7') + QStringLiteral(" is long")
+                                          << QString(40, u'7') + zw + QString(40, u'7') + zw +
+                                                 QString(20, u'7') + QStringLiteral(" is long");
+  QTest::newRow("blanks restart the count") << QString(30, u'a') + u' ' + QString(30, u'b')
+                                            << QString(30, u'a') + u' ' + QString(30, u'b');
   // U+1F600 is two UTF-16 units: no break between them.
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
   QTest::newRow("surrogate pair kept whole")

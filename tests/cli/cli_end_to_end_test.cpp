@@ -22,9 +22,10 @@ namespace {
 const std::string kHeader =
     " ----------------------------------------------- \n Протокол работы программы \n\n";
 // The header in code page 1251.
-const std::string kHeaderCp1251 = " ----------------------------------------------- \n \xCF\xF0\xEE"
-                                  "\xF2\xEE\xEA\xEE\xEB \xF0\xE0\xE1\xEE\xF2\xFB \xEF\xF0\xEE\xE3"
-                                  "\xF0\xE0\xEC\xEC\xFB \n\n";
+const std::string kHeaderCp1251 =
+    " ----------------------------------------------- \n \xCF\xF0\xEE"
+    "\xF2\xEE\xEA\xEE\xEB \xF0\xE0\xE1\xEE\xF2\xFB \xEF\xF0\xEE\xE3"
+    "\xF0\xE0\xEC\xEC\xFB \n\n";
 const std::string kDiskFull = "primecheck-cli: write error: No space left on device\n";
 const std::string kMoreInformation = "\nRun with --help for more information.\n";
 
@@ -64,42 +65,68 @@ std::vector<Case> cases() {
                                     repeated("1", 25) + "…" + repeated("1", 90);
   std::vector<Case> table = {
       // A failed write stops the run at once, says why, and is never a success.
-      {"full disk, detailed", {"--start", "0", "--end", "1e6", "--detailed"}, "C", Output::Full,
-       1, "", kDiskFull},
-      {"full disk, a run of days", {"--start", "0", "--end", "1e12", "--detailed"}, "C",
-       Output::Full, 1, "", kDiskFull},
-      {"full disk, count only", {"--start", "0", "--end", "1e12"}, "C", Output::Full, 1, "",
+      {"full disk, detailed",
+       {"--start", "0", "--end", "1e6", "--detailed"},
+       "C",
+       Output::Full,
+       1,
+       "",
        kDiskFull},
-      {"closed output", {"--start", "0", "--end", "10"}, "C", Output::Closed, 1, "",
+      {"full disk, a run of days",
+       {"--start", "0", "--end", "1e12", "--detailed"},
+       "C",
+       Output::Full,
+       1,
+       "",
+       kDiskFull},
+      {"full disk, count only",
+       {"--start", "0", "--end", "1e12"},
+       "C",
+       Output::Full,
+       1,
+       "",
+       kDiskFull},
+      {"closed output",
+       {"--start", "0", "--end", "10"},
+       "C",
+       Output::Closed,
+       1,
+       "",
        "primecheck-cli: write error: Bad file descriptor\n"},
       {"help to a full disk", {"--help"}, "C", Output::Full, 1, "", kDiskFull},
       {"version to a full disk", {"--version"}, "C", Output::Full, 1, "", kDiskFull},
 
       // Decimal separators that a number could hold are refused; the others are used.
-      {"separator /", {"--start", "0", "--end", "5", "--decimal-separator", "/"}, "C",
-       Output::File, 0,
-       kHeader +
-           "Похожих на простые числа из выборки - 4\nЧисел, не прошедших проверку - 2\n"
-           "Исключений - 33/3333333333333 % \n",
+      {"separator /",
+       {"--start", "0", "--end", "5", "--decimal-separator", "/"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Похожих на простые числа из выборки - 4\nЧисел, не прошедших проверку - 2\n"
+                 "Исключений - 33/3333333333333 % \n",
        ""},
       {"separator ;",
-       {"--start", "1;5", "--end", "3", "--decimal-separator", ";", "--series-only"}, "C",
-       Output::File, 0, kHeader + "Число - 28\nЧисло - 46\nЧисло - 64\n", ""},
+       {"--start", "1;5", "--end", "3", "--decimal-separator", ";", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 28\nЧисло - 46\nЧисло - 64\n",
+       ""},
   };
-  for (const auto& [separator, shown] : std::vector<std::pair<std::string, std::string>>{
-           {"5", "5"},
-           {"0", "0"},
-           {"e", "e"},
-           {"E", "E"},
-           {"-", "-"},
-           {"+", "+"},
-           {" ", " "},
-           {"\n", "\\x0a"},
-           {"\t", "\\x09"},
-           {"\x7f", "\\x7f"},
-           {"\x80", "\\x80"},
-           {",,", ",,"},
-           {"", ""}}) {
+  for (const auto& [separator, shown] :
+       std::vector<std::pair<std::string, std::string>>{{"5", "5"},
+                                                        {"0", "0"},
+                                                        {"e", "e"},
+                                                        {"E", "E"},
+                                                        {"-", "-"},
+                                                        {"+", "+"},
+                                                        {" ", " "},
+                                                        {"\n", "\\x0a"},
+                                                        {"\t", "\\x09"},
+                                                        {"\x7f", "\\x7f"},
+                                                        {"\x80", "\\x80"},
+                                                        {",,", ",,"},
+                                                        {"", ""}}) {
     table.push_back({"separator '" + shown + "'",
                      {"--start", "1", "--end", "3", "--decimal-separator", separator},
                      "C",
@@ -108,48 +135,126 @@ std::vector<Case> cases() {
                      "",
                      separatorRefused(shown)});
   }
-  table.push_back({"separator é", {"--decimal-separator", "é"}, "C.UTF-8", Output::File, 2, "",
+  table.push_back({"separator é",
+                   {"--decimal-separator", "é"},
+                   "C.UTF-8",
+                   Output::File,
+                   2,
+                   "",
                    separatorRefused("é")});
   const std::vector<Case> more = {
       // Errors that say what is wrong and what is allowed.
-      {"encoding foo", {"--encoding", "foo"}, "C", Output::File, 2, "",
+      {"encoding foo",
+       {"--encoding", "foo"},
+       "C",
+       Output::File,
+       2,
+       "",
        notOneOf("--encoding", "foo", "utf-8, cp1251")},
-      {"encoding 1", {"--encoding", "1"}, "C", Output::File, 2, "",
+      {"encoding 1",
+       {"--encoding", "1"},
+       "C",
+       Output::File,
+       2,
+       "",
        notOneOf("--encoding", "1", "utf-8, cp1251")},
-      {"residue abc", {"--residue", "abc"}, "C", Output::File, 2, "",
+      {"residue abc",
+       {"--residue", "abc"},
+       "C",
+       Output::File,
+       2,
+       "",
        notOneOf("--residue", "abc", "1, 5, 7, 11, 13, 17")},
-      {"residue 5.0", {"--residue", "5.0"}, "C", Output::File, 2, "",
+      {"residue 5.0",
+       {"--residue", "5.0"},
+       "C",
+       Output::File,
+       2,
+       "",
        notOneOf("--residue", "5.0", "1, 5, 7, 11, 13, 17")},
-      {"residue 3", {"--residue", "3"}, "C", Output::File, 2, "",
+      {"residue 3",
+       {"--residue", "3"},
+       "C",
+       Output::File,
+       2,
+       "",
        notOneOf("--residue", "3", "1, 5, 7, 11, 13, 17")},
 
       // Typed texts reach the terminal escaped and, when long, shortened around the fault.
-      {"escape sequence in a bound", {"--start", "1\x1b[2J"}, "C", Output::File, 1, kHeader,
+      {"escape sequence in a bound",
+       {"--start", "1\x1b[2J"},
+       "C",
+       Output::File,
+       1,
+       kHeader,
        "'1\\x1b[2J' is not a valid floating point value.\n"},
-      {"100 000 characters", {"--start", longText}, "C.UTF-8", Output::File, 1, kHeader,
+      {"100 000 characters",
+       {"--start", longText},
+       "C.UTF-8",
+       Output::File,
+       1,
+       kHeader,
        "'" + longTextShown + "' is not a valid floating point value.\n"},
-      {"escape sequence in an option", {"--encoding", "\x1b]0;title\x07"}, "C", Output::File, 2,
-       "", notOneOf("--encoding", "\\x1b]0;title\\x07", "utf-8, cp1251")},
-      {"escape sequence in an extra argument", {"extra\x1b[2J"}, "C", Output::File, 2, "",
-       "primecheck-cli: The following argument was not expected: extra\\x1b[2J" +
-           kMoreInformation},
+      {"escape sequence in an option",
+       {"--encoding", "\x1b]0;title\x07"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--encoding", "\\x1b]0;title\\x07", "utf-8, cp1251")},
+      {"escape sequence in an extra argument",
+       {"extra\x1b[2J"},
+       "C",
+       Output::File,
+       2,
+       "",
+       "primecheck-cli: The following argument was not expected: extra\\x1b[2J" + kMoreInformation},
 
       // --encoding is for the protocol; messages follow the locale's character set.
-      {"cp1251 protocol, UTF-8 message", {"--encoding", "cp1251", "--start", "12й"}, "C.UTF-8",
-       Output::File, 1, kHeaderCp1251, "'12й' is not a valid floating point value.\n"},
-      {"UTF-8 protocol, cp1251 message", {"--start", "12\xE9"}, "ru_RU.CP1251", Output::File, 1,
-       kHeader, "'12\xE9' is not a valid floating point value.\n"},
+      {"cp1251 protocol, UTF-8 message",
+       {"--encoding", "cp1251", "--start", "12й"},
+       "C.UTF-8",
+       Output::File,
+       1,
+       kHeaderCp1251,
+       "'12й' is not a valid floating point value.\n"},
+      {"UTF-8 protocol, cp1251 message",
+       {"--start", "12\xE9"},
+       "ru_RU.CP1251",
+       Output::File,
+       1,
+       kHeader,
+       "'12\xE9' is not a valid floating point value.\n"},
 
       // Series-only mode takes bounds that are not whole; the check modes do not.
-      {"series of 0.5 to 2", {"--start", "0.5", "--end", "2", "--series-only"}, "C",
-       Output::File, 0, kHeader + "Число - 10\nЧисло - 28\nЧисло - 46\n", ""},
-      {"series of 0,25 to 1", {"--start", "0,25", "--end", "1", "--series-only", "--residue",
-                               "5", "--decimal-separator", ","},
-       "C", Output::File, 0, kHeader + "Число - 9,5\nЧисло - 27,5\n", ""},
+      {"series of 0.5 to 2",
+       {"--start", "0.5", "--end", "2", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 10\nЧисло - 28\nЧисло - 46\n",
+       ""},
+      {"series of 0,25 to 1",
+       {"--start", "0,25", "--end", "1", "--series-only", "--residue", "5", "--decimal-separator",
+        ","},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 9,5\nЧисло - 27,5\n",
+       ""},
       {"series with whole bounds stays exact",
-       {"--start", "1E15", "--end", "1000000000000000", "--series-only"}, "C", Output::File, 0,
-       kHeader + "Число - 18000000000000001\n", ""},
-      {"check mode of 0.5 to 2", {"--start", "0.5", "--end", "2"}, "C", Output::File, 1, kHeader,
+       {"--start", "1E15", "--end", "1000000000000000", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 18000000000000001\n",
+       ""},
+      {"check mode of 0.5 to 2",
+       {"--start", "0.5", "--end", "2"},
+       "C",
+       Output::File,
+       1,
+       kHeader,
        "'0.5' is not a whole number.\n"},
   };
   table.insert(table.end(), more.begin(), more.end());
@@ -209,8 +314,8 @@ TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
                   lines[3 + i].find(" и ") != std::string::npos)
           << lines[3 + i];
     }
-    EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " +
-                                std::to_string(numberLines) + " из 1000000000000");
+    EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
+                                " из 1000000000000");
   }
 }
 

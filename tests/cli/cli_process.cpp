@@ -26,8 +26,8 @@ bool isLocaleVariable(const char* entry) {
 std::string temporaryPath(const char* what) {
   static std::atomic<int> counter{0};
   return (std::filesystem::temp_directory_path() /
-          ("primecheck-cli-test-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + "." + what))
+          ("primecheck-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           "." + what))
       .string();
 }
 
@@ -40,8 +40,8 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-Child startCli(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               Output output) {
+Child startCli(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, Output output) {
   Child child;
   child.outPath = output == Output::File ? temporaryPath("out") : "";
   child.errPath = temporaryPath("err");
@@ -75,10 +75,9 @@ Child startCli(const std::vector<std::string>& arguments, const std::vector<std:
   if (output == Output::Closed) {
     ::close(1);
   } else {
-    const int out = output == Output::Full
-                        ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
-                        : ::open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                                 0600);
+    const int out = output == Output::Full ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                           : ::open(child.outPath.c_str(),
+                                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ::dup2(out, 1);
   }
   ::execve(argv[0], argv.data(), envp.data());

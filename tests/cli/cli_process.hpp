@@ -27,8 +27,8 @@ struct Child {
   std::string errPath;
 };
 
-Child startCli(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               Output output);
+Child startCli(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, Output output);
 // Waits for the child and reads what it wrote; removes its files.
 Result finish(const Child& child);
 

@@ -57,7 +57,8 @@ TEST(Program, EncoderThatCannotBeBuiltIsAnErrorNotAnAbort) {
       run({"--encoding", "cp1251", "--start", "0", "--end", "10"}, makeOutputEncoder);
   EXPECT_EQ(written.status, 0);
   EXPECT_EQ(written.err, "");
-  EXPECT_TRUE(written.out.ends_with("\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 27.2727272727273 % \n"));
+  EXPECT_TRUE(
+      written.out.ends_with("\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 27.2727272727273 % \n"));
 }
 
 }  // namespace

@@ -206,8 +206,7 @@ RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunOb
                               inputs.residue};
       outcome = listSeries(range, sink, observer, tally);
     } else {
-      outcome =
-          listSeriesInExtended(start, end, inputs.residue, separator, sink, observer, tally);
+      outcome = listSeriesInExtended(start, end, inputs.residue, separator, sink, observer, tally);
     }
   } else {
     WholeNumber start = readBound(inputs.startText, separator, kDefaultStart);

@@ -96,9 +96,9 @@ TEST(InputReading, RefusalPointsAtTheFirstCharacterOutsideTheGrammar) {
     const char* text;
     std::size_t fault;
   } cases[] = {
-      {"abc", 0}, {"- 5", 1},  {"1 E5", 2},     {"7 8", 2},        {"1,5", 1},
-      {"\t5", 0}, {"5x", 1},   {"1E5000", 5},   {"1e+-2", 3},      {"-", 1},
-      {"   ", 3}, {"+", 1},    {"1E4999", kNone}, {"-1E4999", kNone},
+      {"abc", 0}, {"- 5", 1}, {"1 E5", 2},       {"7 8", 2},         {"1,5", 1},
+      {"\t5", 0}, {"5x", 1},  {"1E5000", 5},     {"1e+-2", 3},       {"-", 1},
+      {"   ", 3}, {"+", 1},   {"1E4999", kNone}, {"-1E4999", kNone},
   };
   for (const auto& c : cases) {
     std::size_t fault = 12345;

@@ -19,9 +19,13 @@ TEST(ShownText, EscapesControlCharactersAndBytesThatAreNotUtf8) {
       {"\x1b[2J1", "\\x1b[2J1"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
-      {"\xC2\x9B" "1", "\\u009b1"},         // C1 control CSI, as UTF-8
-      {"\xC2\xA0", "\xC2\xA0"},             // no-break space: printable
-      {"\x9B" "1", "\\x9b1"},               // a lone continuation byte
+      {"\xC2\x9B"
+       "1",
+       "\\u009b1"},              // C1 control CSI, as UTF-8
+      {"\xC2\xA0", "\xC2\xA0"},  // no-break space: printable
+      {"\x9B"
+       "1",
+       "\\x9b1"},                           // a lone continuation byte
       {"12\xE9", "12\\xe9"},                // Latin-1 é, not UTF-8
       {"\xD0", "\\xd0"},                    // a character cut short
       {"\xC0\xAF", "\\xc0\\xaf"},           // an overlong '/'
