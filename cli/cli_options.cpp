@@ -36,7 +36,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// The option's values read: "" when all are usable, otherwise the usage error.
+// Takes the values of --residue, --encoding and --decimal-separator into options. Gives "" when
+// every one is allowed, otherwise the usage error.
 std::string readValues(const std::string& residue, const std::string& encoding, bool separatorGiven,
                        const std::string& separator, CliOptions& options) {
   const auto residueFound = std::find_if(kResidues.begin(), kResidues.end(),

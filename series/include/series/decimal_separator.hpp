@@ -10,8 +10,8 @@ namespace series {
 // outside ASCII; true for the other visible ASCII characters.
 bool isUsableDecimalSeparator(char c);
 
-// The separator to use for a locale whose decimal point is localePoint (as the system spells
-// it, UTF-8): that point when it is one usable character, otherwise the full stop.
+// The separator to use for a locale whose decimal point is localePoint, as the system spells it:
+// that point when it is one usable character, otherwise the full stop.
 char decimalSeparatorFromLocale(std::string_view localePoint);
 
 }  // namespace series
