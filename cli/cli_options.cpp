@@ -108,6 +108,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
       ->type_name("utf-8|cp1251")
       ->capture_default_str();
 
+  bool progressOn = false;
+  bool progressOff = false;
+  CLI::Option* progressFlag = app.add_flag(
+      "--progress", progressOn,
+      "Show the share done and the time left on standard error (default: when it is a terminal "
+      "and the protocol does not go to the same screen line by line)");
+  app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
+
   std::ostringstream out;
   std::ostringstream err;
   try {
@@ -125,6 +133,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
       !problem.empty()) {
     return usageError(problem);
   }
+  if (progressOn) options.progress = ProgressDisplay::On;
+  if (progressOff) options.progress = ProgressDisplay::Off;
   return {std::move(options), 0, "", ""};
 }
 

@@ -10,9 +10,13 @@
 
 namespace cli {
 
+// The progress line on standard error: by default only where it cannot mix with the protocol.
+enum class ProgressDisplay { Automatic, On, Off };
+
 struct CliOptions {
   series::RunInputs inputs;
   OutputEncoding encoding = OutputEncoding::Utf8;
+  ProgressDisplay progress = ProgressDisplay::Automatic;
 };
 
 // The options of argv (UTF-8), or what to print before ending at once: output for standard

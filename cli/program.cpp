@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli_options.hpp"
 #include "locale_charset.hpp"
+#include "progress_line.hpp"
 #include "protocol_sink.hpp"
 #include "series/calculation_run.hpp"
 #include "series/error_box_text.hpp"
@@ -38,16 +40,35 @@ class Messages {
   const LocaleCharset& charset_;
 };
 
-// Stops the run once a signal has come; keeps a quiet run's waiting lines moving.
+// Stops the run once a signal has come; keeps a quiet run's waiting lines moving and the
+// progress line, if any, up to date.
 class SignalObserver : public series::RunObserver {
  public:
-  explicit SignalObserver(ProtocolSink& sink) : sink_(sink) {}
-  void progress(series::WholeNumber, series::WholeNumber) override { sink_.writeIfDue(); }
+  SignalObserver(ProtocolSink& sink, ProgressLine* progressLine)
+      : sink_(sink), progressLine_(progressLine) {}
+  void progress(series::WholeNumber handled, series::WholeNumber total) override {
+    sink_.writeIfDue();
+    if (progressLine_ && total > 0) {
+      progressLine_->update(static_cast<double>(handled) / static_cast<double>(total),
+                            ProgressLine::Clock::now());
+    }
+  }
   bool stopRequested() override { return StopSignals::received() != 0; }
 
  private:
   ProtocolSink& sink_;
+  ProgressLine* progressLine_;
 };
+
+// By default the progress shows on a terminal, unless the protocol's lines stream to the same
+// screen (each would have to push it aside).
+bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
+  if (options.progress != ProgressDisplay::Automatic)
+    return options.progress == ProgressDisplay::On;
+  if (::isatty(streams.err) != 1) return false;
+  const bool linesStream = options.inputs.detailedReport || options.inputs.seriesOnly;
+  return !(linesStream && ::isatty(streams.out) == 1);
+}
 
 int performRun(const CliOptions& options, const ProgramStreams& streams,
                const EncoderMaker& makeEncoder, Messages& messages) {
@@ -60,17 +81,25 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   }
   ProtocolSink sink(streams.out, *encoder, ::isatty(streams.out) == 1);
   const StopSignals signals;
-  SignalObserver observer(sink);
+  std::optional<ProgressLine> progressLine;
+  if (showsProgress(options, streams)) {
+    progressLine.emplace(streams.err, ProgressLine::Clock::now());
+    sink.beforeWrite([&progressLine] { progressLine->clear(); });
+  }
+  SignalObserver observer(sink, progressLine ? &*progressLine : nullptr);
   try {
     const series::RunOutcome outcome = series::calculationRun(
         options.inputs, [&sink](std::string_view line) { sink.line(line); }, &observer);
     sink.flush();
+    if (progressLine) progressLine->clear();
     if (outcome == series::RunOutcome::Stopped) return 128 + StopSignals::received();
     return 0;
   } catch (const WriteError& error) {
+    if (progressLine) progressLine->clear();
     messages.tell(std::string(kProgram) + error.what());
     return 1;
   } catch (const std::exception& error) {
+    if (progressLine) progressLine->clear();
     // The lines made before the error stay, then its message as the window's box shows it.
     try {
       sink.flush();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+
+#include "write_all.hpp"
 
 namespace cli {
 namespace {
@@ -35,7 +38,7 @@ std::string durationText(double seconds) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal, Clock::time_point started)
+ProgressLine::ProgressLine(int terminal, Clock::time_point started)
     : terminal_(terminal), started_(started) {}
 
 std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
@@ -51,17 +54,26 @@ void ProgressLine::update(double doneFraction, Clock::time_point now) {
   if (now - started_ < kQuietStart) return;
   if (shown_ && now - drawn_ < kRedrawInterval) return;
   // Carriage return, the text, then erase to the end of the line (a shorter text leaves no tail).
-  std::fprintf(terminal_, "\r%s\033[K", text(doneFraction, now - started_).c_str());
-  std::fflush(terminal_);
+  std::string line = "\r";
+  line += text(doneFraction, now - started_);
+  line += "\033[K";
+  write(line);
   drawn_ = now;
   shown_ = true;
 }
 
 void ProgressLine::clear() {
   if (!shown_) return;
-  std::fputs("\r\033[K", terminal_);
-  std::fflush(terminal_);
+  write("\r\033[K");
   shown_ = false;
+}
+
+// The progress line is a courtesy: a terminal that takes no more of it does not end the run.
+void ProgressLine::write(std::string_view bytes) {
+  try {
+    writeAll(terminal_, bytes);
+  } catch (const WriteError&) {
+  }
 }
 
 }  // namespace cli

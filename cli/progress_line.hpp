@@ -4,8 +4,8 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -13,21 +13,24 @@ class ProgressLine {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ProgressLine(std::FILE* terminal, Clock::time_point started);
+  ProgressLine(int terminal, Clock::time_point started);
   ~ProgressLine() { clear(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   // Redraws the line when the last drawing is old enough.
   void update(double doneFraction, Clock::time_point now);
-  // Erases the line, if one is shown.
+  // Erases the line, if one is shown: before the protocol is written to the same screen, and at
+  // the end.
   void clear();
 
   // "42% done, about 1 min 20 s left", the time left extrapolated from the time so far.
   static std::string text(double doneFraction, Clock::duration elapsed);
 
  private:
-  std::FILE* terminal_;
+  void write(std::string_view bytes);
+
+  int terminal_;
   Clock::time_point started_;
   Clock::time_point drawn_{};
   bool shown_ = false;

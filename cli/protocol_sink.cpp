@@ -23,6 +23,7 @@ void ProtocolSink::writeIfDue() {
 void ProtocolSink::flush() {
   lastWrite_ = std::chrono::steady_clock::now();
   if (buffer_.empty()) return;
+  if (beforeWrite_) beforeWrite_();
   // After a failed write too the lines are gone: they are never offered twice.
   try {
     writeAll(fd_, buffer_);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "output_encoding.hpp"
 
@@ -15,6 +17,9 @@ namespace cli {
 class ProtocolSink {
  public:
   ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine);
+
+  // Called before each write, e.g. to erase a progress line from the screen the lines go to.
+  void beforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
 
   void line(std::string_view utf8);
   // Writes the waiting lines if they have waited long enough.
@@ -31,6 +36,7 @@ class ProtocolSink {
   bool lineByLine_;
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_;
+  std::function<void()> beforeWrite_;
 };
 
 }  // namespace cli

@@ -94,6 +94,13 @@ std::vector<Case> cases() {
        "",
        "primecheck-cli: write error: Bad file descriptor\n"},
       {"help to a full disk", {"--help"}, "C", Output::Full, 1, "", kDiskFull},
+      {"progress both on and off",
+       {"--progress", "--no-progress"},
+       "C",
+       Output::File,
+       2,
+       "",
+       "primecheck-cli: --progress excludes --no-progress" + kMoreInformation},
       {"version to a full disk", {"--version"}, "C", Output::Full, 1, "", kDiskFull},
 
       // Decimal separators that a number could hold are refused; the others are used.
@@ -319,14 +326,29 @@ TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
   }
 }
 
+// --progress draws on standard error even into a file, and erases its line before the end;
+// standard output keeps the protocol alone.
+TEST(CliEndToEnd, ProgressGoesToStandardErrorAndIsErased) {
+  const Child child =
+      startCli({"--start", "0", "--end", "1e18", "--progress"}, {"LC_ALL=C"}, Output::File);
+  ASSERT_TRUE(waitFor([&] { return slurp(child.errPath).find("% done") != std::string::npos; }));
+  ::kill(child.pid, SIGINT);
+  const Result r = finish(child);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_EQ(r.out.rfind(kHeader, 0), 0u);
+  EXPECT_EQ(r.out.find("% done"), std::string::npos);
+  EXPECT_EQ(r.err.rfind("\r", 0), 0u) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\r\033[K")) << r.err;
+}
+
 TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {
-  // A count-only run of 10^12 numbers writes nothing after its header for hours.
+  // A count-only run over every Q up to 1.8·10^19 writes nothing after its header for minutes.
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::setenv("LC_ALL", "C", 1);
-    ::execl(PRIMECHECK_CLI, PRIMECHECK_CLI, "--start", "0", "--end", "1e12",
+    ::execl(PRIMECHECK_CLI, PRIMECHECK_CLI, "--start", "0", "--end", "1e18",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -349,7 +371,7 @@ TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
   EXPECT_NE(seen.find("Расчет остановлен: обработано чисел - "), std::string::npos) << seen;
-  EXPECT_NE(seen.find(" из 1000000000001"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" из 1000000000000000001"), std::string::npos) << seen;
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ TEST(ProgressLine, TextGivesTheShareAndTheTimeLeft) {
 
 // Everything the line wrote to its terminal.
 std::string written(std::FILE* file) {
-  std::fflush(file);
   std::rewind(file);
   std::string text;
   for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
@@ -45,7 +44,7 @@ TEST(ProgressLine, QuietAtFirstThenRedrawnSparinglyAndErasedAtTheEnd) {
   ASSERT_NE(terminal, nullptr);
   const auto start = ProgressLine::Clock::now();
   {
-    ProgressLine line(terminal, start);
+    ProgressLine line(fileno(terminal), start);
     line.update(0.2, start + milliseconds(100));
     EXPECT_EQ(written(terminal), "");  // a short run shows nothing
     line.update(0.5, start + seconds(1));
@@ -60,7 +59,7 @@ TEST(ProgressLine, QuietAtFirstThenRedrawnSparinglyAndErasedAtTheEnd) {
 TEST(ProgressLine, NothingShownNothingErased) {
   std::FILE* terminal = std::tmpfile();
   ASSERT_NE(terminal, nullptr);
-  { ProgressLine line(terminal, ProgressLine::Clock::now()); }
+  { ProgressLine line(fileno(terminal), ProgressLine::Clock::now()); }
   EXPECT_EQ(written(terminal), "");
   std::fclose(terminal);
 }
