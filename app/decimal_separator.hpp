@@ -1,5 +1,5 @@
-// The decimal separator of a run: the locale's decimal point when it is one ASCII character
-// (the engine reads and writes single bytes), otherwise the full stop.
+// The decimal separator of a run: the locale's decimal point when the engine's rule allows it
+// (one visible ASCII character that no number holds), otherwise the full stop.
 #pragma once
 
 #include <QLocale>

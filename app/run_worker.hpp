@@ -24,7 +24,7 @@ class RunWorker : private series::RunObserver {
  public:
   enum class Ending {
     Completed,  // the run wrote its last line
-    Stopped,    // stopped on request: no summary
+    Stopped,    // stopped on request: the stop line, no summary
     Failed,     // ended by an error, see errorMessage()
     AreaFull,   // its next line would have passed the line capacity
   };

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "run_worker.hpp"
 #include "series/error_box_text.hpp"
 #include "ui_tform1.h"
+#include "wrappable_text.hpp"
 
 namespace {
 
@@ -59,10 +61,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
   decimalSeparator_ = app::decimalSeparatorOf(QLocale());
 
-  for (QRadioButton* radio : {ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
-                              ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5}) {
-    connect(radio, &QRadioButton::toggled, this, &TForm1::keepCheckedRadioTabStop);
-  }
+  const std::initializer_list<std::pair<QRadioButton*, int>> residues = {
+      {ui_->RadioButton6, 1},  {ui_->RadioButton1, 5},  {ui_->RadioButton2, 7},
+      {ui_->RadioButton3, 11}, {ui_->RadioButton4, 13}, {ui_->RadioButton5, 17}};
+  for (const auto& [radio, residue] : residues) residueGroup_.addButton(radio, residue);
+  connect(&residueGroup_, &QButtonGroup::buttonToggled, this, &TForm1::keepCheckedRadioTabStop);
   keepCheckedRadioTabStop();
 
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -85,14 +88,8 @@ void TForm1::Button1Click() {
   series::RunInputs inputs;
   inputs.startText = ui_->Edit1->text().toStdString();
   inputs.endText = ui_->Edit2->text().toStdString();
-  // A later button in this order overrides an earlier one; the group keeps exactly one checked.
-  inputs.residue = 0;
-  const std::initializer_list<std::pair<QRadioButton*, int>> residues = {
-      {ui_->RadioButton6, 1},  {ui_->RadioButton1, 5},  {ui_->RadioButton2, 7},
-      {ui_->RadioButton3, 11}, {ui_->RadioButton4, 13}, {ui_->RadioButton5, 17}};
-  for (const auto& [radio, residue] : residues) {
-    if (radio->isChecked()) inputs.residue = residue;
-  }
+  // The group keeps exactly one button checked; with none, A would be 0.
+  inputs.residue = std::max(residueGroup_.checkedId(), 0);
   inputs.factorMode = ui_->CheckBox1->isChecked();
   inputs.detailedReport = ui_->CheckBox2->isChecked();
   inputs.seriesOnly = ui_->CheckBox3->isChecked();
@@ -162,11 +159,11 @@ void TForm1::leaveRunState() {
 }
 
 void TForm1::setRunLockedControlsEnabled(bool enabled) {
-  const std::initializer_list<QWidget*> controls = {
-      ui_->Edit1,        ui_->Edit2,        ui_->CheckBox1,    ui_->CheckBox2,    ui_->CheckBox3,
-      ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4,
-      ui_->RadioButton5, ui_->Button1,      ui_->Button3};
+  const std::initializer_list<QWidget*> controls = {ui_->Edit1,     ui_->Edit2,     ui_->CheckBox1,
+                                                    ui_->CheckBox2, ui_->CheckBox3, ui_->Button1,
+                                                    ui_->Button3};
   for (QWidget* control : controls) control->setEnabled(enabled);
+  for (QAbstractButton* radio : residueGroup_.buttons()) radio->setEnabled(enabled);
 }
 
 void TForm1::pumpReport() {
@@ -206,15 +203,17 @@ void TForm1::finishRun() {
 
 void TForm1::showErrorBox(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  QString::fromStdString(series::errorBoxText(message)), QMessageBox::Ok, this);
+                  app::wrappableText(QString::fromStdString(series::errorBoxText(message))),
+                  QMessageBox::Ok, this);
+  // A typed text such as "<b>" is shown as typed, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 void TForm1::keepCheckedRadioTabStop() {
   // Only the checked radio button is a tab stop; the others still take the focus on a click,
   // and the arrow keys move the check within the group.
-  for (QRadioButton* radio : {ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
-                              ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5}) {
+  for (QAbstractButton* radio : residueGroup_.buttons()) {
     radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
   }
 }

@@ -4,6 +4,7 @@
 // Memo1 in batches, so the window keeps answering and can stop the run.
 #pragma once
 
+#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -57,6 +58,8 @@ class TForm1 : public QWidget {
   void fitOuterSize();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  // The six residue buttons; each one's id is its residue A.
+  QButtonGroup residueGroup_;
   std::unique_ptr<app::RunWorker> worker_;
   QTimer pumpTimer_;
   QElapsedTimer runClock_;

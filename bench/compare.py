@@ -10,10 +10,17 @@ Each figure is the median of several runs. The comparisons:
      numbers;
   4. one prime Q just below 2^64 (2^64 − 59), plain and factor mode: the whole process, and the
      search alone from the Google Benchmark program;
-  5. peak memory of a count-only run of 10^8 numbers against one of 10^6.
+  5. peak memory of a count-only run of 10^8 numbers against one of 10^6;
+  6. count-only over every Q ≤ 10^16, A = 1 (prime counts in the residue class), against
+     `primecount 1e16` (all primes) on the same two threads;
+  7. the same to 10^18, time and peak memory;
+  8. the top: every Q of A = 1 below 2^64, time and peak memory, one run;
+  9. 10^10 numbers from X = 10^15, plain and factor mode, against the two prime counts of
+     primecount at the range's ends.
+Comparisons 6 to 9 take minutes; they run only when asked for (--only 6,7,8,9).
 
 Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...]
-The peers come from Debian (primesieve; factor is in coreutils); a missing one is installed
+The peers come from Debian (primesieve, primecount; factor is in coreutils); a missing one is installed
 with scripts/install-deps.sh.
 """
 
@@ -89,7 +96,7 @@ def benchmark_times(bench, pattern):
 
 
 def ensure_peers():
-    if not shutil.which("primesieve") or not shutil.which("factor"):
+    if not all(shutil.which(peer) for peer in ("primesieve", "primecount", "factor")):
         subprocess.run([ROOT / "scripts" / "install-deps.sh"], check=True)
 
 
@@ -176,11 +183,57 @@ def main():
         table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
                       large, small, "within 10%"))
 
+    def primecount(x):
+        return ["primecount", str(x), "--threads", "2"]
+
+    def counted_run(label, limit, goal, peer_runs):
+        last_x = (limit - 1) // STEP
+        command = cli_command(cli, 0, last_x)
+        ours, output = median_of(peer_runs, command)
+        peer, counted = median_of(peer_runs, primecount(limit))
+        row(table, f"{label} ({prime_like_count(output)} pass; π(x) = {int(counted)})", ours,
+            peer, goal)
+        if Path("/usr/bin/time").exists():
+            table.append((f"   peak memory (KiB)", peak_memory(command),
+                          peak_memory(primecount(limit)), "≤ 2× primecount"))
+
+    if 6 in only:
+        counted_run("6. count-only, every Q ≤ 10^16, A = 1, against primecount 1e16", 10**16,
+                    "≤ 2× primecount", runs)
+
+    if 7 in only:
+        counted_run("7. count-only, every Q ≤ 10^18, A = 1, against primecount 1e18", 10**18,
+                    "≤ 2× primecount", min(runs, 3))
+
+    if 8 in only:
+        last_x = (2**64 - 1 - 1) // STEP
+        command = cli_command(cli, 0, last_x)
+        ours, output = run(command)
+        table.append((f"8. count-only, every Q < 2^64, A = 1 ({prime_like_count(output)} pass)",
+                      ours, None, "completes"))
+        if Path("/usr/bin/time").exists():
+            table.append(("   peak memory (KiB)", peak_memory(command), None, ""))
+
+    if 9 in only:
+        first_x, count = 10**15, 10**10
+        last_x = first_x + count - 1
+        low, high = STEP * first_x + 1 - 1, STEP * last_x + 1
+        both_ends = median_of(runs, primecount(high))[0] + median_of(runs, primecount(low))[0]
+        for mode, flags in (("plain", []), ("factor", ["--factors"])):
+            ours, output = median_of(runs, cli_command(cli, first_x, last_x, 1, *flags))
+            row(table, f"9. count-only, 10^10 numbers from X = 10^15, {mode} mode "
+                       f"({prime_like_count(output)} pass), against π(Qe) + π(Qs − 1) of "
+                       "primecount", ours, both_ends, "≤ 1.5×")
+
     width = max(len(name) for name, *_ in table)
     print(f"{'comparison':<{width}}  {'ours':>12}  {'peer':>12}  {'ratio':>10}  goal")
     for name, ours, peer, goal in table:
-        if "KiB" in name:
+        if "KiB" in name and peer is None:
+            print(f"{name:<{width}}  {ours:>12.0f}  {'':>12}  {'':>10}  {goal}")
+        elif "KiB" in name:
             print(f"{name:<{width}}  {ours:>12.0f}  {peer:>12.0f}  {ours / peer:>9.3f}×  {goal}")
+        elif peer is None and ours >= 1:
+            print(f"{name:<{width}}  {ours:>11.1f}s  {'':>12}  {'':>10}  {goal}")
         elif peer is None:
             print(f"{name:<{width}}  {ours * 1e6:>10.3f}µs  {'':>12}  {'':>10}  {goal}")
         else:

@@ -1,18 +1,78 @@
 #include "cli_options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <clocale>
-#include <cstring>
-#include <iostream>
-#include <map>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "series/decimal_separator.hpp"
+#include "series/shown_text.hpp"
 
 namespace cli {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, int>, 6> kResidues = {
+    {{"1", 1}, {"5", 5}, {"7", 7}, {"11", 11}, {"13", 13}, {"17", 17}}};
+constexpr std::array<std::pair<std::string_view, OutputEncoding>, 2> kEncodings = {
+    {{"utf-8", OutputEncoding::Utf8}, {"cp1251", OutputEncoding::Cp1251}}};
+
+std::string inQuotes(std::string_view text) { return "'" + series::shownText(text) + "'"; }
+
+ParseResult usageError(const std::string& message) {
+  ParseResult result;
+  result.exitStatus = 2;
+  result.message = "primecheck-cli: " + message + "\nRun with --help for more information.";
+  return result;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Takes the values of --residue, --encoding and --decimal-separator into options. Gives "" when
+// every one is allowed, otherwise the usage error.
+std::string readValues(const std::string& residue, const std::string& encoding, bool separatorGiven,
+                       const std::string& separator, CliOptions& options) {
+  const auto residueFound = std::find_if(kResidues.begin(), kResidues.end(),
+                                         [&](const auto& entry) { return entry.first == residue; });
+  if (residueFound == kResidues.end()) {
+    return "--residue: " + inQuotes(residue) + " is not one of 1, 5, 7, 11, 13, 17";
+  }
+  options.inputs.residue = residueFound->second;
+
+  const auto encodingFound =
+      std::find_if(kEncodings.begin(), kEncodings.end(),
+                   [&](const auto& entry) { return equalIgnoringCase(entry.first, encoding); });
+  if (encodingFound == kEncodings.end()) {
+    return "--encoding: " + inQuotes(encoding) + " is not one of utf-8, cp1251";
+  }
+  options.encoding = encodingFound->second;
+
+  if (!separatorGiven) {
+    options.inputs.decimalSeparator = localeDecimalSeparator();
+  } else if (separator.size() != 1 || !series::isUsableDecimalSeparator(separator[0])) {
+    return "--decimal-separator: " + inQuotes(separator) +
+           " cannot be the decimal separator; it must be one visible ASCII character other than "
+           "a digit, +, -, E and e";
+  } else {
+    options.inputs.decimalSeparator = separator[0];
+  }
+  return "";
+}
+
+}  // namespace
 
 char localeDecimalSeparator() {
   char separator = '.';
   if (std::setlocale(LC_NUMERIC, "")) {
-    const char* point = std::localeconv()->decimal_point;
-    if (point && std::strlen(point) == 1) separator = point[0];
+    separator = series::decimalSeparatorFromLocale(std::localeconv()->decimal_point);
   }
   std::setlocale(LC_NUMERIC, "C");
   return separator;
@@ -21,9 +81,9 @@ char localeDecimalSeparator() {
 ParseResult parseCommandLine(int argc, char** argv) {
   CliOptions options;
   series::RunInputs& inputs = options.inputs;
+  std::string residue = "1";
+  std::string encoding = "utf-8";
   std::string separator;
-  const std::map<std::string, OutputEncoding> encodings{{"utf-8", OutputEncoding::Utf8},
-                                                        {"cp1251", OutputEncoding::Cp1251}};
 
   CLI::App app{"Checks the numbers Q = A + 18·X of a series for primality and writes a protocol.",
                "primecheck-cli"};
@@ -31,38 +91,51 @@ ParseResult parseCommandLine(int argc, char** argv) {
   app.add_option("--start", inputs.startText, "Start value of X; empty means 1")
       ->capture_default_str();
   app.add_option("--end", inputs.endText, "End value of X; empty means 100")->capture_default_str();
-  app.add_option("--residue", inputs.residue, "The residue A")
-      ->check(CLI::IsMember({1, 5, 7, 11, 13, 17}))
+  app.add_option("--residue", residue, "The residue A: 1, 5, 7, 11, 13 or 17")
+      ->type_name("A")
       ->capture_default_str();
   app.add_flag("--factors", inputs.factorMode, "Factor mode: list the prime factors");
   app.add_flag("--detailed", inputs.detailedReport, "Detailed report: one line per number");
   app.add_flag("--series-only", inputs.seriesOnly, "List the series without any test");
-  app.add_option("--decimal-separator", separator,
-                 "Decimal separator, one ASCII character (default: the locale's)")
-      ->check(CLI::Validator(
-          [](std::string& value) {
-            return value.size() == 1 && static_cast<unsigned char>(value[0]) < 0x80
-                       ? std::string()
-                       : std::string("must be a single ASCII character");
-          },
-          "CHAR"));
-  app.add_option("--encoding", options.encoding, "Encoding of the output")
-      ->transform(CLI::CheckedTransformer(encodings, CLI::ignore_case))
-      ->default_str("utf-8");
+  const CLI::Option* separatorOption =
+      app.add_option("--decimal-separator", separator,
+                     "Decimal separator: one visible ASCII character other than a digit, +, -, E "
+                     "and e (default: the locale's where it is one, otherwise a full stop)")
+          ->type_name("C");
+  app.add_option("--encoding", encoding,
+                 "Encoding of the protocol on standard output; messages on standard error "
+                 "follow the locale")
+      ->type_name("utf-8|cp1251")
+      ->capture_default_str();
 
+  bool progressOn = false;
+  bool progressOff = false;
+  CLI::Option* progressFlag = app.add_flag(
+      "--progress", progressOn,
+      "Show the share done and the time left on standard error (default: when it is a terminal "
+      "and the protocol does not go to the same screen line by line)");
+  app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
+
+  std::ostringstream out;
+  std::ostringstream err;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return {std::nullopt, app.exit(e)};
-  } catch (const CLI::CallForVersion& e) {
-    return {std::nullopt, app.exit(e)};
+  } catch (const CLI::Success& e) {  // --help, --version
+    ParseResult result;
+    result.exitStatus = app.exit(e, out, err);
+    result.output = out.str();
+    return result;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "primecheck-cli: " << e.what() << "\n"
-              << "Run with --help for more information.\n";
-    return {std::nullopt, 2};
+    return usageError(series::shownText(e.what()));
   }
-  inputs.decimalSeparator = separator.empty() ? localeDecimalSeparator() : separator[0];
-  return {options, 0};
+  if (const std::string problem =
+          readValues(residue, encoding, separatorOption->count() > 0, separator, options);
+      !problem.empty()) {
+    return usageError(problem);
+  }
+  if (progressOn) options.progress = ProgressDisplay::On;
+  if (progressOff) options.progress = ProgressDisplay::Off;
+  return {std::move(options), 0, "", ""};
 }
 
 }  // namespace cli

@@ -1,28 +1,38 @@
-// The command line's options: argv to a plain struct, usage errors reported with status 2.
+// The command line's options: argv to a plain struct. Nothing is printed here: help, version and
+// usage errors come back as text, with the exit status to end with.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "output_encoding.hpp"
 #include "series/calculation_run.hpp"
 
 namespace cli {
 
+// The progress line on standard error: by default only where it cannot mix with the protocol.
+enum class ProgressDisplay { Automatic, On, Off };
+
 struct CliOptions {
   series::RunInputs inputs;
   OutputEncoding encoding = OutputEncoding::Utf8;
+  ProgressDisplay progress = ProgressDisplay::Automatic;
 };
 
-// The options of argv, or the exit status to end with at once (0 after --help or --version,
-// 2 after a usage error; the message has been printed).
+// The options of argv (UTF-8), or what to print before ending at once: output for standard
+// output (--help, --version; status 0) or a usage error for standard error (status 2). The
+// user's texts in a message appear as series::shownText shows them.
 struct ParseResult {
   std::optional<CliOptions> options;
   int exitStatus = 0;
+  std::string output;
+  std::string message;  // without a final line end
 };
 
 ParseResult parseCommandLine(int argc, char** argv);
 
-// The first character of LC_NUMERIC's decimal point, or a full stop where it is not one byte.
+// LC_NUMERIC's decimal point where series::decimalSeparatorFromLocale allows it, otherwise a
+// full stop. LC_NUMERIC is left at "C".
 char localeDecimalSeparator();
 
 }  // namespace cli

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libprimesieve-dev primesieve libflint-dev primecount libprimecount-dev
-  clang clang-format libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra
+  clang clang-format libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra locales
 )
 
 missing=()
@@ -25,3 +25,15 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Locales the command line's tests run under: a comma as decimal separator, and a character set
+# other than UTF-8. Generated only when missing.
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+for spec in ru_RU:UTF-8:ru_RU.utf8 ru_RU:CP1251:ru_RU.cp1251; do
+  IFS=: read -r source charmap name <<<"$spec"
+  if ! locale -a 2>/dev/null | grep -qx "$name"; then
+    echo "Generating the locale $name"
+    "${sudo_cmd[@]}" localedef -i "$source" -f "$charmap" "$name"
+  fi
+done

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <utility>
 
 ModalBoxWatch::ModalBoxWatch() {
@@ -24,6 +25,11 @@ void ModalBoxWatch::closeActiveModal() {
     seen.icon = box->icon();
     seen.standardButtons = box->standardButtons();
     seen.buttonCount = box->buttons().size();
+    seen.textFormat = box->textFormat();
+    // A label that wraps needs the width of its longest part that cannot be broken.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      seen.textFits = label->minimumSizeHint().width() <= label->width();
+    }
     seen_ << seen;
     // As the user would: the box's first button.
     if (!box->buttons().isEmpty()) {

@@ -14,6 +14,8 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons standardButtons;
   qsizetype buttonCount = 0;
+  Qt::TextFormat textFormat = Qt::AutoText;
+  bool textFits = false;  // the box's text needs no more width than its label has
 };
 
 class ModalBoxWatch : public QObject {

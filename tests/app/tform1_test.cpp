@@ -66,6 +66,9 @@ class TForm1Test : public QObject {
   void longRunLocksTheInputsAndStopsQuietly();
   void reportAreaLimitEndsTheRun_data();
   void reportAreaLimitEndsTheRun();
+  void residueComesFromTheCheckedButton_data();
+  void residueComesFromTheCheckedButton();
+  void seriesOnlyTakesBoundsThatAreNotWhole();
   void areaFollowsTheNewestLine();
   void localeChangeRereadsTheDecimalSeparator();
   void smallWindowScrollsAndNothingMoves();
@@ -392,6 +395,28 @@ void TForm1Test::errorEndsTheRunWithABox_data() {
   QTest::newRow("negative Q in a check mode")
       << QStringLiteral("-1") << QStringLiteral("5")
       << QStringLiteral("Invalid floating point operation.");
+  QTest::newRow("markup shown as typed")
+      << QStringLiteral("<b>1</b>") << QStringLiteral("2")
+      << QStringLiteral("'<b>1</b>' is not a valid floating point value.");
+  QTest::newRow("control characters escaped")
+      << QStringLiteral("1\x1b[2J\u009b") << QStringLiteral("2")
+      << QStringLiteral("'1\\x1b[2J\\u009b' is not a valid floating point value.");
+
+  // 240 digits: short enough to be shown whole, far too wide for one line of the box.
+  const QString digits(240, u'9');
+  QTest::newRow("long number out of range")
+      << digits << QStringLiteral("2") << u'\'' + digits + QStringLiteral("' is out of range.");
+
+  // 3000 characters, the letter at fault in the middle, a control character near the end: the
+  // box shows both ends, the fault and the escape, with "…" where text was left out.
+  QString longText(3000, u'1');
+  longText[1700] = u'x';
+  longText[2990] = QChar(0x1b);
+  QTest::newRow("long text shortened around the fault")
+      << longText << QStringLiteral("2")
+      << u'\'' + QString(90, u'1') + u'…' + QString(25, u'1') + u'x' + QString(25, u'1') + u'…' +
+             QString(80, u'1') + QStringLiteral("\\x1b") + QString(9, u'1') +
+             QStringLiteral("' is not a valid floating point value.");
 }
 
 void TForm1Test::errorEndsTheRunWithABox() {
@@ -407,7 +432,10 @@ void TForm1Test::errorEndsTheRunWithABox() {
   QCOMPARE(boxes.size(), 1);
   QCOMPARE(boxes[0].title, QStringLiteral("Primes"));
   QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-  QCOMPARE(boxes[0].text, boxText);
+  // Long texts get invisible break opportunities; the characters are the message's.
+  QCOMPARE(QString(boxes[0].text).remove(QChar(0x200B)), boxText);
+  QCOMPARE(boxes[0].textFormat, Qt::PlainText);
+  QVERIFY(boxes[0].textFits);
   QCOMPARE(boxes[0].standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(boxes[0].buttonCount, 1);
   // The header written before the error stays, without a summary.
@@ -467,14 +495,19 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
 
-  // The lines stay, in order and whole, with no summary after them.
+  // The lines stay, in order and whole, with no summary after them; the last line says how
+  // many numbers they cover, of how many.
   const QStringList lines = memo()->toPlainText().split(u'\n');
   QVERIFY(lines.size() > 1000);
   QCOMPARE(lines.mid(0, 3), kHeader);
   QCOMPARE(lines.last(), QString());
-  for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
+  const qsizetype numberLines = lines.size() - 5;  // the header, the stop line, the empty end
+  for (qsizetype i = 3; i < 3 + numberLines; ++i) {
     QVERIFY2(lines[i].startsWith(numberLineStart(i - 2)), qPrintable(lines[i]));
   }
+  QCOMPARE(
+      lines[lines.size() - 2],
+      QStringLiteral("Расчет остановлен: обработано чисел - %1 из 1000000000000").arg(numberLines));
   QVERIFY(!button("StopButton")->isVisible());
   QVERIFY(!control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
   QVERIFY(button("Button1")->isEnabled());
@@ -524,6 +557,41 @@ void TForm1Test::reportAreaLimitEndsTheRun() {
   } else {
     QCOMPARE(lines[linesKept - 3], QStringLiteral("Похожих на простые числа из выборки - 45"));
   }
+}
+
+void TForm1Test::residueComesFromTheCheckedButton_data() {
+  QTest::addColumn<QString>("radio");
+  QTest::addColumn<int>("residue");
+  QTest::newRow("RadioButton6") << QStringLiteral("RadioButton6") << 1;
+  QTest::newRow("RadioButton1") << QStringLiteral("RadioButton1") << 5;
+  QTest::newRow("RadioButton2") << QStringLiteral("RadioButton2") << 7;
+  QTest::newRow("RadioButton3") << QStringLiteral("RadioButton3") << 11;
+  QTest::newRow("RadioButton4") << QStringLiteral("RadioButton4") << 13;
+  QTest::newRow("RadioButton5") << QStringLiteral("RadioButton5") << 17;
+}
+
+void TForm1Test::residueComesFromTheCheckedButton() {
+  QFETCH(QString, radio);
+  QFETCH(int, residue);
+  control<QRadioButton>(radio)->click();
+  // X = 0 alone: the one series line is A itself.
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("0"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("0"));
+  control<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(true);
+  QVERIFY(runToEnd());
+  QCOMPARE(memo()->toPlainText(),
+           withLineEnds(kHeader + QStringList{QStringLiteral("Число - %1").arg(residue)}));
+}
+
+void TForm1Test::seriesOnlyTakesBoundsThatAreNotWhole() {
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("0.5"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("2"));
+  control<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(true);
+  QVERIFY(runToEnd());
+  QCOMPARE(
+      memo()->toPlainText(),
+      withLineEnds(kHeader + QStringList{QStringLiteral("Число - 10"), QStringLiteral("Число - 28"),
+                                         QStringLiteral("Число - 46")}));
 }
 
 void TForm1Test::areaFollowsTheNewestLine() {

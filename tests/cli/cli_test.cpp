@@ -70,6 +70,12 @@ TEST(Cli, ModesAndOptions) {
 TEST(Cli, DecimalSeparatorDefaultsToTheLocale) {
   EXPECT_NE(runCli("--start 0 --end 10", "LC_ALL=C").out.find("27.2727272727273"),
             std::string::npos);
+  // A locale with a decimal comma (scripts/install-deps.sh generates it).
+  const Result russian = runCli("--start 0 --end 10", "LC_ALL=ru_RU.UTF-8");
+  EXPECT_NE(russian.out.find("Исключений - 27,2727272727273 % \n"), std::string::npos)
+      << russian.out << russian.err << "(is the locale ru_RU.UTF-8 missing?)";
+  EXPECT_EQ(runCli("--start 0,5 --end 2 --series-only", "LC_ALL=ru_RU.UTF-8").out,
+            kHeader + "Число - 10\nЧисло - 28\nЧисло - 46\n");
 }
 
 TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
@@ -101,6 +107,10 @@ TEST(Cli, HelpAndVersion) {
   const Result help = runCli("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--residue"), std::string::npos);
+  // The allowed values as a user spells them, not the parser's inner mapping.
+  EXPECT_NE(help.out.find("--encoding utf-8|cp1251"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("1, 5, 7, 11, 13 or 17"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("->"), std::string::npos) << help.out;
   const Result version = runCli("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("primecheck-cli ", 0), 0u);

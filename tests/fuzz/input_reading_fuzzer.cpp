@@ -43,8 +43,7 @@ std::optional<GrammarMatch> matchGrammar(std::string_view text, char separator) 
     while (i < body.size() && digit(body[i])) mantissa.push_back(body[i++]);
   }
   if (mantissa.empty() && !separatorSeen) return std::nullopt;
-  if (mantissa.empty())
-    mantissa.push_back('0');  // assigning "0" trips a false -Wrestrict of gcc 12
+  if (mantissa.empty()) mantissa.push_back('0');  // assigning "0" trips gcc 12's -Wrestrict
   const long fractionDigits = static_cast<long>(mantissa.size()) - static_cast<long>(wholeDigits);
 
   long exponent = 0;

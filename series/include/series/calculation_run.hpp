@@ -28,7 +28,8 @@ struct RunInputs {
 using ReportSink = std::function<void(std::string_view line)>;
 
 // Told the progress of a run, asked whether to stop. Called on the thread that called
-// calculationRun. A stop takes effect between two numbers: nothing more is written, no summary.
+// calculationRun. A stop takes effect between two numbers: no summary follows, only the line
+// "Расчет остановлен: обработано чисел - K из N", K the numbers reported of the run's N.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
@@ -45,8 +46,9 @@ struct RunOptions {
   unsigned threads = 0;  // 0: one per core
 };
 
-// Performs one run. Errors end it by exception (EConvertError, EInvalidOp, EZeroDivide) after
-// the lines written so far; the run catches none.
+// Performs one run. The bounds must be below 2^64 in magnitude, and whole except in series-only
+// mode. Errors end it by exception (EConvertError, EInvalidOp, EZeroDivide) after the lines
+// written so far; the run catches none, the sink's own included.
 RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink,
                           RunObserver* observer = nullptr, const RunOptions& options = {});
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "series/errors.hpp"
+#include "series/shown_text.hpp"
 
 namespace series {
 namespace {
@@ -48,7 +49,13 @@ Extended scaleByPowerOfTen(Extended value, long k) {
 
 }  // namespace
 
-std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparator) {
+std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparator,
+                                      std::size_t* faultAt) {
+  std::size_t fault = std::string_view::npos;  // stays so for a value out of range
+  const auto refuse = [&] {
+    if (faultAt) *faultAt = fault;
+    return std::nullopt;
+  };
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
@@ -70,7 +77,10 @@ std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparat
       ++fractionDigits;
     }
   }
-  if (!mantissaSeen || !std::isfinite(whole)) return std::nullopt;
+  if (!mantissaSeen) {
+    fault = i;
+    return refuse();
+  }
 
   long exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -84,27 +94,37 @@ std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparat
     if (exponentNegative) exponent = -exponent;
   }
   while (i < n && text[i] == ' ') ++i;
-  if (i != n) return std::nullopt;
+  if (i != n) {
+    fault = i;
+    return refuse();
+  }
 
+  // An infinite whole number (thousands of digits) stays infinite whatever the scale.
   Extended value = whole == 0 ? 0 : scaleByPowerOfTen(whole, exponent - fractionDigits);
-  if (!std::isfinite(value)) return std::nullopt;
+  if (!std::isfinite(value)) return refuse();
   return negative ? -value : value;
 }
 
 Extended readNumber(std::string_view text, char decimalSeparator) {
-  if (auto value = tryReadNumber(text, decimalSeparator)) return *value;
-  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  std::size_t fault = std::string_view::npos;
+  if (auto value = tryReadNumber(text, decimalSeparator, &fault)) return *value;
+  throw EConvertError("'" + shownText(text, fault) + "' is not a valid floating point value");
+}
+
+Extended readBoundValue(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
+  if (text.empty()) return static_cast<Extended>(emptyValue);
+  const Extended value = readNumber(text, decimalSeparator);
+  // From 2^64 on, adding 1 no longer moves X.
+  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) {
+    throw EConvertError("'" + shownText(text) + "' is out of range");
+  }
+  return value;
 }
 
 WholeNumber readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
-  if (text.empty()) return emptyValue;
-  const Extended value = readNumber(text, decimalSeparator);
+  const Extended value = readBoundValue(text, decimalSeparator, emptyValue);
   if (value != std::trunc(value)) {
-    throw EConvertError("'" + std::string(text) + "' is not a whole number");
-  }
-  // From 2^64 on, adding 1 no longer moves X.
-  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) {
-    throw EConvertError("'" + std::string(text) + "' is out of range");
+    throw EConvertError("'" + shownText(text) + "' is not a whole number");
   }
   return static_cast<WholeNumber>(value);
 }

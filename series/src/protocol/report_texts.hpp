@@ -20,5 +20,7 @@ inline constexpr std::string_view kPrimeLikeCount = "Похожих на про�
 inline constexpr std::string_view kFailedCount = "Чисел, не прошедших проверку - ";
 inline constexpr std::string_view kFailureShare = "Исключений - ";
 inline constexpr std::string_view kPercent = " % ";
+inline constexpr std::string_view kStopped = "Расчет остановлен: обработано чисел - ";
+inline constexpr std::string_view kStoppedOutOf = " из ";
 
 }  // namespace series::texts

@@ -1,9 +1,11 @@
-// The calculation run. The bounds are whole numbers below 2^64 in magnitude, X and Q are
-// formed exactly in 128 bits; the check modes take Q from 0 to 2^64 − 1 and end with
-// EInvalidOp at the first Q outside, once every number before it has been reported.
+// The calculation run. The bounds are below 2^64 in magnitude and, in the check modes, whole;
+// whole bounds have X and Q formed exactly in 128 bits. The check modes take Q from 0 to
+// 2^64 − 1 and end with EInvalidOp at the first Q outside, once every number before it has been
+// reported. A run that was stopped ends with a line that says how far it got.
 #include "series/calculation_run.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,15 +38,47 @@ struct SeriesRange {
   WholeNumber numberAt(WholeNumber x) const { return x * kSeriesStep + residue; }
 };
 
-RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer) {
-  const WholeNumber total = range.count();
-  WholeNumber handled = 0;
+// How far a run got: the numbers whose lines (or, without them, verdicts) went out, of all.
+struct Tally {
+  WholeNumber reported = 0;
+  WholeNumber total = 0;
+};
+
+RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer,
+                      Tally& tally) {
+  tally.total = range.count();
   for (WholeNumber x = range.firstX; x <= range.lastX; ++x) {
     if (observer && observer->stopRequested()) return RunOutcome::Stopped;
     sink(std::string(texts::kSeriesNumber) + wholeNumberText(range.numberAt(x)));
-    if (++handled % kSeriesProgressInterval == 0 && observer) observer->progress(handled, total);
+    if (++tally.reported % kSeriesProgressInterval == 0 && observer) {
+      observer->progress(tally.reported, tally.total);
+    }
   }
-  if (observer) observer->progress(handled, total);
+  if (observer) observer->progress(tally.reported, tally.total);
+  return RunOutcome::Completed;
+}
+
+// The series with bounds that are not both whole: X and Q in Extended, as typed bounds such as
+// 0.5 and 2 give X = 0.5, 1.5, 2.5. Every Q is written with the number text.
+RunOutcome listSeriesInExtended(Extended start, Extended end, int residue, char separator,
+                                const ReportSink& sink, RunObserver* observer, Tally& tally) {
+  // X takes the values start, start + 1, … up to the first one not below end: ⌈end − start⌉ + 1
+  // of them, counted exactly from whole parts and fractions.
+  const Extended startFloor = std::floor(start);
+  const Extended endFloor = std::floor(end);
+  tally.total = static_cast<WholeNumber>(endFloor) - static_cast<WholeNumber>(startFloor) +
+                (end - endFloor > start - startFloor ? 1 : 0) + 1;
+  Extended x = start - 1;
+  while (x < end) {
+    if (observer && observer->stopRequested()) return RunOutcome::Stopped;
+    x = x + 1;
+    const Extended q = x * static_cast<Extended>(kSeriesStep) + static_cast<Extended>(residue);
+    sink(std::string(texts::kSeriesNumber) + numberText(q, separator));
+    if (++tally.reported % kSeriesProgressInterval == 0 && observer) {
+      observer->progress(tally.reported, tally.total);
+    }
+  }
+  if (observer) observer->progress(tally.reported, tally.total);
   return RunOutcome::Completed;
 }
 
@@ -110,10 +144,11 @@ unsigned threadCount(const RunOptions& options) {
 }
 
 RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const ReportSink& sink,
-                       RunObserver* observer, const RunOptions& options) {
+                       RunObserver* observer, const RunOptions& options, Tally& tally) {
   const DivisorSearch& search = options.search ? *options.search : fastSearch();
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
   const WholeNumber total = range.count();
+  tally.total = total;
 
   // Q grows with X: the checked part is a prefix, and the first number outside it ends the run.
   if (range.numberAt(range.firstX) < 0) throw EInvalidOp();
@@ -148,12 +183,17 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
                                                                       inputs.factorMode, style);
                          });
     while (auto result = blocks.next()) {
+      // A detailed report has one line per number.
       for (std::size_t i = 0; i < result->lines.size(); ++i) {
-        if (observer && observer->stopRequested()) return RunOutcome::Stopped;
+        if (observer && observer->stopRequested()) {
+          tally.reported += static_cast<WholeNumber>(i);
+          return RunOutcome::Stopped;
+        }
         sink(result->lines[i]);
       }
       primeLikeCount += result->primeLikeCount;
       if (result->error) std::rethrow_exception(result->error);
+      tally.reported += static_cast<WholeNumber>(result->handled);
       if (observer) {
         observer->progress(blocks.numbersFinished(), total);
         if (observer->stopRequested()) return RunOutcome::Stopped;
@@ -175,13 +215,34 @@ RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunOb
   sink("");
 
   const char separator = inputs.decimalSeparator;
-  WholeNumber start = readBound(inputs.startText, separator, kDefaultStart);
-  WholeNumber end = readBound(inputs.endText, separator, kDefaultEnd);
-  if (end < start) std::swap(start, end);
-  const SeriesRange range{start, end, inputs.residue};
+  Tally tally;
+  RunOutcome outcome = RunOutcome::Completed;
+  if (inputs.seriesOnly) {
+    // Only the series may have bounds that are not whole: it has no count to keep honest.
+    Extended start = readBoundValue(inputs.startText, separator, kDefaultStart);
+    Extended end = readBoundValue(inputs.endText, separator, kDefaultEnd);
+    if (end < start) std::swap(start, end);
+    if (start == std::trunc(start) && end == std::trunc(end)) {
+      const SeriesRange range{static_cast<WholeNumber>(start), static_cast<WholeNumber>(end),
+                              inputs.residue};
+      outcome = listSeries(range, sink, observer, tally);
+    } else {
+      outcome = listSeriesInExtended(start, end, inputs.residue, separator, sink, observer, tally);
+    }
+  } else {
+    WholeNumber start = readBound(inputs.startText, separator, kDefaultStart);
+    WholeNumber end = readBound(inputs.endText, separator, kDefaultEnd);
+    if (end < start) std::swap(start, end);
+    const SeriesRange range{start, end, inputs.residue};
+    outcome = checkSeries(range, inputs, sink, observer, options, tally);
+  }
 
-  if (inputs.seriesOnly) return listSeries(range, sink, observer);
-  return checkSeries(range, inputs, sink, observer, options);
+  // A protocol cut short says so, and how far it got.
+  if (outcome == RunOutcome::Stopped) {
+    sink(std::string(texts::kStopped) + wholeNumberText(tally.reported) +
+         std::string(texts::kStoppedOutOf) + wholeNumberText(tally.total));
+  }
+  return outcome;
 }
 
 }  // namespace series

@@ -90,10 +90,55 @@ TEST(InputReading, ConversionErrorQuotesTheTextAsTyped) {
   }
 }
 
+TEST(InputReading, RefusalPointsAtTheFirstCharacterOutsideTheGrammar) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  const struct {
+    const char* text;
+    std::size_t fault;
+  } cases[] = {
+      {"abc", 0}, {"- 5", 1}, {"1 E5", 2},       {"7 8", 2},         {"1,5", 1},
+      {"\t5", 0}, {"5x", 1},  {"1E5000", 5},     {"1e+-2", 3},       {"-", 1},
+      {"   ", 3}, {"+", 1},   {"1E4999", kNone}, {"-1E4999", kNone},
+  };
+  for (const auto& c : cases) {
+    std::size_t fault = 12345;
+    EXPECT_FALSE(tryReadNumber(c.text, '.', &fault).has_value()) << c.text;
+    EXPECT_EQ(fault, c.fault) << c.text;
+  }
+}
+
+TEST(InputReading, ConversionErrorShowsControlCharactersEscapedAndLongTextsShortened) {
+  const auto messageOf = [](const std::string& text) {
+    try {
+      readNumber(text, '.');
+    } catch (const EConvertError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(messageOf("12\x1b[31m"), "'12\\x1b[31m' is not a valid floating point value");
+  // 100 000 digits with a letter among them: both ends and the letter stay in sight.
+  std::string text(100000, '1');
+  text[60000] = 'z';
+  EXPECT_EQ(messageOf(text), "'" + std::string(90, '1') + "…" + std::string(25, '1') + "z" +
+                                 std::string(25, '1') + "…" + std::string(90, '1') +
+                                 "' is not a valid floating point value");
+}
+
 TEST(ReadBound, EmptyTextGivesTheDefault) {
   EXPECT_EQ(readBound("", '.', 100), 100);
   EXPECT_EQ(readBound(" 1e2 ", '.', 1), 100);
   EXPECT_EQ(readBound("-18446744073709551615", '.', 1), -(kTwoTo64 - 1));
+}
+
+TEST(ReadBound, ValuesNeedNotBeWholeBelowTwoTo64) {
+  EXPECT_EQ(readBoundValue("0.5", '.', 1), 0.5L);
+  EXPECT_EQ(readBoundValue("", '.', 100), 100.0L);
+  EXPECT_EQ(readBoundValue("-2,25", ',', 1), -2.25L);
+  EXPECT_EQ(readBoundValue("18446744073709551615", '.', 1), 18446744073709551615.0L);
+  for (const char* text : {"18446744073709551616", "-1E20", "1E400"}) {
+    EXPECT_THROW(readBoundValue(text, '.', 1), EConvertError) << text;
+  }
 }
 
 TEST(ReadBound, RefusesFractionsAndBoundsFromTwoTo64) {

@@ -118,6 +118,49 @@ TEST(CalculationRun, SeriesOnlyListsEveryNumberExactly) {
   }
 }
 
+TEST(CalculationRun, SeriesOnlyWalksBoundsThatAreNotWholeInExtended) {
+  const struct {
+    const char* start;
+    const char* end;
+    int residue;
+    char separator;
+    Lines numbers;
+  } cases[] = {
+      {"0.5", "2", 1, '.', {"10", "28", "46"}},
+      {"2", "0.5", 1, '.', {"10", "28", "46"}},  // exchanged
+      {"0.5", "2.5", 1, '.', {"10", "28", "46"}},
+      {"0.5", "2.6", 1, '.', {"10", "28", "46", "64"}},
+      {"-1.5", "0", 1, '.', {"-26", "-8", "10"}},
+      {"0,25", "1", 5, ',', {"9,5", "27,5"}},
+      {"1.5", "1.5", 7, '.', {"34"}},
+      // Beyond 10^15 the number text has 15 significant digits.
+      {"1E17", "100000000000000000.5", 1, '.', {"1.8E18", "1.8E18"}},
+  };
+  for (const auto& c : cases) {
+    RunInputs in = inputs(c.start, c.end, c.residue);
+    in.seriesOnly = true;
+    in.decimalSeparator = c.separator;
+    const RecordedRun run = record(in);
+    Lines expected;
+    for (const std::string& number : c.numbers) expected.push_back("Число - " + number);
+    EXPECT_EQ(run.error, "") << c.start << " " << c.end;
+    EXPECT_EQ(run.lines, withHeader(expected)) << c.start << " " << c.end;
+  }
+
+  // The empty end text is 100: X = 0.00001, 1.00001, … 100.00001, the first not below 100.
+  RunInputs toDefaultEnd = inputs("1E-5", "");
+  toDefaultEnd.seriesOnly = true;
+  const Lines lines = record(toDefaultEnd).lines;
+  ASSERT_EQ(lines.size(), kHeader.size() + 101);
+  EXPECT_EQ(lines[3], "Число - 1.00018");
+  EXPECT_EQ(lines[4], "Число - 19.00018");
+  EXPECT_EQ(lines.back(), "Число - 1801.00018");
+
+  RunInputs tooLarge = inputs("0.5", "1E20");
+  tooLarge.seriesOnly = true;
+  EXPECT_EQ(record(tooLarge).error, "'1E20' is out of range");
+}
+
 TEST(CalculationRun, EqualBoundsHandleOneNumber) {
   RunInputs in = inputs("5", "5");
   EXPECT_EQ(record(in).lines,
@@ -212,19 +255,56 @@ class StoppingObserver : public RunObserver {
   std::size_t stopAfter_;
 };
 
-TEST(CalculationRun, StopWritesNothingMoreAndNoSummary) {
-  for (bool seriesOnly : {false, true}) {
-    RunInputs in = inputs("1", "100000");
+TEST(CalculationRun, StopEndsWithTheStopLineAndNoSummary) {
+  const struct {
+    const char* start;
+    bool seriesOnly;
+    unsigned threads;
+    const char* stopLine;
+  } cases[] = {
+      {"1", false, 1, "Расчет остановлен: обработано чисел - 10 из 100000"},
+      {"1", false, 4, "Расчет остановлен: обработано чисел - 10 из 100000"},
+      {"1", true, 0, "Расчет остановлен: обработано чисел - 10 из 100000"},
+      {"0.5", true, 0, "Расчет остановлен: обработано чисел - 10 из 100001"},
+  };
+  for (const auto& c : cases) {
+    RunInputs in = inputs(c.start, "100000");
     in.detailedReport = true;
-    in.seriesOnly = seriesOnly;
+    in.seriesOnly = c.seriesOnly;
+    RunOptions options;
+    options.threads = c.threads;
     Lines lines;
     StoppingObserver observer(lines, kHeader.size() + 10);
     const RunOutcome outcome = calculationRun(
-        in, [&](std::string_view line) { lines.emplace_back(line); }, &observer);
+        in, [&](std::string_view line) { lines.emplace_back(line); }, &observer, options);
     EXPECT_EQ(outcome, RunOutcome::Stopped);
-    EXPECT_EQ(lines.size(), kHeader.size() + 10) << seriesOnly;
-    EXPECT_EQ(lines.back().rfind("Число ", 0), 0u);
+    ASSERT_EQ(lines.size(), kHeader.size() + 11) << c.start << " " << c.seriesOnly;
+    EXPECT_EQ(lines[kHeader.size() + 9].rfind("Число ", 0), 0u);
+    EXPECT_EQ(lines.back(), c.stopLine);
   }
+}
+
+// Asks to stop after the first progress report: a run without per-number lines.
+class StopAfterProgress : public RunObserver {
+ public:
+  void progress(WholeNumber handled, WholeNumber) override { handledAtStop = handled; }
+  bool stopRequested() override { return handledAtStop > 0; }
+  WholeNumber handledAtStop = 0;
+};
+
+TEST(CalculationRun, StopOfACountOnlyRunCountsTheNumbersJudged) {
+  Lines lines;
+  StopAfterProgress observer;
+  RunOptions oneThread;
+  oneThread.threads = 1;
+  EXPECT_EQ(calculationRun(
+                inputs("0", "99999999"), [&](std::string_view line) { lines.emplace_back(line); },
+                &observer, oneThread),
+            RunOutcome::Stopped);
+  ASSERT_GT(observer.handledAtStop, 0);
+  ASSERT_LT(observer.handledAtStop, 100000000);
+  EXPECT_EQ(lines, withHeader({"Расчет остановлен: обработано чисел - " +
+                               wholeNumberText(observer.handledAtStop) + " из 100000000"}));
 }
 
 TEST(CalculationRun, ProgressReachesTheTotal) {

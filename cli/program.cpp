@@ -1,0 +1,150 @@
+#include "program.hpp"
+
+#include <unistd.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_options.hpp"
+#include "locale_charset.hpp"
+#include "progress_line.hpp"
+#include "protocol_sink.hpp"
+#include "series/calculation_run.hpp"
+#include "series/error_box_text.hpp"
+#include "series/errors.hpp"
+#include "stop_signals.hpp"
+#include "write_all.hpp"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kProgram = "primecheck-cli: ";
+
+// Messages go to standard error in the locale's character set, one line each. A message that
+// cannot be written has nowhere else to go.
+class Messages {
+ public:
+  Messages(int fd, const LocaleCharset& charset) : fd_(fd), charset_(charset) {}
+  void tell(std::string_view utf8) {
+    try {
+      writeAll(fd_, charset_.fromUtf8(utf8) + "\n");
+    } catch (const WriteError&) {
+    }
+  }
+
+ private:
+  int fd_;
+  const LocaleCharset& charset_;
+};
+
+// Stops the run once a signal has come; keeps a quiet run's waiting lines moving and the
+// progress line, if any, up to date.
+class SignalObserver : public series::RunObserver {
+ public:
+  SignalObserver(ProtocolSink& sink, ProgressLine* progressLine)
+      : sink_(sink), progressLine_(progressLine) {}
+  void progress(series::WholeNumber handled, series::WholeNumber total) override {
+    sink_.writeIfDue();
+    if (progressLine_ && total > 0) {
+      progressLine_->update(static_cast<double>(handled) / static_cast<double>(total),
+                            ProgressLine::Clock::now());
+    }
+  }
+  bool stopRequested() override { return StopSignals::received() != 0; }
+
+ private:
+  ProtocolSink& sink_;
+  ProgressLine* progressLine_;
+};
+
+// By default the progress shows on a terminal, unless the protocol's lines stream to the same
+// screen (each would have to push it aside).
+bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
+  if (options.progress != ProgressDisplay::Automatic)
+    return options.progress == ProgressDisplay::On;
+  if (::isatty(streams.err) != 1) return false;
+  const bool linesStream = options.inputs.detailedReport || options.inputs.seriesOnly;
+  return !(linesStream && ::isatty(streams.out) == 1);
+}
+
+int performRun(const CliOptions& options, const ProgramStreams& streams,
+               const EncoderMaker& makeEncoder, Messages& messages) {
+  std::unique_ptr<OutputEncoder> encoder;
+  try {
+    encoder = makeEncoder(options.encoding);
+  } catch (const std::exception& error) {
+    messages.tell(std::string(kProgram) + error.what());
+    return 1;
+  }
+  ProtocolSink sink(streams.out, *encoder, ::isatty(streams.out) == 1);
+  const StopSignals signals;
+  std::optional<ProgressLine> progressLine;
+  if (showsProgress(options, streams)) {
+    progressLine.emplace(streams.err, ProgressLine::Clock::now());
+    sink.beforeWrite([&progressLine] { progressLine->clear(); });
+  }
+  SignalObserver observer(sink, progressLine ? &*progressLine : nullptr);
+  try {
+    const series::RunOutcome outcome = series::calculationRun(
+        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &observer);
+    sink.flush();
+    if (progressLine) progressLine->clear();
+    if (outcome == series::RunOutcome::Stopped) return 128 + StopSignals::received();
+    return 0;
+  } catch (const WriteError& error) {
+    if (progressLine) progressLine->clear();
+    messages.tell(std::string(kProgram) + error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    if (progressLine) progressLine->clear();
+    // The lines made before the error stay, then its message as the window's box shows it.
+    try {
+      sink.flush();
+    } catch (const WriteError& writeError) {
+      messages.tell(std::string(kProgram) + writeError.what());
+    }
+    if (dynamic_cast<const series::RunError*>(&error)) {
+      messages.tell(series::errorBoxText(error.what()));
+    } else {
+      messages.tell(std::string(kProgram) + error.what());  // out of memory, say
+    }
+    return 1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<OutputEncoder> makeOutputEncoder(OutputEncoding encoding) {
+  return std::make_unique<OutputEncoder>(encoding);
+}
+
+int runProgram(int argc, char** argv, const ProgramStreams& streams,
+               const EncoderMaker& makeEncoder) {
+  const LocaleCharset charset;
+  Messages messages(streams.err, charset);
+
+  // From here on every text is UTF-8.
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(charset.toUtf8(argv[i]));
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+
+  const ParseResult parsed = parseCommandLine(argc, pointers.data());
+  if (!parsed.message.empty()) messages.tell(parsed.message);
+  if (!parsed.options) {
+    try {
+      writeAll(streams.out, parsed.output);
+    } catch (const WriteError& error) {
+      messages.tell(std::string(kProgram) + error.what());
+      return 1;
+    }
+    return parsed.exitStatus;
+  }
+  return performRun(*parsed.options, streams, makeEncoder, messages);
+}
+
+}  // namespace cli

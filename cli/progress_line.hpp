@@ -1,0 +1,39 @@
+// The progress of a long run on a terminal: one line on standard error with the share done and
+// the time left, redrawn a few times a second and erased at the end, so that nothing of it stays
+// between the protocol's lines on screen. Runs shorter than half a second show nothing.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+class ProgressLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ProgressLine(int terminal, Clock::time_point started);
+  ~ProgressLine() { clear(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Redraws the line when the last drawing is old enough.
+  void update(double doneFraction, Clock::time_point now);
+  // Erases the line, if one is shown: before the protocol is written to the same screen, and at
+  // the end.
+  void clear();
+
+  // "42% done, about 1 min 20 s left", the time left extrapolated from the time so far.
+  static std::string text(double doneFraction, Clock::duration elapsed);
+
+ private:
+  void write(std::string_view bytes);
+
+  int terminal_;
+  Clock::time_point started_;
+  Clock::time_point drawn_{};
+  bool shown_ = false;
+};
+
+}  // namespace cli

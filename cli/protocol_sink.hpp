@@ -1,0 +1,42 @@
+// ProtocolSink: the protocol's lines on their way to standard output, in the chosen encoding.
+// To a terminal every line is written as it comes. To a file or a pipe lines gather into large
+// chunks, which are also written once lines have waited a second, so that a slow run's file
+// grows and an output that takes nothing is noticed early. A failed write throws WriteError.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "output_encoding.hpp"
+
+namespace cli {
+
+class ProtocolSink {
+ public:
+  ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine);
+
+  // Called before each write, e.g. to erase a progress line from the screen the lines go to.
+  void beforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
+
+  void line(std::string_view utf8);
+  // Writes the waiting lines if they have waited long enough.
+  void writeIfDue();
+  // Writes every waiting line.
+  void flush();
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::chrono::seconds kLongestWait{1};
+
+  int fd_;
+  OutputEncoder& encoder_;
+  bool lineByLine_;
+  std::string buffer_;
+  std::chrono::steady_clock::time_point lastWrite_;
+  std::function<void()> beforeWrite_;
+};
+
+}  // namespace cli

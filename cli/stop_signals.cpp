@@ -1,0 +1,35 @@
+#include "stop_signals.hpp"
+
+#include <utility>
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t receivedSignal = 0;
+
+extern "C" void recordSignal(int signal) { receivedSignal = signal; }
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  receivedSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = recordSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  for (auto [signal, previous] :
+       {std::pair{SIGINT, &previousInterrupt_}, std::pair{SIGTERM, &previousTerminate_}}) {
+    sigaction(signal, nullptr, previous);
+    // A signal the caller ignores (a background job's SIGINT) stays ignored.
+    if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
+}
+
+StopSignals::~StopSignals() {
+  sigaction(SIGINT, &previousInterrupt_, nullptr);
+  sigaction(SIGTERM, &previousTerminate_, nullptr);
+}
+
+int StopSignals::received() { return receivedSignal; }
+
+}  // namespace cli

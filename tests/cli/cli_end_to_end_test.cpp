@@ -1,0 +1,378 @@
+// primecheck-cli as a new user meets it: output that must not be lost or reported as success,
+// characters that must not garble the protocol or the terminal, errors that say what is wrong.
+// One table; then the runs that need a signal or a terminal.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_process.hpp"
+
+namespace cli_test {
+namespace {
+
+const std::string kHeader =
+    " ----------------------------------------------- \n Протокол работы программы \n\n";
+// The header in code page 1251.
+const std::string kHeaderCp1251 =
+    " ----------------------------------------------- \n \xCF\xF0\xEE"
+    "\xF2\xEE\xEA\xEE\xEB \xF0\xE0\xE1\xEE\xF2\xFB \xEF\xF0\xEE\xE3"
+    "\xF0\xE0\xEC\xEC\xFB \n\n";
+const std::string kDiskFull = "primecheck-cli: write error: No space left on device\n";
+const std::string kMoreInformation = "\nRun with --help for more information.\n";
+
+std::string separatorRefused(const std::string& shown) {
+  return "primecheck-cli: --decimal-separator: '" + shown +
+         "' cannot be the decimal separator; it must be one visible ASCII character other than "
+         "a digit, +, -, E and e" +
+         kMoreInformation;
+}
+
+std::string notOneOf(const std::string& option, const std::string& shown,
+                     const std::string& allowed) {
+  return "primecheck-cli: " + option + ": '" + shown + "' is not one of " + allowed +
+         kMoreInformation;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+struct Case {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string locale;  // LC_ALL
+  Output output;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::vector<Case> cases() {
+  std::string longText(100000, '1');
+  longText[50000] = 'x';
+  const std::string longTextShown = repeated("1", 90) + "…" + repeated("1", 25) + "x" +
+                                    repeated("1", 25) + "…" + repeated("1", 90);
+  std::vector<Case> table = {
+      // A failed write stops the run at once, says why, and is never a success.
+      {"full disk, detailed",
+       {"--start", "0", "--end", "1e6", "--detailed"},
+       "C",
+       Output::Full,
+       1,
+       "",
+       kDiskFull},
+      {"full disk, a run of days",
+       {"--start", "0", "--end", "1e12", "--detailed"},
+       "C",
+       Output::Full,
+       1,
+       "",
+       kDiskFull},
+      {"full disk, count only",
+       {"--start", "0", "--end", "1e12"},
+       "C",
+       Output::Full,
+       1,
+       "",
+       kDiskFull},
+      {"closed output",
+       {"--start", "0", "--end", "10"},
+       "C",
+       Output::Closed,
+       1,
+       "",
+       "primecheck-cli: write error: Bad file descriptor\n"},
+      {"help to a full disk", {"--help"}, "C", Output::Full, 1, "", kDiskFull},
+      {"progress both on and off",
+       {"--progress", "--no-progress"},
+       "C",
+       Output::File,
+       2,
+       "",
+       "primecheck-cli: --progress excludes --no-progress" + kMoreInformation},
+      {"version to a full disk", {"--version"}, "C", Output::Full, 1, "", kDiskFull},
+
+      // Decimal separators that a number could hold are refused; the others are used.
+      {"separator /",
+       {"--start", "0", "--end", "5", "--decimal-separator", "/"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Похожих на простые числа из выборки - 4\nЧисел, не прошедших проверку - 2\n"
+                 "Исключений - 33/3333333333333 % \n",
+       ""},
+      {"separator ;",
+       {"--start", "1;5", "--end", "3", "--decimal-separator", ";", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 28\nЧисло - 46\nЧисло - 64\n",
+       ""},
+  };
+  for (const auto& [separator, shown] :
+       std::vector<std::pair<std::string, std::string>>{{"5", "5"},
+                                                        {"0", "0"},
+                                                        {"e", "e"},
+                                                        {"E", "E"},
+                                                        {"-", "-"},
+                                                        {"+", "+"},
+                                                        {" ", " "},
+                                                        {"\n", "\\x0a"},
+                                                        {"\t", "\\x09"},
+                                                        {"\x7f", "\\x7f"},
+                                                        {"\x80", "\\x80"},
+                                                        {",,", ",,"},
+                                                        {"", ""}}) {
+    table.push_back({"separator '" + shown + "'",
+                     {"--start", "1", "--end", "3", "--decimal-separator", separator},
+                     "C",
+                     Output::File,
+                     2,
+                     "",
+                     separatorRefused(shown)});
+  }
+  table.push_back({"separator é",
+                   {"--decimal-separator", "é"},
+                   "C.UTF-8",
+                   Output::File,
+                   2,
+                   "",
+                   separatorRefused("é")});
+  const std::vector<Case> more = {
+      // Errors that say what is wrong and what is allowed.
+      {"encoding foo",
+       {"--encoding", "foo"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--encoding", "foo", "utf-8, cp1251")},
+      {"encoding 1",
+       {"--encoding", "1"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--encoding", "1", "utf-8, cp1251")},
+      {"residue abc",
+       {"--residue", "abc"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--residue", "abc", "1, 5, 7, 11, 13, 17")},
+      {"residue 5.0",
+       {"--residue", "5.0"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--residue", "5.0", "1, 5, 7, 11, 13, 17")},
+      {"residue 3",
+       {"--residue", "3"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--residue", "3", "1, 5, 7, 11, 13, 17")},
+
+      // Typed texts reach the terminal escaped and, when long, shortened around the fault.
+      {"escape sequence in a bound",
+       {"--start", "1\x1b[2J"},
+       "C",
+       Output::File,
+       1,
+       kHeader,
+       "'1\\x1b[2J' is not a valid floating point value.\n"},
+      {"100 000 characters",
+       {"--start", longText},
+       "C.UTF-8",
+       Output::File,
+       1,
+       kHeader,
+       "'" + longTextShown + "' is not a valid floating point value.\n"},
+      {"escape sequence in an option",
+       {"--encoding", "\x1b]0;title\x07"},
+       "C",
+       Output::File,
+       2,
+       "",
+       notOneOf("--encoding", "\\x1b]0;title\\x07", "utf-8, cp1251")},
+      {"escape sequence in an extra argument",
+       {"extra\x1b[2J"},
+       "C",
+       Output::File,
+       2,
+       "",
+       "primecheck-cli: The following argument was not expected: extra\\x1b[2J" + kMoreInformation},
+
+      // --encoding is for the protocol; messages follow the locale's character set.
+      {"cp1251 protocol, UTF-8 message",
+       {"--encoding", "cp1251", "--start", "12й"},
+       "C.UTF-8",
+       Output::File,
+       1,
+       kHeaderCp1251,
+       "'12й' is not a valid floating point value.\n"},
+      {"UTF-8 protocol, cp1251 message",
+       {"--start", "12\xE9"},
+       "ru_RU.CP1251",
+       Output::File,
+       1,
+       kHeader,
+       "'12\xE9' is not a valid floating point value.\n"},
+
+      // Series-only mode takes bounds that are not whole; the check modes do not.
+      {"series of 0.5 to 2",
+       {"--start", "0.5", "--end", "2", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 10\nЧисло - 28\nЧисло - 46\n",
+       ""},
+      {"series of 0,25 to 1",
+       {"--start", "0,25", "--end", "1", "--series-only", "--residue", "5", "--decimal-separator",
+        ","},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 9,5\nЧисло - 27,5\n",
+       ""},
+      {"series with whole bounds stays exact",
+       {"--start", "1E15", "--end", "1000000000000000", "--series-only"},
+       "C",
+       Output::File,
+       0,
+       kHeader + "Число - 18000000000000001\n",
+       ""},
+      {"check mode of 0.5 to 2",
+       {"--start", "0.5", "--end", "2"},
+       "C",
+       Output::File,
+       1,
+       kHeader,
+       "'0.5' is not a whole number.\n"},
+  };
+  table.insert(table.end(), more.begin(), more.end());
+  return table;
+}
+
+TEST(CliEndToEnd, Table) {
+  for (const Case& c : cases()) {
+    const Result r = runCli(c.arguments, {"LC_ALL=" + c.locale}, c.output);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+}
+
+// Polls until done() holds, for at most a minute (the run it waits for lasts days).
+template <typename Done>
+bool waitFor(Done done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const Child child =
+        startCli({"--start", "1", "--end", "1e12", "--detailed"}, {"LC_ALL=C"}, Output::File);
+    ASSERT_TRUE(waitFor([&] {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(child.outPath, error);
+      return !error && size > 0;
+    }));
+    ::kill(child.pid, signal);
+    const Result r = finish(child);
+    EXPECT_EQ(r.status, 128 + signal);
+    EXPECT_EQ(r.err, "");
+
+    // The header, K whole lines for X = 1 … K in order, then the stop line with that K.
+    ASSERT_TRUE(r.out.ends_with('\n'));
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[1], " Протокол работы программы ");
+    const std::size_t numberLines = lines.size() - 4;
+    for (std::size_t i = 0; i < numberLines; ++i) {
+      const std::string start = "Число " + std::to_string(18 * (i + 1) + 1) + " - ";
+      ASSERT_EQ(lines[3 + i].rfind(start, 0), 0u) << lines[3 + i];
+      ASSERT_TRUE(lines[3 + i].ends_with("простое") ||
+                  lines[3 + i].find(" и ") != std::string::npos)
+          << lines[3 + i];
+    }
+    EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
+                                " из 1000000000000");
+  }
+}
+
+// --progress draws on standard error even into a file, and erases its line before the end;
+// standard output keeps the protocol alone.
+TEST(CliEndToEnd, ProgressGoesToStandardErrorAndIsErased) {
+  const Child child =
+      startCli({"--start", "0", "--end", "1e18", "--progress"}, {"LC_ALL=C"}, Output::File);
+  ASSERT_TRUE(waitFor([&] { return slurp(child.errPath).find("% done") != std::string::npos; }));
+  ::kill(child.pid, SIGINT);
+  const Result r = finish(child);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_EQ(r.out.rfind(kHeader, 0), 0u);
+  EXPECT_EQ(r.out.find("% done"), std::string::npos);
+  EXPECT_EQ(r.err.rfind("\r", 0), 0u) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\r\033[K")) << r.err;
+}
+
+TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {
+  // A count-only run over every Q up to 1.8·10^19 writes nothing after its header for minutes.
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("LC_ALL", "C", 1);
+    ::execl(PRIMECHECK_CLI, PRIMECHECK_CLI, "--start", "0", "--end", "1e18",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string seen;
+  const auto readSome = [&] {
+    char buffer[4096];
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+    return n > 0;
+  };
+  while (seen.find(" Протокол работы программы ") == std::string::npos && readSome()) {
+  }
+  EXPECT_NE(seen.find(" Протокол работы программы "), std::string::npos) << seen;
+  ::kill(pid, SIGINT);
+  while (readSome()) {
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(terminal);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
+  EXPECT_NE(seen.find("Расчет остановлен: обработано чисел - "), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" из 1000000000000000001"), std::string::npos) << seen;
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,101 @@
+#include "cli_process.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace cli_test {
+namespace {
+
+bool isLocaleVariable(const char* entry) {
+  return std::strncmp(entry, "LC_", 3) == 0 || std::strncmp(entry, "LANG=", 5) == 0 ||
+         std::strncmp(entry, "LANGUAGE=", 9) == 0;
+}
+
+std::string temporaryPath(const char* what) {
+  static std::atomic<int> counter{0};
+  return (std::filesystem::temp_directory_path() /
+          ("primecheck-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           "." + what))
+      .string();
+}
+
+}  // namespace
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+Child startCli(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, Output output) {
+  Child child;
+  child.outPath = output == Output::File ? temporaryPath("out") : "";
+  child.errPath = temporaryPath("err");
+
+  // Everything the child needs is made before fork.
+  std::vector<std::string> argumentStore = {PRIMECHECK_CLI};
+  argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argumentStore) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environmentStore;
+  for (char** entry = environ; *entry; ++entry) {
+    if (!isLocaleVariable(*entry)) environmentStore.emplace_back(*entry);
+  }
+  environmentStore.insert(environmentStore.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& entry : environmentStore) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  child.pid = ::fork();
+  if (child.pid != 0) return child;
+
+  // The child: only async-signal-safe calls until execve.
+  const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+  ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  // Opened close-on-exec: only the copies dup2 makes reach the program.
+  ::dup2(::open("/dev/null", O_RDONLY | O_CLOEXEC), 0);
+  ::dup2(::open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 2);
+  if (output == Output::Closed) {
+    ::close(1);
+  } else {
+    const int out = output == Output::Full ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                           : ::open(child.outPath.c_str(),
+                                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(out, 1);
+  }
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(127);
+}
+
+Result finish(const Child& child) {
+  Result result;
+  int raw = 0;
+  ::waitpid(child.pid, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (!child.outPath.empty()) {
+    result.out = slurp(child.outPath);
+    std::filesystem::remove(child.outPath);
+  }
+  result.err = slurp(child.errPath);
+  std::filesystem::remove(child.errPath);
+  return result;
+}
+
+}  // namespace cli_test

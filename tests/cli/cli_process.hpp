@@ -1,0 +1,43 @@
+// Runs primecheck-cli as a child process: exact arguments (any bytes), a chosen locale, standard
+// output to a file, to /dev/full or closed. The child may write at most kFileSizeLimit bytes,
+// so a run that does not stop fails instead of filling the disk.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+inline constexpr long kFileSizeLimit = 256L << 20;
+
+enum class Output { File, Full, Closed };
+
+struct Result {
+  int status = -1;  // the exit status, or -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// A child with the environment of this process less its locale variables, plus environment.
+struct Child {
+  pid_t pid = -1;
+  std::string outPath;
+  std::string errPath;
+};
+
+Child startCli(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, Output output);
+// Waits for the child and reads what it wrote; removes its files.
+Result finish(const Child& child);
+
+inline Result runCli(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment = {"LC_ALL=C"},
+                     Output output = Output::File) {
+  return finish(startCli(arguments, environment, output));
+}
+
+std::string slurp(const std::string& path);
+
+}  // namespace cli_test

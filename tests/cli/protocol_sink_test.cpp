@@ -1,0 +1,88 @@
+// The protocol's way to standard output: line by line to a terminal, in chunks elsewhere, and a
+// failed write reported in the system's words.
+#include "protocol_sink.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "output_encoding.hpp"
+#include "write_all.hpp"
+
+namespace cli {
+namespace {
+
+// A pipe whose reading end never blocks: what has been written so far, and nothing more.
+class Pipe {
+ public:
+  Pipe() {
+    EXPECT_EQ(::pipe2(ends_, O_NONBLOCK), 0);
+    ::fcntl(ends_[1], F_SETPIPE_SZ, 1 << 20);
+  }
+  ~Pipe() {
+    ::close(ends_[0]);
+    ::close(ends_[1]);
+  }
+  int writeEnd() const { return ends_[1]; }
+  std::string take() {
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(ends_[0], buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+TEST(ProtocolSink, ToATerminalEveryLineGoesOutAtOnce) {
+  Pipe pipe;
+  OutputEncoder encoder(OutputEncoding::Utf8);
+  ProtocolSink sink(pipe.writeEnd(), encoder, true);
+  sink.line(" Протокол работы программы ");
+  EXPECT_EQ(pipe.take(), " Протокол работы программы \n");
+  sink.line("");
+  EXPECT_EQ(pipe.take(), "\n");
+}
+
+TEST(ProtocolSink, ElsewhereLinesGoOutInLargeChunks) {
+  Pipe pipe;
+  OutputEncoder encoder(OutputEncoding::Cp1251);
+  ProtocolSink sink(pipe.writeEnd(), encoder, false);
+  sink.line("Число - 1");
+  EXPECT_EQ(pipe.take(), "");
+
+  // "Число - 1\n" is 10 bytes in code page 1251: the chunk of 64 KiB fills at line 6554.
+  for (int i = 1; i < 6553; ++i) sink.line("Число - 1");
+  EXPECT_EQ(pipe.take(), "");
+  sink.line("Число - 1");
+  const std::string line1251 = "\xD7\xE8\xF1\xEB\xEE - 1\n";
+  std::string chunk;
+  for (int i = 0; i < 6554; ++i) chunk += line1251;
+  EXPECT_EQ(pipe.take(), chunk);
+
+  sink.line("Число - 2");
+  sink.flush();
+  EXPECT_EQ(pipe.take(), "\xD7\xE8\xF1\xEB\xEE - 2\n");
+}
+
+TEST(ProtocolSink, FailedWriteSaysWhy) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  OutputEncoder encoder(OutputEncoding::Utf8);
+  ProtocolSink sink(full, encoder, true);
+  try {
+    sink.line("x");
+    ADD_FAILURE() << "no error";
+  } catch (const WriteError& error) {
+    EXPECT_STREQ(error.what(), "write error: No space left on device");
+  }
+  ::close(full);
+}
+
+}  // namespace
+}  // namespace cli
