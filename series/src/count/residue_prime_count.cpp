@@ -3,7 +3,10 @@
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <primesieve.hpp>
 #include <thread>
 
@@ -60,20 +63,34 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   count::TaskRunner runner(threads, observer);
   const std::uint64_t y = count::chooseY(x);
+  const auto t0 = std::chrono::steady_clock::now();
   const count::LeafTables tables = count::buildLeafTables(y);
+  if (std::getenv("PC_TRACE")) std::fprintf(stderr, "y %llu\n", (unsigned long long)y);
 
   runner.setPhase(0.0, 0.05);
   const auto s1 = count::ordinaryLeaves(x, tables, runner);
   if (!s1) return std::nullopt;
+  if (std::getenv("PC_TRACE"))
+    std::fprintf(stderr, "s1 %.3f\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   runner.setPhase(0.05, 0.25);
   const auto easy = count::tableSpecialLeaves(x, tables, runner);
   if (!easy) return std::nullopt;
+  if (std::getenv("PC_TRACE"))
+    std::fprintf(stderr, "easy %.3f\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   runner.setPhase(0.25, 0.85);
   const auto sieved = count::sievedSpecialLeaves(x, tables, runner);
   if (!sieved) return std::nullopt;
+  if (std::getenv("PC_TRACE"))
+    std::fprintf(stderr, "sieved %.3f\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   runner.setPhase(0.85, 1.0);
   const auto p2 = count::twoPrimeProducts(x, tables, runner);
   if (!p2) return std::nullopt;
+  if (std::getenv("PC_TRACE"))
+    std::fprintf(stderr, "p2 %.3f\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 
   ResidueCounts counts{};
   for (int c = 0; c < count::kClassCount; ++c) {
