@@ -21,7 +21,8 @@ class ClassSieve {
   std::uint64_t high() const { return low_ + 18ull * bits_; }
   std::uint64_t remaining(int cls) const { return remaining_[cls]; }
 
-  // Starts the segment at low (a multiple of 18) with every number coprime to 6 present.
+  // Starts the segment at low (a multiple of 18) with the numbers free of 2, 3, 5, 7, 11, 13
+  // present, copied from a pattern of period 5005 in j.
   void reset(std::uint64_t low);
   // Removes the multiples of the prime p ≥ 5 (p itself included).
   void cross(std::uint64_t p);
@@ -58,6 +59,7 @@ class ClassSieve {
  private:
   std::uint32_t bits_;
   std::uint64_t low_ = 0;
+  std::array<std::vector<std::uint64_t>, 6> pattern_;  // bit j: c + 18·j free of 5 .. 13
   std::array<std::vector<std::uint64_t>, 6> words_;
   std::array<std::vector<std::uint32_t>, 6> counters_;
   std::array<std::uint64_t, 6> remaining_{};

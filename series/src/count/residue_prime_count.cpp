@@ -43,7 +43,8 @@ namespace count {
 // y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves.
 std::uint64_t chooseY(std::uint64_t x) {
   const double digits = std::log10(static_cast<double>(x));
-  const double alpha = std::max(1.0, 0.6 * (digits - 6));
+  double alpha = std::max(1.0, 0.6 * (digits - 6));
+  if (std::getenv("PC_ALPHA")) alpha = std::atof(std::getenv("PC_ALPHA"));
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, floorSqrt(x));

@@ -59,15 +59,36 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
       for (int d = 0; d < kClassCount; ++d)
         offset[d] =
             (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[range.b - 1], d));
+      // Consecutive q with the same π(v) share φ; a run is counted per class of q at once.
       const auto begin = t.primes.begin(), end = t.primes.end();
-      for (auto it = std::upper_bound(begin, end, range.easyLow),
-                stop = std::upper_bound(it, end, range.easyHigh);
-           it != stop; ++it) {
-        const std::uint64_t q = *it;
+      std::size_t qi = std::upper_bound(begin, end, range.easyLow) - begin;
+      const std::size_t last = std::upper_bound(begin, end, range.easyHigh) - begin;  // exclusive
+      while (qi < last) {
+        const std::uint64_t q = t.primes[qi];
         const std::uint64_t v = x / (pb * q);
-        const int nCls = kClassProduct[classOf(q)][pbCls];
-        for (int d = 0; d < kClassCount; ++d)  // −μ(q) = +1
-          sum[kClassProduct[d][nCls]] += offset[d] + t.pi.count(v, d);
+        std::array<std::int64_t, 6> phi;
+        std::uint64_t piV = 2;  // with the primes 2 and 3
+        for (int d = 0; d < kClassCount; ++d) {
+          const std::uint32_t count = t.pi.count(v, d);
+          piV += count;
+          phi[d] = offset[d] + count;
+        }
+        const std::uint64_t qRunEnd = std::min(range.easyHigh, x / (pb * t.primes[piV]));
+        if (qi + 1 >= last || t.primes[qi + 1] > qRunEnd) {
+          const int nCls = kClassProduct[classOf(q)][pbCls];
+          for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][nCls]] += phi[d];  // −μ(q) = 1
+          ++qi;
+          continue;
+        }
+        std::uint64_t piRunEnd = 2;
+        for (int e = 0; e < kClassCount; ++e) {
+          const std::int64_t inRun = t.pi.count(qRunEnd, e) - t.pi.count(q - 1, e);
+          piRunEnd += t.pi.count(qRunEnd, e);
+          if (inRun == 0) continue;
+          const int nCls = kClassProduct[e][pbCls];
+          for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][nCls]] += inRun * phi[d];
+        }
+        qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
       }
       for (int e = 0; e < kClassCount; ++e)  // trivial: φ = [d = 1], so class of n = p_b·q
         sum[kClassProduct[pbCls][e]] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);

@@ -61,16 +61,16 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
   const std::uint32_t bits = 1 << 14;
   ClassSieve sieve(bits);
   std::vector<std::uint64_t> primes;
-  primesieve::generate_primes(5, 300, &primes);
+  primesieve::generate_primes(17, 300, &primes);
   // Segments at zero (the primes themselves are removed), mid-range and near the largest
   // values the count sieves for x < 2^64.
   for (std::uint64_t low : {0ull, 18ull * bits * 12345, 18ull * (kLargest / 18 / 2000000)}) {
-    sieve.reset(low);
-    std::vector<std::uint64_t> crossed;
-    for (std::uint64_t p : primes) {
-      sieve.cross(p);
-      crossed.push_back(p);
-      if (crossed.size() % 16 != 1) continue;
+    sieve.reset(low);  // free of 5 .. 13 from the start
+    std::vector<std::uint64_t> crossed{5, 7, 11, 13};
+    for (std::size_t i = 0; i <= primes.size(); ++i) {
+      if (i > 0) sieve.cross(primes[i - 1]), crossed.push_back(primes[i - 1]);
+      if (i % 16 != 0) continue;
+      const std::uint64_t p = crossed.back();
       for (int cls = 0; cls < kClassCount; ++cls) {
         ClassSieve::Cursor cursor(sieve, cls);
         std::uint64_t expected = 0;
