@@ -43,8 +43,9 @@ namespace count {
 // y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves.
 std::uint64_t chooseY(std::uint64_t x) {
   const double digits = std::log10(static_cast<double>(x));
-  double alpha = std::max(1.0, 0.6 * (digits - 6));
-  if (std::getenv("PC_ALPHA")) alpha = std::atof(std::getenv("PC_ALPHA"));
+  // Measured: the time is flat for α between 2 and 8 at x = 10^15 .. 10^16; a smaller y keeps
+  // the tables small.
+  const double alpha = std::max(1.0, 0.5 * (digits - 7));
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, floorSqrt(x));
@@ -64,34 +65,21 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   count::TaskRunner runner(threads, observer);
   const std::uint64_t y = count::chooseY(x);
-  const auto t0 = std::chrono::steady_clock::now();
   const count::LeafTables tables = count::buildLeafTables(y);
-  if (std::getenv("PC_TRACE")) std::fprintf(stderr, "y %llu\n", (unsigned long long)y);
 
-  runner.setPhase(0.0, 0.05);
+  // Shares of the time measured at x = 10^15 .. 10^16.
+  runner.setPhase(0.0, 0.01);
   const auto s1 = count::ordinaryLeaves(x, tables, runner);
   if (!s1) return std::nullopt;
-  if (std::getenv("PC_TRACE"))
-    std::fprintf(stderr, "s1 %.3f\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  runner.setPhase(0.05, 0.25);
+  runner.setPhase(0.01, 0.3);
   const auto easy = count::tableSpecialLeaves(x, tables, runner);
   if (!easy) return std::nullopt;
-  if (std::getenv("PC_TRACE"))
-    std::fprintf(stderr, "easy %.3f\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  runner.setPhase(0.25, 0.85);
+  runner.setPhase(0.3, 0.92);
   const auto sieved = count::sievedSpecialLeaves(x, tables, runner);
   if (!sieved) return std::nullopt;
-  if (std::getenv("PC_TRACE"))
-    std::fprintf(stderr, "sieved %.3f\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  runner.setPhase(0.85, 1.0);
+  runner.setPhase(0.92, 1.0);
   const auto p2 = count::twoPrimeProducts(x, tables, runner);
   if (!p2) return std::nullopt;
-  if (std::getenv("PC_TRACE"))
-    std::fprintf(stderr, "p2 %.3f\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 
   ResidueCounts counts{};
   for (int c = 0; c < count::kClassCount; ++c) {

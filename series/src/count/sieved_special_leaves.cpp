@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,7 +43,6 @@ class SievedLeaves {
     const double root = std::sqrt(static_cast<double>(zEnd_)) / 18;
     bits_ = 1u << 16;
     while (bits_ < root && bits_ < (1u << 18)) bits_ *= 2;
-    if (std::getenv("PC_BITS")) bits_ = std::atoi(std::getenv("PC_BITS"));
     segment_ = 18ull * bits_;
     segments_ = (zEnd_ + segment_ - 1) / segment_;
     primeBound_.assign(t.a + 1, 0);

@@ -59,37 +59,46 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
       for (int d = 0; d < kClassCount; ++d)
         offset[d] =
             (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[range.b - 1], d));
-      // Consecutive q with the same π(v) share φ; a run is counted per class of q at once.
+      // Consecutive q with the same π(v) share φ; such a run is counted per class of q at
+      // once. Runs are looked for only where v moves slowly (a hint: single leaves are exact).
+      constexpr std::uint64_t kRunHint = 256;
+      std::array<std::array<std::int64_t, 6>, 6> byClass{};  // [class of p_b·q][d]
       const auto begin = t.primes.begin(), end = t.primes.end();
       std::size_t qi = std::upper_bound(begin, end, range.easyLow) - begin;
       const std::size_t last = std::upper_bound(begin, end, range.easyHigh) - begin;  // exclusive
+      std::uint64_t v = qi < last ? x / (pb * t.primes[qi]) : 0;
+      std::array<std::uint32_t, 6> counts;
       while (qi < last) {
         const std::uint64_t q = t.primes[qi];
-        const std::uint64_t v = x / (pb * q);
-        std::array<std::int64_t, 6> phi;
-        std::uint64_t piV = 2;  // with the primes 2 and 3
-        for (int d = 0; d < kClassCount; ++d) {
-          const std::uint32_t count = t.pi.count(v, d);
-          piV += count;
-          phi[d] = offset[d] + count;
+        t.pi.countAll(v, counts);
+        const std::uint64_t vNext = qi + 1 < last ? x / (pb * t.primes[qi + 1]) : 0;
+        if (v - vNext < kRunHint && qi + 1 < last) {
+          std::uint64_t piV = 2;  // with the primes 2 and 3
+          for (int d = 0; d < kClassCount; ++d) piV += counts[d];
+          if (vNext >= t.primes[piV]) {
+            const std::uint64_t qRunEnd = std::min(range.easyHigh, x / (pb * t.primes[piV]));
+            std::array<std::uint32_t, 6> before, upTo;
+            t.pi.countAll(q - 1, before);
+            t.pi.countAll(qRunEnd, upTo);
+            std::uint64_t piRunEnd = 2;
+            for (int e = 0; e < kClassCount; ++e) {
+              piRunEnd += upTo[e];
+              const std::int64_t inRun = static_cast<std::int64_t>(upTo[e]) - before[e];
+              for (int d = 0; d < kClassCount; ++d)
+                byClass[kClassProduct[e][pbCls]][d] += inRun * (offset[d] + counts[d]);
+            }
+            qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
+            if (qi < last) v = x / (pb * t.primes[qi]);
+            continue;
+          }
         }
-        const std::uint64_t qRunEnd = std::min(range.easyHigh, x / (pb * t.primes[piV]));
-        if (qi + 1 >= last || t.primes[qi + 1] > qRunEnd) {
-          const int nCls = kClassProduct[classOf(q)][pbCls];
-          for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][nCls]] += phi[d];  // −μ(q) = 1
-          ++qi;
-          continue;
-        }
-        std::uint64_t piRunEnd = 2;
-        for (int e = 0; e < kClassCount; ++e) {
-          const std::int64_t inRun = t.pi.count(qRunEnd, e) - t.pi.count(q - 1, e);
-          piRunEnd += t.pi.count(qRunEnd, e);
-          if (inRun == 0) continue;
-          const int nCls = kClassProduct[e][pbCls];
-          for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][nCls]] += inRun * phi[d];
-        }
-        qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
+        std::array<std::int64_t, 6>& target = byClass[kClassProduct[classOf(q)][pbCls]];
+        for (int d = 0; d < kClassCount; ++d) target[d] += offset[d] + counts[d];  // −μ(q) = 1
+        ++qi;
+        v = vNext;
       }
+      for (int n = 0; n < kClassCount; ++n)
+        for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][n]] += byClass[n][d];
       for (int e = 0; e < kClassCount; ++e)  // trivial: φ = [d = 1], so class of n = p_b·q
         sum[kClassProduct[pbCls][e]] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);
     }
