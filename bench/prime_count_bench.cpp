@@ -28,3 +28,5 @@ void primesieveCount(benchmark::State& state) {
 BENCHMARK(primesieveCount)->Arg(10000000000)->Arg(1000000000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

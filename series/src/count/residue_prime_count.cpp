@@ -3,7 +3,6 @@
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
