@@ -37,22 +37,28 @@ class ClassSieve {
       const std::uint64_t c = kResidueClasses[cls_];
       if (offset < c) return 0;
       const std::uint64_t i = (offset - c) / 18;
-      const std::uint64_t block = i / kBlockBits;
-      const std::uint32_t* counters = sieve_.counters_[cls_].data();
-      while (block_ < block) acc_ += counters[block_++];
+      const std::uint64_t target = i / 64;
       const std::uint64_t* words = sieve_.words_[cls_].data();
-      std::uint64_t count = acc_;
-      for (std::uint64_t w = block * (kBlockBits / 64); w < i / 64; ++w)
-        count += static_cast<std::uint64_t>(__builtin_popcountll(words[w]));
+      const std::uint32_t* counters = sieve_.counters_[cls_].data();
+      constexpr std::uint64_t kBlockWords = kBlockBits / 64;
+      // Whole blocks by their counters, the rest word by word; never read twice.
+      while (word_ < target) {
+        if (word_ % kBlockWords == 0 && word_ + kBlockWords <= target) {
+          acc_ += counters[word_ / kBlockWords];
+          word_ += kBlockWords;
+        } else {
+          acc_ += static_cast<std::uint64_t>(__builtin_popcountll(words[word_++]));
+        }
+      }
       const unsigned bit = static_cast<unsigned>(i % 64);
       const std::uint64_t mask = bit == 63 ? ~0ull : (2ull << bit) - 1;
-      return count + static_cast<std::uint64_t>(__builtin_popcountll(words[i / 64] & mask));
+      return acc_ + static_cast<std::uint64_t>(__builtin_popcountll(words[target] & mask));
     }
 
    private:
     const ClassSieve& sieve_;
     int cls_;
-    std::uint64_t block_ = 0;
+    std::uint64_t word_ = 0;  // words before it are in acc_
     std::uint64_t acc_ = 0;
   };
 
