@@ -129,8 +129,10 @@ class SievedLeaves {
             ClassSieve::Cursor(*sieve, 0), ClassSieve::Cursor(*sieve, 1),
             ClassSieve::Cursor(*sieve, 2), ClassSieve::Cursor(*sieve, 3),
             ClassSieve::Cursor(*sieve, 4), ClassSieve::Cursor(*sieve, 5)};
+        const std::uint64_t xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
+        const auto xpDouble = static_cast<double>(xp);
         auto leaf = [&](std::uint64_t m, std::int64_t sign) {
-          const std::uint64_t v = x_ / (m * pb);
+          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, m);
           const int nCls = kClassProduct[classOf(m)][pbCls];
           r.signs[b][nCls] += sign;
           for (int d = 0; d < kClassCount; ++d) {

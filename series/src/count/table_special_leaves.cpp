@@ -66,12 +66,15 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
       const auto begin = t.primes.begin(), end = t.primes.end();
       std::size_t qi = std::upper_bound(begin, end, range.easyLow) - begin;
       const std::size_t last = std::upper_bound(begin, end, range.easyHigh) - begin;  // exclusive
-      std::uint64_t v = qi < last ? x / (pb * t.primes[qi]) : 0;
+      const std::uint64_t xp = x / pb;  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
+      const auto xpDouble = static_cast<double>(xp);
+      std::uint64_t v = qi < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi]) : 0;
       std::array<std::uint32_t, 6> counts;
       while (qi < last) {
         const std::uint64_t q = t.primes[qi];
         t.pi.countAll(v, counts);
-        const std::uint64_t vNext = qi + 1 < last ? x / (pb * t.primes[qi + 1]) : 0;
+        const std::uint64_t vNext =
+            qi + 1 < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi + 1]) : 0;
         if (v - vNext < kRunHint && qi + 1 < last) {
           std::uint64_t piV = 2;  // with the primes 2 and 3
           for (int d = 0; d < kClassCount; ++d) piV += counts[d];
@@ -88,7 +91,7 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
                 byClass[kClassProduct[e][pbCls]][d] += inRun * (offset[d] + counts[d]);
             }
             qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
-            if (qi < last) v = x / (pb * t.primes[qi]);
+            if (qi < last) v = divideSmallQuotient(xp, xpDouble, t.primes[qi]);
             continue;
           }
         }
