@@ -89,7 +89,7 @@ class SievedLeaves {
       // A thread running far ahead of the merge would hold many results: wait for it.
       {
         std::unique_lock lock(mutex_);
-        while (task > nextMerge_ + 4 * runner.threads() && !runner.stopped())
+        while (task > nextMerge_ + 2 * runner.threads() && !runner.stopped())
           merged_.wait_for(lock, std::chrono::milliseconds(20));
       }
       TaskResult result;

@@ -1,9 +1,10 @@
 // The pieces of the per-class prime count, each against a direct computation of its own:
 // the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
 // the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
-// factoring, and ⌊√x⌋ at the top of the range.
+// factoring, the double division of the leaves and ⌊√x⌋ at the top of the range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <primesieve.hpp>
 #include <random>
@@ -114,6 +115,26 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
     for (; next < primes.size() && primes[next] <= v; ++next)
       if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
     for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(t.pi.count(v, cls), counts[cls]);
+  }
+}
+
+TEST(CountPieces, DoubleDivisionMatchesIntegerDivision) {
+  // Dividends up to 2^64 − 1 with quotients below 2^50, the leaves' range, at and next to the
+  // multiples of the divisor where a rounded double would be off by one.
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t d = (random() >> (random() % 50)) | 1;
+    const std::uint64_t quotientLimit = std::min<std::uint64_t>(kLargest / d, 1ull << 50);
+    const std::uint64_t k = random() % (quotientLimit + 1);
+    for (std::uint64_t n : {k * d, k * d - 1, k * d + d - 1}) {
+      if (n / d >= (1ull << 50)) continue;
+      ASSERT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d) << n << " / " << d;
+    }
+  }
+  for (std::uint64_t d : {4294967291ull, 1ull << 20, 1ull << 30}) {
+    const std::uint64_t n = kLargest - kLargest % d - 1;
+    ASSERT_LT(n / d, 1ull << 50);
+    EXPECT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d);
   }
 }
 
