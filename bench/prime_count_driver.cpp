@@ -1,7 +1,8 @@
 // A whole-process run of primeCountsMod18 for timing against the primecount program:
 //   prime_count_driver X [THREADS] [STOP_AFTER_SECONDS]
 // prints π(X; 18, a) for a = 1, 5, 7, 11, 13, 17 and their sum with the primes 2 and 3; with
-// STOP_AFTER_SECONDS it stops the count then and prints the progress reached.
+// STOP_AFTER_SECONDS it stops the count then and prints the progress reached. The progress
+// goes to stderr every 30 s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +14,24 @@ namespace {
 class StopAfter : public series::CountObserver {
  public:
   explicit StopAfter(double seconds) : seconds_(seconds) {}
-  void progress(double doneFraction) override { done_ = doneFraction; }
-  bool stopRequested() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >
-           seconds_;
+  void progress(double doneFraction) override {
+    done_ = doneFraction;
+    const double now = elapsed();
+    if (now - lastPrint_ >= 30) {  // a sign of life on long runs
+      std::fprintf(stderr, "%.0f s: %.4f\n", now, done_);
+      lastPrint_ = now;
+    }
   }
+  bool stopRequested() override { return elapsed() > seconds_; }
   double done() const { return done_; }
 
  private:
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
   double seconds_;
   double done_ = 0;
+  double lastPrint_ = 0;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
