@@ -6,8 +6,20 @@
 
 namespace series::count {
 
+namespace {
+constexpr std::uint64_t kPatternPeriod = 5 * 7 * 11 * 13;
+}
+
 ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
   for (int cls = 0; cls < kClassCount; ++cls) {
+    // Long enough for a window of bits_ bits at any offset below the period, plus one word.
+    const std::uint64_t patternBits = kPatternPeriod + bits_ + 128;
+    pattern_[cls].assign(patternBits / 64 + 1, 0);
+    for (std::uint64_t j = 0; j < patternBits; ++j) {
+      const std::uint64_t n = kResidueClasses[cls] + 18 * j;
+      if (n % 5 != 0 && n % 7 != 0 && n % 11 != 0 && n % 13 != 0)
+        pattern_[cls][j / 64] |= 1ull << (j % 64);
+    }
     words_[cls].resize(bits_ / 64);
     counters_[cls].resize(bits_ / kBlockBits);
   }
@@ -15,10 +27,27 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
 
 void ClassSieve::reset(std::uint64_t low) {
   low_ = low;
+  const std::uint64_t offset = (low / 18) % kPatternPeriod;
+  const unsigned shift = static_cast<unsigned>(offset % 64);
   for (int cls = 0; cls < kClassCount; ++cls) {
-    std::fill(words_[cls].begin(), words_[cls].end(), ~0ull);
-    std::fill(counters_[cls].begin(), counters_[cls].end(), kBlockBits);
-    remaining_[cls] = bits_;
+    const std::uint64_t* source = pattern_[cls].data() + offset / 64;
+    std::uint64_t* words = words_[cls].data();
+    const std::size_t count = words_[cls].size();
+    if (shift == 0) {
+      std::copy(source, source + count, words);
+    } else {
+      for (std::size_t w = 0; w < count; ++w)
+        words[w] = (source[w] >> shift) | (source[w + 1] << (64 - shift));
+    }
+    std::uint64_t total = 0;
+    for (std::size_t block = 0; block < counters_[cls].size(); ++block) {
+      std::uint32_t inBlock = 0;
+      for (std::size_t w = block * (kBlockBits / 64); w < (block + 1) * (kBlockBits / 64); ++w)
+        inBlock += static_cast<std::uint32_t>(__builtin_popcountll(words[w]));
+      counters_[cls][block] = inBlock;
+      total += inBlock;
+    }
+    remaining_[cls] = total;
   }
 }
 

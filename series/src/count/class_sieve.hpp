@@ -21,7 +21,8 @@ class ClassSieve {
   std::uint64_t high() const { return low_ + 18ull * bits_; }
   std::uint64_t remaining(int cls) const { return remaining_[cls]; }
 
-  // Starts the segment at low (a multiple of 18) with every number coprime to 6 present.
+  // Starts the segment at low (a multiple of 18) with the numbers free of 2, 3, 5, 7, 11, 13
+  // present, copied from a pattern of period 5005 in j.
   void reset(std::uint64_t low);
   // Removes the multiples of the prime p ≥ 5 (p itself included).
   void cross(std::uint64_t p);
@@ -36,28 +37,35 @@ class ClassSieve {
       const std::uint64_t c = kResidueClasses[cls_];
       if (offset < c) return 0;
       const std::uint64_t i = (offset - c) / 18;
-      const std::uint64_t block = i / kBlockBits;
-      const std::uint32_t* counters = sieve_.counters_[cls_].data();
-      while (block_ < block) acc_ += counters[block_++];
+      const std::uint64_t target = i / 64;
       const std::uint64_t* words = sieve_.words_[cls_].data();
-      std::uint64_t count = acc_;
-      for (std::uint64_t w = block * (kBlockBits / 64); w < i / 64; ++w)
-        count += static_cast<std::uint64_t>(__builtin_popcountll(words[w]));
+      const std::uint32_t* counters = sieve_.counters_[cls_].data();
+      constexpr std::uint64_t kBlockWords = kBlockBits / 64;
+      // Whole blocks by their counters, the rest word by word; never read twice.
+      while (word_ < target) {
+        if (word_ % kBlockWords == 0 && word_ + kBlockWords <= target) {
+          acc_ += counters[word_ / kBlockWords];
+          word_ += kBlockWords;
+        } else {
+          acc_ += static_cast<std::uint64_t>(__builtin_popcountll(words[word_++]));
+        }
+      }
       const unsigned bit = static_cast<unsigned>(i % 64);
       const std::uint64_t mask = bit == 63 ? ~0ull : (2ull << bit) - 1;
-      return count + static_cast<std::uint64_t>(__builtin_popcountll(words[i / 64] & mask));
+      return acc_ + static_cast<std::uint64_t>(__builtin_popcountll(words[target] & mask));
     }
 
    private:
     const ClassSieve& sieve_;
     int cls_;
-    std::uint64_t block_ = 0;
+    std::uint64_t word_ = 0;  // words before it are in acc_
     std::uint64_t acc_ = 0;
   };
 
  private:
   std::uint32_t bits_;
   std::uint64_t low_ = 0;
+  std::array<std::vector<std::uint64_t>, 6> pattern_;  // bit j: c + 18·j free of 5 .. 13
   std::array<std::vector<std::uint64_t>, 6> words_;
   std::array<std::vector<std::uint32_t>, 6> counters_;
   std::array<std::uint64_t, 6> remaining_{};

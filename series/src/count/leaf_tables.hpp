@@ -27,6 +27,19 @@ class ClassPiTable {
            static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls] & mask));
   }
 
+  // π(v; c) for the six classes at once.
+  void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
+    const Block& block = blocks_[v / kSpan];
+    const std::uint32_t t = static_cast<std::uint32_t>(v % kSpan);
+    for (int cls = 0; cls < 6; ++cls) {
+      const std::uint32_t c = kResidueClasses[cls];
+      const std::uint32_t j = (t - c) / 18;
+      const std::uint64_t mask = t < c ? 0 : j >= 63 ? ~0ull : (2ull << j) - 1;
+      counts[cls] = block.before[cls] +
+                    static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls] & mask));
+    }
+  }
+
  private:
   static constexpr std::uint32_t kSpan = 18 * 64;
   struct Block {

@@ -39,6 +39,20 @@ inline constexpr std::array<int, 6> kClassInverse = [] {
   return t;
 }();
 
-using SignedCounts = std::array<__int128, 6>;  // sums of signed leaves can exceed 2^63
+using SignedCounts = std::array<__int128, 6>;
+
+// ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the 64-bit one):
+// the double's relative error of about 2^-52 moves the quotient by less than 1, so one
+// correction step suffices. nAsDouble is n converted once by the caller.
+inline std::uint64_t divideSmallQuotient(std::uint64_t n, double nAsDouble, std::uint64_t d) {
+  auto v = static_cast<std::uint64_t>(nAsDouble / static_cast<double>(d));
+  const unsigned __int128 product = static_cast<unsigned __int128>(v) * d;
+  if (product > n) {
+    --v;
+  } else if (product + d <= n) {
+    ++v;
+  }
+  return v;
+}  // sums of signed leaves can exceed 2^63
 
 }  // namespace series::count

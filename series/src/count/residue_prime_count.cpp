@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <primesieve.hpp>
 #include <thread>
 
@@ -40,7 +41,9 @@ namespace count {
 // y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves.
 std::uint64_t chooseY(std::uint64_t x) {
   const double digits = std::log10(static_cast<double>(x));
-  const double alpha = std::max(1.0, 0.6 * (digits - 6));
+  // Measured: the time is flat for α between 2 and 8 at x = 10^15 .. 10^16; a smaller y keeps
+  // the tables small.
+  const double alpha = std::max(1.0, 0.5 * (digits - 7));
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, floorSqrt(x));
@@ -62,16 +65,17 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   const std::uint64_t y = count::chooseY(x);
   const count::LeafTables tables = count::buildLeafTables(y);
 
-  runner.setPhase(0.0, 0.05);
+  // Shares of the time measured at x = 10^15 .. 10^16.
+  runner.setPhase(0.0, 0.01);
   const auto s1 = count::ordinaryLeaves(x, tables, runner);
   if (!s1) return std::nullopt;
-  runner.setPhase(0.05, 0.25);
+  runner.setPhase(0.01, 0.42);
   const auto easy = count::tableSpecialLeaves(x, tables, runner);
   if (!easy) return std::nullopt;
-  runner.setPhase(0.25, 0.85);
+  runner.setPhase(0.42, 0.95);
   const auto sieved = count::sievedSpecialLeaves(x, tables, runner);
   if (!sieved) return std::nullopt;
-  runner.setPhase(0.85, 1.0);
+  runner.setPhase(0.95, 1.0);
   const auto p2 = count::twoPrimeProducts(x, tables, runner);
   if (!p2) return std::nullopt;
 
@@ -85,8 +89,11 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
 }
 
 double primeCountSeconds(std::uint64_t x) {
-  // Placeholder until fitted below.
-  return 2e-9 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+  // Wall times of primeCountsMod18(x, 2) on the 2-core development VM (Release,
+  // prime_count_driver): 10^11 0.02 s, 10^12 0.05 s, 10^13 0.20 s, 10^14 0.9–1.1 s, 10^15 3.8 s,
+  // 10^16 12.8 s, 10^17 84 s (another job running). Fit: 0.01 s + 3.2·10^-10 s · x^(2/3), within
+  // about 30%; x = 2^64 − 1 gives 37 minutes. One thread takes about twice as long.
+  return 0.01 + 3.2e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
 }
 
 }  // namespace series

@@ -40,8 +40,9 @@ class CountObserver {
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
                                               CountObserver* observer = nullptr);
 
-// The estimated time in seconds of primeCountsMod18(x) on two threads of the development
-// machine (see the fit in residue_prime_count.cpp). Roughly inversely proportional to threads.
+// The estimated wall time in seconds of primeCountsMod18(x, 2) on the 2-core development
+// machine: 0.01 + 3.2·10^-10·x^(2/3) (the measurements are in residue_prime_count.cpp); one
+// thread takes about twice as long.
 double primeCountSeconds(std::uint64_t x);
 
 }  // namespace series

@@ -4,7 +4,9 @@
 // with counts relative to their own start; their results are merged in order, which adds the
 // counts of all earlier segments (per b and class) to each task's leaves.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,9 +39,9 @@ class SievedLeaves {
   SievedLeaves(std::uint64_t x, const LeafTables& t) : x_(x), t_(t) {
     const std::uint64_t y = t.y;
     zEnd_ = x / y + 1;
-    // Segments of about √(x/y) numbers, at least 2^14 bits per class.
+    // Segments of about √(x/y) numbers, at least 2^16 bits per class.
     const double root = std::sqrt(static_cast<double>(zEnd_)) / 18;
-    bits_ = 1u << 14;
+    bits_ = 1u << 16;
     while (bits_ < root && bits_ < (1u << 18)) bits_ *= 2;
     segment_ = 18ull * bits_;
     segments_ = (zEnd_ + segment_ - 1) / segment_;
@@ -84,6 +86,12 @@ class SievedLeaves {
       weights[i] = taskWeight(perTask * (6.0 * bits_ * (1 + invPrimes_[lastB]) + 30.0 * lastB));
     }
     const bool finished = runner.run(weights, [&](std::size_t task) {
+      // A thread running far ahead of the merge would hold many results: wait for it.
+      {
+        std::unique_lock lock(mutex_);
+        while (task > nextMerge_ + 2 * runner.threads() && !runner.stopped())
+          merged_.wait_for(lock, std::chrono::milliseconds(20));
+      }
       TaskResult result;
       const std::uint64_t first = task * perTask;
       if (!sieveTask(first, std::min(segments_, first + perTask), result, runner)) return;
@@ -109,7 +117,6 @@ class SievedLeaves {
       if (runner.stopped()) return false;
       const std::uint64_t low = s * segment_;
       sieve->reset(low);
-      for (std::uint32_t b = 3; b < kFirstSieved; ++b) sieve->cross(t_.primes[b]);
       const std::uint64_t high = sieve->high();
       const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
       const std::uint64_t xHigh = x_ / high;
@@ -122,8 +129,10 @@ class SievedLeaves {
             ClassSieve::Cursor(*sieve, 0), ClassSieve::Cursor(*sieve, 1),
             ClassSieve::Cursor(*sieve, 2), ClassSieve::Cursor(*sieve, 3),
             ClassSieve::Cursor(*sieve, 4), ClassSieve::Cursor(*sieve, 5)};
+        const std::uint64_t xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
+        const auto xpDouble = static_cast<double>(xp);
         auto leaf = [&](std::uint64_t m, std::int64_t sign) {
-          const std::uint64_t v = x_ / (m * pb);
+          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, m);
           const int nCls = kClassProduct[classOf(m)][pbCls];
           r.signs[b][nCls] += sign;
           for (int d = 0; d < kClassCount; ++d) {
@@ -174,6 +183,7 @@ class SievedLeaves {
         for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
       }
     }
+    merged_.notify_all();
   }
 
   std::uint64_t x_;
@@ -186,6 +196,7 @@ class SievedLeaves {
   std::vector<std::uint64_t> primeBound_;  // kEveryM: m from the μ·lpf table
   std::vector<double> invPrimes_;          // Σ_{i ≤ b} 1/p_i
   std::mutex mutex_;
+  std::condition_variable merged_;
   std::map<std::size_t, TaskResult> pending_;
   std::size_t nextMerge_ = 0;
   std::vector<std::array<std::uint64_t, 6>> base_;  // [b][d]: φ(low, b − 1; d) of the next merge

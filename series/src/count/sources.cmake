@@ -10,3 +10,11 @@ target_sources(series PRIVATE
   src/count/task_runner.cpp
   src/count/two_prime_products.cpp
 )
+# The counts read bit arrays by popcount: on x86-64 use the POPCNT instruction (every x86-64
+# CPU since 2008, x86-64-v2) in place of libgcc's bit-twiddling call, which halves the time.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+  set_source_files_properties(
+    src/count/sieved_special_leaves.cpp src/count/table_special_leaves.cpp
+    src/count/class_sieve.cpp src/count/leaf_tables.cpp
+    TARGET_DIRECTORY series PROPERTIES COMPILE_OPTIONS -mpopcnt)
+endif()

@@ -14,33 +14,34 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
                                                TaskRunner& runner) {
   const std::uint64_t y = t.y;
   struct Range {
-    std::uint32_t b;
     std::uint64_t easyLow, easyHigh, trivialLow;  // easy q in (easyLow, easyHigh], trivial above
   };
-  std::vector<Range> ranges;
-  std::vector<double> rangeSteps;
-  for (std::uint32_t b = kWheelPrimeCount + 1; b < t.a; ++b) {
+  auto rangeOf = [&](std::uint32_t b) {
     const std::uint64_t pb = t.primes[b];
-    if (pb * pb < y) continue;
     const std::uint64_t trivialLow = std::max(pb, std::min(y, x / (pb * pb)));
-    const std::uint64_t easyLow = std::max(pb, sievedPrimeLeafBound(x, y, pb));
-    ranges.push_back({b, easyLow, trivialLow, trivialLow});
+    return Range{std::max(pb, sievedPrimeLeafBound(x, y, pb)), trivialLow, trivialLow};
+  };
+  auto leafCount = [&](std::uint32_t b) {
+    const Range range = rangeOf(b);
     const auto begin = t.primes.begin(), end = t.primes.end();
-    rangeSteps.push_back(static_cast<double>(std::upper_bound(begin, end, trivialLow) -
-                                             std::upper_bound(begin, end, easyLow)));
-  }
-  // Tasks of consecutive b with about equal numbers of leaves.
-  std::vector<std::size_t> starts{0};
+    return static_cast<double>(std::upper_bound(begin, end, range.easyHigh) -
+                               std::upper_bound(begin, end, range.easyLow));
+  };
+  // The b with p_b² ≥ y, in tasks of consecutive b with about equal numbers of leaves.
+  std::uint32_t firstB = kWheelPrimeCount + 1;
+  while (firstB < t.a && static_cast<std::uint64_t>(t.primes[firstB]) * t.primes[firstB] < y)
+    ++firstB;
+  std::vector<std::uint32_t> starts{firstB};
   std::vector<double> weights;
-  {
+  if (firstB < t.a) {
     double sum = 0;
-    for (double s : rangeSteps) sum += s;
+    for (std::uint32_t b = firstB; b < t.a; ++b) sum += leafCount(b);
     const double target = std::max(1e5, sum / (64.0 * std::max(1u, runner.threads())));
     double acc = 0;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      acc += rangeSteps[i] + 10;
-      if (acc >= target || i + 1 == ranges.size()) {
-        starts.push_back(i + 1);
+    for (std::uint32_t b = firstB; b < t.a; ++b) {
+      acc += leafCount(b) + 10;
+      if (acc >= target || b + 1 == t.a) {
+        starts.push_back(b + 1);
         weights.push_back(taskWeight(acc));
         acc = 0;
       }
@@ -50,25 +51,57 @@ std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables
   std::mutex mutex;
   const bool finished = runner.run(weights, [&](std::size_t task) {
     SignedCounts sum{};
-    for (std::size_t i = starts[task]; i < starts[task + 1]; ++i) {
+    for (std::uint32_t b = starts[task]; b < starts[task + 1]; ++b) {
       if (runner.stopped()) return;
-      const Range& range = ranges[i];
-      const std::uint64_t pb = t.primes[range.b];
+      const Range range = rangeOf(b);
+      const std::uint64_t pb = t.primes[b];
       const int pbCls = classOf(pb);
       std::array<std::int64_t, 6> offset;  // [d = 1] − π(p_(b−1); d)
       for (int d = 0; d < kClassCount; ++d)
-        offset[d] =
-            (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[range.b - 1], d));
+        offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[b - 1], d));
+      // Consecutive q with the same π(v) share φ; such a run is counted per class of q at
+      // once. Runs are looked for only where v moves slowly (a hint: single leaves are exact).
+      constexpr std::uint64_t kRunHint = 256;
+      std::array<std::array<std::int64_t, 6>, 6> byClass{};  // [class of p_b·q][d]
       const auto begin = t.primes.begin(), end = t.primes.end();
-      for (auto it = std::upper_bound(begin, end, range.easyLow),
-                stop = std::upper_bound(it, end, range.easyHigh);
-           it != stop; ++it) {
-        const std::uint64_t q = *it;
-        const std::uint64_t v = x / (pb * q);
-        const int nCls = kClassProduct[classOf(q)][pbCls];
-        for (int d = 0; d < kClassCount; ++d)  // −μ(q) = +1
-          sum[kClassProduct[d][nCls]] += offset[d] + t.pi.count(v, d);
+      std::size_t qi = std::upper_bound(begin, end, range.easyLow) - begin;
+      const std::size_t last = std::upper_bound(begin, end, range.easyHigh) - begin;  // exclusive
+      const std::uint64_t xp = x / pb;  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
+      const auto xpDouble = static_cast<double>(xp);
+      std::uint64_t v = qi < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi]) : 0;
+      std::array<std::uint32_t, 6> counts;
+      while (qi < last) {
+        const std::uint64_t q = t.primes[qi];
+        t.pi.countAll(v, counts);
+        const std::uint64_t vNext =
+            qi + 1 < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi + 1]) : 0;
+        if (v - vNext < kRunHint && qi + 1 < last) {
+          std::uint64_t piV = 2;  // with the primes 2 and 3
+          for (int d = 0; d < kClassCount; ++d) piV += counts[d];
+          if (vNext >= t.primes[piV]) {
+            const std::uint64_t qRunEnd = std::min(range.easyHigh, x / (pb * t.primes[piV]));
+            std::array<std::uint32_t, 6> before, upTo;
+            t.pi.countAll(q - 1, before);
+            t.pi.countAll(qRunEnd, upTo);
+            std::uint64_t piRunEnd = 2;
+            for (int e = 0; e < kClassCount; ++e) {
+              piRunEnd += upTo[e];
+              const std::int64_t inRun = static_cast<std::int64_t>(upTo[e]) - before[e];
+              for (int d = 0; d < kClassCount; ++d)
+                byClass[kClassProduct[e][pbCls]][d] += inRun * (offset[d] + counts[d]);
+            }
+            qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
+            if (qi < last) v = divideSmallQuotient(xp, xpDouble, t.primes[qi]);
+            continue;
+          }
+        }
+        std::array<std::int64_t, 6>& target = byClass[kClassProduct[classOf(q)][pbCls]];
+        for (int d = 0; d < kClassCount; ++d) target[d] += offset[d] + counts[d];  // −μ(q) = 1
+        ++qi;
+        v = vNext;
       }
+      for (int n = 0; n < kClassCount; ++n)
+        for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][n]] += byClass[n][d];
       for (int e = 0; e < kClassCount; ++e)  // trivial: φ = [d = 1], so class of n = p_b·q
         sum[kClassProduct[pbCls][e]] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);
     }

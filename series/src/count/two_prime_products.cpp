@@ -25,13 +25,14 @@ struct Chunk {
   std::array<std::uint64_t, 6> qCount{}, pCount{}, upper{}, lower{};
 };
 
-void countChunk(std::uint64_t x, Chunk& chunk) {
+void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
   primesieve::iterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.next_prime();
   std::array<std::uint64_t, 6> qCount{}, pCount{};
   if (chunk.pHigh > chunk.pLow) {
     primesieve::iterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prev_prime(); p > chunk.pLow; p = ps.prev_prime()) {
+      if (runner.stopped()) return;
       const std::uint64_t v = x / p;
       for (; q <= v; q = qs.next_prime()) {
         const int cls = classOf(q);
@@ -88,7 +89,8 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
     const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
     weights.push_back(taskWeight(qs + ps));
   }
-  if (!runner.run(weights, [&](std::size_t i) { countChunk(x, chunks[i]); })) return std::nullopt;
+  if (!runner.run(weights, [&](std::size_t i) { countChunk(x, chunks[i], runner); }))
+    return std::nullopt;
 
   std::array<std::uint64_t, 6> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
   for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);

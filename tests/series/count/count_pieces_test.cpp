@@ -1,0 +1,152 @@
+// The pieces of the per-class prime count, each against a direct computation of its own:
+// the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
+// the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
+// factoring, the double division of the leaves and ⌊√x⌋ at the top of the range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <primesieve.hpp>
+#include <random>
+#include <vector>
+
+#include "count/class_sieve.hpp"
+#include "count/count_parts.hpp"
+#include "count/leaf_tables.hpp"
+#include "count/phi_wheel.hpp"
+
+namespace series::count {
+namespace {
+
+constexpr std::uint64_t kLargest = ~std::uint64_t{0};
+
+// #{n ≤ v : n ≡ c (mod 18), gcd(n, 5005) = 1} as Σ_{d | 5005} μ(d)·#{n ≤ v : n ≡ c (18), d | n},
+// the inner count by the Chinese remainder theorem.
+std::uint64_t phiByInclusionExclusion(std::uint64_t v, std::uint64_t c) {
+  const std::uint64_t primes[] = {5, 7, 11, 13};
+  __int128 total = 0;
+  for (unsigned subset = 0; subset < 16; ++subset) {
+    std::uint64_t d = 1;
+    int sign = 1;
+    for (int i = 0; i < 4; ++i)
+      if (subset & (1u << i)) d *= primes[i], sign = -sign;
+    std::uint64_t r = c;  // the n < 18·d with n ≡ c (18) and d | n
+    while (r % d != 0) r += 18;
+    const std::uint64_t count = v < r ? 0 : (v - r) / (18 * d) + 1;
+    total += sign * static_cast<__int128>(count);
+  }
+  return static_cast<std::uint64_t>(total);
+}
+
+TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
+  std::vector<std::uint64_t> vs;
+  for (std::uint64_t v = 0; v < 3000; ++v) vs.push_back(v);
+  for (std::uint64_t v : {std::uint64_t{90089}, std::uint64_t{90090}, std::uint64_t{90091},
+                          std::uint64_t{1} << 63, kLargest - 17, kLargest - 1, kLargest})
+    vs.push_back(v);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) vs.push_back(random() >> (random() % 64));
+  for (std::uint64_t v : vs)
+    for (int cls = 0; cls < kClassCount; ++cls)
+      ASSERT_EQ(phiWheel()(v, cls), phiByInclusionExclusion(v, kResidueClasses[cls]))
+          << "v = " << v << ", c = " << kResidueClasses[cls];
+}
+
+bool freeOf(std::uint64_t n, const std::vector<std::uint64_t>& primes) {
+  for (std::uint64_t p : primes)
+    if (n % p == 0) return false;
+  return true;
+}
+
+TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
+  const std::uint32_t bits = 1 << 14;
+  ClassSieve sieve(bits);
+  std::vector<std::uint64_t> primes;
+  primesieve::generate_primes(17, 300, &primes);
+  // Segments at zero (the primes themselves are removed), mid-range and near the largest
+  // values the count sieves for x < 2^64.
+  for (std::uint64_t low : {0ull, 18ull * bits * 12345, 18ull * (kLargest / 18 / 2000000)}) {
+    sieve.reset(low);  // free of 5 .. 13 from the start
+    std::vector<std::uint64_t> crossed{5, 7, 11, 13};
+    for (std::size_t i = 0; i <= primes.size(); ++i) {
+      if (i > 0) sieve.cross(primes[i - 1]), crossed.push_back(primes[i - 1]);
+      if (i % 16 != 0) continue;
+      const std::uint64_t p = crossed.back();
+      for (int cls = 0; cls < kClassCount; ++cls) {
+        ClassSieve::Cursor cursor(sieve, cls);
+        std::uint64_t expected = 0;
+        std::uint64_t n = low + kResidueClasses[cls];
+        for (std::uint64_t v = low; v < sieve.high(); v += 997) {
+          for (; n <= v; n += 18) expected += freeOf(n, crossed);
+          ASSERT_EQ(cursor.countUpTo(v), expected) << "low " << low << " v " << v << " p " << p;
+        }
+        for (; n < sieve.high(); n += 18) expected += freeOf(n, crossed);
+        EXPECT_EQ(sieve.remaining(cls), expected);
+      }
+    }
+  }
+}
+
+TEST(CountPieces, LeafTablesMatchFactoring) {
+  const std::uint64_t y = 200000;
+  const LeafTables t = buildLeafTables(y);
+  ASSERT_EQ(t.a, primesieve::count_primes(0, y));
+  for (std::uint64_t m = 1; m <= y; m += (m % 6 == 1) ? 4 : 2) {
+    // μ and the least prime factor's index by trial division.
+    int mu = 1;
+    std::uint64_t rest = m, lpf = 0;
+    for (std::uint64_t p = 5; p * p <= rest; p += 2) {
+      if (rest % p != 0) continue;
+      if (lpf == 0) lpf = p;
+      rest /= p;
+      if (rest % p == 0) mu = 0;
+      mu = -mu;
+      while (rest % p == 0) rest /= p;
+    }
+    if (rest > 1) lpf = lpf == 0 ? rest : lpf, mu = -mu;
+    const std::int64_t index = lpf == 0 ? t.a + 1 : primesieve::count_primes(0, lpf);
+    ASSERT_EQ(t.muLpfAt(m), mu * index) << "m = " << m;
+  }
+  std::vector<std::uint64_t> primes;
+  primesieve::generate_primes(y, &primes);
+  std::array<std::uint32_t, 6> counts{};
+  std::size_t next = 0;
+  for (std::uint64_t v = 0; v <= y; ++v) {
+    for (; next < primes.size() && primes[next] <= v; ++next)
+      if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
+    for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(t.pi.count(v, cls), counts[cls]);
+  }
+}
+
+TEST(CountPieces, DoubleDivisionMatchesIntegerDivision) {
+  // Dividends up to 2^64 − 1 with quotients below 2^50, the leaves' range, at and next to the
+  // multiples of the divisor where a rounded double would be off by one.
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t d = (random() >> (random() % 50)) | 1;
+    const std::uint64_t quotientLimit = std::min<std::uint64_t>(kLargest / d, 1ull << 50);
+    const std::uint64_t k = random() % (quotientLimit + 1);
+    for (std::uint64_t n : {k * d, k * d - 1, k * d + d - 1}) {
+      if (n / d >= (1ull << 50)) continue;
+      ASSERT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d) << n << " / " << d;
+    }
+  }
+  for (std::uint64_t d : {4294967291ull, 1ull << 20, 1ull << 30}) {
+    const std::uint64_t n = kLargest - kLargest % d - 1;
+    ASSERT_LT(n / d, 1ull << 50);
+    EXPECT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d);
+  }
+}
+
+TEST(CountPieces, FloorSqrtAtTheTop) {
+  for (std::uint64_t r : {1ull, 2ull, 3037000499ull, 3037000500ull, 4294967294ull, 4294967295ull}) {
+    const std::uint64_t square = r * r;
+    EXPECT_EQ(floorSqrt(square), r);
+    EXPECT_EQ(floorSqrt(square - 1), r - 1);
+  }
+  EXPECT_EQ(floorSqrt(kLargest), 4294967295ull);
+  EXPECT_EQ(floorSqrt(0), 0u);
+}
+
+}  // namespace
+}  // namespace series::count

@@ -1,0 +1,146 @@
+// primeCountsMod18 against two independent sources: the primes of libprimesieve sorted into
+// the six classes (every class, x up to 10^10) and libprimecount's π(x) (the sum of the
+// classes plus the primes 2 and 3, x up to 10^14); and its progress and stop behaviour.
+#include "count/residue_prime_count.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <primecount.hpp>
+#include <primesieve.hpp>
+#include <random>
+#include <vector>
+
+namespace series {
+namespace {
+
+// Index in kResidueClasses of each residue mod 18, −1 where none.
+const std::array<int, 18> kIndexOfResidue = [] {
+  std::array<int, 18> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < kResidueClasses.size(); ++i)
+    index[kResidueClasses[i]] = static_cast<int>(i);
+  return index;
+}();
+
+int classIndex(std::uint64_t p) { return kIndexOfResidue[p % 18]; }
+
+// The per-class counts at every x of the list, from one pass over primesieve's primes.
+std::vector<ResidueCounts> countedByPrimesieve(std::vector<std::uint64_t> xs) {
+  std::sort(xs.begin(), xs.end());
+  std::vector<ResidueCounts> result;
+  ResidueCounts counts{};
+  primesieve::iterator it;
+  std::uint64_t p = it.next_prime();
+  for (std::uint64_t x : xs) {
+    for (; p <= x; p = it.next_prime())
+      if (const int cls = classIndex(p); cls >= 0) ++counts[cls];
+    result.push_back(counts);
+  }
+  return result;
+}
+
+void expectAgreesWithPrimesieve(std::vector<std::uint64_t> xs, unsigned threads) {
+  std::sort(xs.begin(), xs.end());
+  const std::vector<ResidueCounts> expected = countedByPrimesieve(xs);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const auto counts = primeCountsMod18(xs[i], threads);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(*counts, expected[i]) << "x = " << xs[i];
+  }
+}
+
+TEST(PrimeCountMod18, SmallAndSpecialXAgreeWithPrimesieve) {
+  std::vector<std::uint64_t> xs;
+  for (std::uint64_t x = 0; x <= 40; ++x) xs.push_back(x);
+  // Around the switch to the combinatorial count, squares and cubes of primes, and primes of
+  // every class with their neighbours.
+  for (std::uint64_t x : {999ull, 1000ull, 1001ull, 4912ull, 4913ull, 4914ull}) xs.push_back(x);
+  for (std::uint64_t p : {17ull, 19ull, 31ull, 101ull, 1009ull, 10007ull}) {
+    xs.push_back(p * p - 1), xs.push_back(p * p), xs.push_back(p * p + 1);
+    if (p < 2000) xs.push_back(p * p * p);
+  }
+  std::vector<std::uint64_t> primes;
+  primesieve::generate_n_primes(40, 1000000, &primes);
+  for (std::uint64_t p : primes) xs.push_back(p - 1), xs.push_back(p);
+  expectAgreesWithPrimesieve(xs, 2);
+}
+
+TEST(PrimeCountMod18, RandomXAgreeWithPrimesieve) {
+  std::mt19937_64 random(20261215);
+  std::vector<std::uint64_t> xs;
+  for (int i = 0; i < 150; ++i) xs.push_back(random() % 100000000);
+  for (int i = 0; i < 15; ++i) xs.push_back(random() % 2000000000);
+  expectAgreesWithPrimesieve(xs, 3);
+}
+
+TEST(PrimeCountMod18, NearTenToTheTenAgreeWithPrimesieve) {
+  // 99991² and 100003² around 10^10 with a prime of each side.
+  expectAgreesWithPrimesieve(
+      {9998200081ull, 9999999967ull, 10000000000ull, 10000000019ull, 10000600009ull}, 2);
+}
+
+std::uint64_t classSumPlusTwoAndThree(std::uint64_t x, unsigned threads) {
+  const auto counts = primeCountsMod18(x, threads);
+  EXPECT_TRUE(counts.has_value());
+  std::uint64_t sum = (x >= 2) + (x >= 3);
+  for (std::uint64_t c : counts.value_or(ResidueCounts{})) sum += c;
+  return sum;
+}
+
+TEST(PrimeCountMod18, SumOfClassesAgreesWithPrimecount) {
+  const std::uint64_t xs[] = {123456789012ull, 1000000000000ull, (1ull << 40) + 15,
+                              2718281828459ull, 10000000000000ull};
+  for (std::uint64_t x : xs)
+    for (unsigned threads : {1u, 2u})
+      EXPECT_EQ(classSumPlusTwoAndThree(x, threads),
+                static_cast<std::uint64_t>(primecount::pi(static_cast<std::int64_t>(x))))
+          << "x = " << x << ", threads = " << threads;
+}
+
+TEST(PrimeCountMod18Large, SumOfClassesAgreesWithPrimecount) {
+  for (std::uint64_t x : {31415926535897ull, 100000000000000ull})
+    EXPECT_EQ(classSumPlusTwoAndThree(x, 0),
+              static_cast<std::uint64_t>(primecount::pi(static_cast<std::int64_t>(x))))
+        << "x = " << x;
+}
+
+class RecordingObserver : public CountObserver {
+ public:
+  explicit RecordingObserver(bool stopAtFirstProgress) : stopAtFirst_(stopAtFirstProgress) {}
+  void progress(double doneFraction) override { fractions.push_back(doneFraction); }
+  bool stopRequested() override { return stopAtFirst_ && !fractions.empty(); }
+  std::vector<double> fractions;
+
+ private:
+  bool stopAtFirst_;
+};
+
+TEST(PrimeCountMod18, ProgressRisesToOne) {
+  RecordingObserver observer(false);
+  const auto counts = primeCountsMod18(3000000000000ull, 2, &observer);
+  ASSERT_TRUE(counts.has_value());
+  ASSERT_FALSE(observer.fractions.empty());
+  EXPECT_TRUE(std::is_sorted(observer.fractions.begin(), observer.fractions.end()));
+  EXPECT_GE(observer.fractions.front(), 0.0);
+  EXPECT_EQ(observer.fractions.back(), 1.0);
+}
+
+TEST(PrimeCountMod18, StopAfterFirstProgressGivesNothing) {
+  RecordingObserver observer(true);
+  EXPECT_FALSE(primeCountsMod18(100000000000000ull, 2, &observer).has_value());
+  EXPECT_FALSE(observer.fractions.empty());
+}
+
+TEST(PrimeCountMod18, StopBeforeStartOfTinyCountGivesNothing) {
+  struct StopAtOnce : CountObserver {
+    void progress(double) override {}
+    bool stopRequested() override { return true; }
+  } observer;
+  EXPECT_FALSE(primeCountsMod18(100, 1, &observer).has_value());
+}
+
+}  // namespace
+}  // namespace series
