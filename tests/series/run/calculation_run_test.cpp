@@ -297,6 +297,7 @@ TEST(CalculationRun, StopOfACountOnlyRunCountsTheNumbersJudged) {
   StopAfterProgress observer;
   RunOptions oneThread;
   oneThread.threads = 1;
+  oneThread.search = &fastSearch();  // judged number by number, not counted at the ends
   EXPECT_EQ(calculationRun(
                 inputs("0", "99999999"), [&](std::string_view line) { lines.emplace_back(line); },
                 &observer, oneThread),

@@ -165,8 +165,10 @@ TEST(PrimeCountPath, StopEndsALongCount) {
       countOnly(0, 1000000000000000, 11, false),
       [&](std::string_view line) { lines.emplace_back(line); }, &observer);
   EXPECT_EQ(outcome, RunOutcome::Stopped);
-  EXPECT_EQ(lines.size(), 3u);  // no summary after a stop
   EXPECT_LT(observer.lastHandled, observer.lastTotal);
+  // No summary after a stop; the count settles no number until it ends.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "Расчет остановлен: обработано чисел - 0 из 1000000000000001");
 }
 
 }  // namespace
