@@ -42,6 +42,12 @@ std::string notOneOf(const std::string& option, const std::string& shown,
          kMoreInformation;
 }
 
+std::string summary(const std::string& passed, const std::string& failed,
+                    const std::string& share) {
+  return "Похожих на простые числа из выборки - " + passed + "\nЧисел, не прошедших проверку - " +
+         failed + "\nИсключений - " + share + " % \n";
+}
+
 std::string repeated(const std::string& text, int times) {
   std::string result;
   for (int i = 0; i < times; ++i) result += text;
@@ -263,6 +269,38 @@ std::vector<Case> cases() {
        1,
        kHeader,
        "'0.5' is not a whole number.\n"},
+
+      // Long count-only runs take their count from prime counts at the range's ends; the
+      // summaries are those of sieving every number.
+      {"count-only, X from 0 to 10^10",
+       {"--start", "0", "--end", "1e10"},
+       "C",
+       Output::File,
+       0,
+       kHeader + summary("1206155980", "8793844021", "87.9384402012062"),
+       ""},
+      {"count-only factor mode, 10^8 numbers from X = 10^9",
+       {"--start", "1e9", "--end", "1.1e9", "--residue", "17", "--factors"},
+       "C",
+       Output::File,
+       0,
+       kHeader + summary("12678695", "87321306", "87.3213051267869"),
+       ""},
+      {"count-only, 10^8 numbers from X = 123456789012, comma",
+       {"--start", "123456789012", "--end", "123556789012", "--residue", "5", "--decimal-separator",
+        ","},
+       "C",
+       Output::File,
+       0,
+       kHeader + summary("10551300", "89448701", "89,448700105513"),
+       ""},
+      {"count-only beyond 2^64 ends at once",
+       {"--start", "0", "--end", "1.1e18"},
+       "C",
+       Output::File,
+       1,
+       kHeader,
+       "Invalid floating point operation.\n"},
   };
   table.insert(table.end(), more.begin(), more.end());
   return table;
