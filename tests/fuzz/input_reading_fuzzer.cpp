@@ -43,7 +43,7 @@ std::optional<GrammarMatch> matchGrammar(std::string_view text, char separator) 
     while (i < body.size() && digit(body[i])) mantissa.push_back(body[i++]);
   }
   if (mantissa.empty() && !separatorSeen) return std::nullopt;
-  if (mantissa.empty()) mantissa = "0";
+  if (mantissa.empty()) mantissa.push_back('0');  // not = "0": GCC 12 -Wrestrict misfires
   const long fractionDigits = static_cast<long>(mantissa.size()) - static_cast<long>(wholeDigits);
 
   long exponent = 0;
