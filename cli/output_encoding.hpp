@@ -1,8 +1,6 @@
 // The bytes the command line writes: UTF-8 as the engine makes them, or the Windows Cyrillic
-// code page 1251 by way of iconv.
+// code page 1251 from a table (the same bytes on every system, with or without iconv).
 #pragma once
-
-#include <iconv.h>
 
 #include <string>
 #include <string_view>
@@ -14,15 +12,18 @@ enum class OutputEncoding { Utf8, Cp1251 };
 class OutputEncoder {
  public:
   explicit OutputEncoder(OutputEncoding encoding);
-  ~OutputEncoder();
   OutputEncoder(const OutputEncoder&) = delete;
   OutputEncoder& operator=(const OutputEncoder&) = delete;
 
-  // Appends text in the output encoding to out; a character the encoding lacks becomes '?'.
+  // Appends text in the output encoding to out; a character the encoding lacks, and a byte
+  // sequence that is not UTF-8, becomes '?'.
   void append(std::string_view utf8, std::string& out);
 
  private:
-  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+  OutputEncoding encoding_;
 };
+
+// The code page 1251 byte for a Unicode code point, or 0 when the code page lacks it.
+unsigned char cp1251Byte(char32_t codePoint);
 
 }  // namespace cli
