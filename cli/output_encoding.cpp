@@ -75,18 +75,19 @@ void OutputEncoder::append(std::string_view utf8, std::string& out) {
   while (!utf8.empty()) {
     char32_t codePoint = 0;
     const std::size_t length = decode(utf8, codePoint);
-    if (length == 0) {
-      // Not UTF-8: one '?' for the stray byte and the continuation bytes after it.
-      out.push_back('?');
-      std::size_t skip = 1;
-      while (skip < utf8.size() && isContinuation(static_cast<unsigned char>(utf8[skip]))) ++skip;
-      utf8.remove_prefix(skip);
+    const unsigned char byte = length == 0 ? 0 : cp1251Byte(codePoint);
+    // U+0000 is the one code point that maps to the byte 0.
+    if (byte != 0 || (length != 0 && codePoint == 0)) {
+      out.push_back(static_cast<char>(byte));
+      utf8.remove_prefix(length);
       continue;
     }
-    const unsigned char byte = cp1251Byte(codePoint);
-    // U+0000 is the one code point that maps to the byte 0.
-    out.push_back(byte != 0 || codePoint == 0 ? static_cast<char>(byte) : '?');
-    utf8.remove_prefix(length);
+    // Not UTF-8, or not in the code page: one '?' for the lead byte and every continuation
+    // byte after it, stray ones included.
+    out.push_back('?');
+    std::size_t skip = 1;
+    while (skip < utf8.size() && isContinuation(static_cast<unsigned char>(utf8[skip]))) ++skip;
+    utf8.remove_prefix(skip);
   }
 }
 

@@ -36,7 +36,8 @@ std::string shellCommand(const std::string& program, std::string arguments,
   for (char& c : arguments) c = c == '\'' ? '"' : c;
   std::string command;
   std::istringstream assignments(environment);
-  for (std::string assignment; assignments >> assignment;) command += "set \"" + assignment + "\"&& ";
+  for (std::string assignment; assignments >> assignment;)
+    command += "set \"" + assignment + "\"&& ";
   command += "\"" + program + "\" " + arguments + " >\"" + (dir / "out").string() + "\" 2>\"" +
              (dir / "err").string() + "\" <NUL";
   return "\"" + command + "\"";
@@ -55,8 +56,8 @@ int processId() { return ::_getpid(); }
 #else
 std::string shellCommand(const std::string& program, const std::string& arguments,
                          const std::string& environment, const std::filesystem::path& dir) {
-  return "env " + environment + " '" + program + "' " + arguments + " >'" +
-         (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
+  return "env " + environment + " '" + program + "' " + arguments + " >'" + (dir / "out").string() +
+         "' 2>'" + (dir / "err").string() + "' </dev/null";
 }
 
 int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }

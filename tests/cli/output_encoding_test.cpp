@@ -36,19 +36,19 @@ TEST(OutputEncoding, Cp1251Cases) {
     const char* cp1251;
   };
   for (const Case& c : {
-           Case{"", "<"},
+           Case{"", "<"},  // nothing to append
            Case{"Протокол", "<\xCF\xF0\xEE\xF2\xEE\xEA\xEE\xEB"},
            Case{"АЯаяЁё№ €", "<\xC0\xDF\xE0\xFF\xA8\xB8\xB9 \x88"},
-           Case{"Ґґ«»—", "<\xA5\xB4\xAB\xBB\x97"},
-           Case{"18·X", "<18\xB7X"},
-           Case{"ü中😀", "<???"},                  // not in the code page
-           Case{"a\xFF" "b", "<a?b"},              // a byte that never starts UTF-8
-           Case{"a\x80\x80" "b", "<a?b"},          // stray continuation bytes: one '?'
-           Case{"\xC0\xAF" "b", "<?b"},            // overlong '/'
-           Case{"\xED\xA0\x80" "b", "<?b"},        // a surrogate
-           Case{"\xF4\x90\x80\x80" "b", "<?b"},    // above U+10FFFF
-           Case{"\xD0" "b\xD0", "<?b?"},           // cut short, mid-text and at the end
-           Case{"\xE2\x82" "A", "<?A"},            // three-byte form missing its last byte
+           Case{"Ґґ«»—", "<\xA5\xB4\xAB\xBB\x97"}, Case{"18·X", "<18\xB7X"},
+           Case{"ü中😀", "<???"},              // not in the code page
+           Case{"a\xFFz", "<a?z"},            // a byte that never starts UTF-8
+           Case{"a\x80\x80z", "<a?z"},        // stray continuation bytes: one '?'
+           Case{"\xC0\xAFz", "<?z"},          // overlong '/'
+           Case{"\xED\xA0\x80z", "<?z"},      // a surrogate
+           Case{"\xF4\x90\x80\x80z", "<?z"},  // above U+10FFFF
+           Case{"\xD0z\xD0", "<?z?"},         // cut short, mid-text and at the end
+           Case{"\xE2\x82Z", "<?Z"},          // three-byte form missing its last byte
+           Case{"ü\x80\x80Я", "<?\xDF"},      // stray bytes after a character it lacks
        }) {
     EXPECT_EQ(encode(c.utf8), c.cp1251) << c.utf8;
   }

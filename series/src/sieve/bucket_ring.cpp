@@ -13,7 +13,7 @@ constexpr std::size_t kArenaBytes = kArenaChunks * BucketRing::kChunkBytes;
 
 // Aligned operator new rather than std::aligned_alloc, which the Windows C library lacks.
 void BucketRing::FreeArena::operator()(Chunk* arena) const {
-  ::operator delete(arena, std::align_val_t{kChunkBytes});
+  ::operator delete (arena, std::align_val_t{kChunkBytes});
 }
 
 void BucketRing::reset(std::size_t slots) {
@@ -27,7 +27,7 @@ void BucketRing::reset(std::size_t slots) {
 
 BucketEntry* BucketRing::startChunk(BucketEntry* fullCursor) {
   if (free_ == nullptr) {
-    void* memory = ::operator new(kArenaBytes, std::align_val_t{kChunkBytes});
+    void* memory = ::operator new (kArenaBytes, std::align_val_t{kChunkBytes});
     auto* arena = static_cast<Chunk*>(memory);
     arenas_.emplace_back(arena);
     for (std::size_t i = 0; i < kArenaChunks; ++i) release(arena + i);

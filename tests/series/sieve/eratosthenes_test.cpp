@@ -38,8 +38,8 @@ TEST(Eratosthenes, EverySmallLimitMatchesTrialDivision) {
 TEST(Eratosthenes, SegmentBoundariesMatchTrialDivision) {
   const std::vector<std::uint32_t> expected = primesByTrialDivision(1u << 20);
   std::vector<std::uint32_t> primes;
-  for (const std::uint32_t limit : {(1u << 17) - 1, 1u << 17, (1u << 17) + 1, (1u << 18) + 3,
-                                    999'983u, 1u << 20}) {
+  for (const std::uint32_t limit :
+       {(1u << 17) - 1, 1u << 17, (1u << 17) + 1, (1u << 18) + 3, 999'983u, 1u << 20}) {
     generatePrimesUpTo(limit, primes);
     std::vector<std::uint32_t> prefix = expected;
     while (!prefix.empty() && prefix.back() > limit) prefix.pop_back();
@@ -55,9 +55,9 @@ TEST(Eratosthenes, CountsMatchPublishedValues) {
     std::uint32_t largest;
   };
   std::vector<std::uint32_t> primes;
-  for (const Case& c : {Case{1'000'000, 78'498, 999'983}, Case{10'000'000, 664'579, 9'999'991},
-                        Case{1u << 24, 1'077'871, 16'777'213},
-                        Case{1u << 26, 3'957'809, 67'108'859}}) {
+  for (const Case& c :
+       {Case{1'000'000, 78'498, 999'983}, Case{10'000'000, 664'579, 9'999'991},
+        Case{1u << 24, 1'077'871, 16'777'213}, Case{1u << 26, 3'957'809, 67'108'859}}) {
     generatePrimesUpTo(c.limit, primes);
     EXPECT_EQ(primes.size(), c.count) << "limit " << c.limit;
     EXPECT_EQ(primes.back(), c.largest) << "limit " << c.limit;
