@@ -2,7 +2,7 @@
 # The Windows command line: cross-builds the engine, primecheck-cli.exe and their tests with
 # mingw-w64 (preset windows), runs the tests under wine, and checks that primecheck-cli.exe
 # writes the same protocol as the Linux build in build/ci (already built), byte for byte once
-# its CR LF line ends are taken for LF. Prints the time of one larger run on both.
+# its CR LF line ends are taken for LF. Prints the times of two larger runs on both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux=${1:-build/ci}/cli/primecheck-cli
@@ -61,10 +61,26 @@ for arguments in "${runs[@]}"; do
   echo "same protocol: primecheck-cli ${arguments:-(no options)} ($(wc -l <"$work/linux.out") lines)"
 done
 
-# The same larger run on both: 10^7 numbers from X = 10^13, the summary only.
-timed=(--start 1e13 --end 10000010000000)
-TIMEFORMAT=%R
-linuxTime=$({ time "$linux" "${timed[@]}" >"$work/linux.out"; } 2>&1)
-windowsTime=$({ time wine "$windows" "${timed[@]}" >"$work/windows.out" </dev/null; } 2>&1)
-sed 's/$/\r/' "$work/linux.out" | cmp -s - "$work/windows.out" || fail "the timed runs differ"
-echo "primecheck-cli ${timed[*]}: Linux ${linuxTime} s, Windows build under wine ${windowsTime} s"
+# The same larger runs on both, median of three; the start of wine itself for comparison.
+median() {
+  local times=()
+  for _ in 1 2 3; do
+    local start=$(date +%s%N)
+    "$@" >"$work/timed.out" </dev/null
+    times+=($((($(date +%s%N) - start) / 1000000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
+}
+timedRuns=(
+  "--start 1e13 --end 10000010000000"
+  "--start 50000000000000000 --end 50000000000100000 --factors --detailed"
+)
+for arguments in "${timedRuns[@]}"; do
+  read -ra argv <<<"$arguments"
+  linuxTime=$(median "$linux" "${argv[@]}")
+  cp "$work/timed.out" "$work/linux.out"
+  windowsTime=$(median wine "$windows" "${argv[@]}")
+  sed 's/$/\r/' "$work/linux.out" | cmp -s - "$work/timed.out" || fail "'$arguments' differs"
+  echo "primecheck-cli $arguments: Linux $linuxTime ms, Windows build under wine $windowsTime ms"
+done
+echo "wine starting primecheck-cli.exe --version: $(median wine "$windows" --version) ms"
