@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -56,25 +55,18 @@ std::vector<std::uint32_t> basePrimes(std::uint32_t bound) {
   return result;
 }
 
-// Appends the odd numbers of a sieved segment left unmarked, eight bytes at a time.
-static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+// Appends the odd numbers of a sieved segment left unmarked. Every number is written to the
+// buffer and only the unmarked ones advance it: no branch to mispredict, which the irregular
+// gaps between primes would make the dearest part of the sieve.
 void collectPrimes(const std::uint8_t* segment, std::size_t length, std::uint64_t firstIndex,
-                   std::vector<std::uint32_t>& primes) {
-  std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, segment + i, 8);
-    // One bit per unmarked byte, at the byte's lowest bit.
-    word = ~word & 0x0101010101010101u;
-    while (word != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(word)) / 8;
-      primes.push_back(static_cast<std::uint32_t>(2 * (firstIndex + at) + 1));
-      word &= word - 1;
-    }
+                   std::uint32_t* buffer, std::vector<std::uint32_t>& primes) {
+  std::size_t count = 0;
+  auto odd = static_cast<std::uint32_t>(2 * firstIndex + 1);
+  for (std::size_t i = 0; i < length; ++i, odd += 2) {
+    buffer[count] = odd;
+    count += segment[i] == 0;
   }
-  for (; i < length; ++i) {
-    if (!segment[i]) primes.push_back(static_cast<std::uint32_t>(2 * (firstIndex + i) + 1));
-  }
+  primes.insert(primes.end(), buffer, buffer + count);
 }
 
 }  // namespace
@@ -97,6 +89,7 @@ void generatePrimesUpTo(std::uint32_t limit, std::vector<std::uint32_t>& primes)
   const std::uint64_t lastIndex = (limit - 1) / 2;  // of the largest odd number up to limit
   const std::uint64_t firstIndex = kPresieved.back() / 2 + 1;  // 15, the first one unlisted
   std::vector<std::uint8_t> composite(kSegmentOdds);
+  std::vector<std::uint32_t> buffer(kSegmentOdds);
   for (std::uint64_t low = firstIndex; low <= lastIndex; low += kSegmentOdds) {
     const std::uint64_t high = std::min(low + kSegmentOdds, lastIndex + 1);
     std::uint8_t* const segment = composite.data();
@@ -107,7 +100,7 @@ void generatePrimesUpTo(std::uint32_t limit, std::vector<std::uint32_t>& primes)
       for (; index < high; index += p) segment[index - low] = 1;
       next[i] = index;
     }
-    collectPrimes(segment, static_cast<std::size_t>(high - low), low, primes);
+    collectPrimes(segment, static_cast<std::size_t>(high - low), low, buffer.data(), primes);
   }
 }
 
