@@ -64,7 +64,8 @@ unsigned char cp1251Byte(char32_t codePoint) {
   return 0;
 }
 
-OutputEncoder::OutputEncoder(OutputEncoding encoding) : encoding_(encoding) {}
+OutputEncoder::OutputEncoder(OutputEncoding encoding)
+    : encoding_(encoding), console_(encoding == OutputEncoding::Cp1251 ? 1251 : 65001) {}
 
 void OutputEncoder::append(std::string_view utf8, std::string& out) {
   if (encoding_ == OutputEncoding::Utf8) {

@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "console_code_page.hpp"
+
 namespace cli {
 
 enum class OutputEncoding { Utf8, Cp1251 };
 
+// While an encoder lives, a Windows console on standard output shows its encoding.
 class OutputEncoder {
  public:
   explicit OutputEncoder(OutputEncoding encoding);
@@ -21,6 +24,7 @@ class OutputEncoder {
 
  private:
   OutputEncoding encoding_;
+  ConsoleCodePage console_;
 };
 
 // The code page 1251 byte for a Unicode code point, or 0 when the code page lacks it.
