@@ -10,6 +10,7 @@
 #include "numbers/factorization.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "numbers/prime_test.hpp"
+#include "platform/per_thread.hpp"
 #include "sieve/progression_sieve.hpp"
 
 namespace series {
@@ -77,8 +78,7 @@ struct SieveReach {
 
 template <typename Cells>
 ProgressionSieve<Cells>& threadSieve() {
-  thread_local ProgressionSieve<Cells> sieve;
-  return sieve;
+  return perThread<ProgressionSieve<Cells>>();
 }
 
 // Sieves first + i·step, i < count, with the thread's sieve of Cells and hands every segment
