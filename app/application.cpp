@@ -1,6 +1,7 @@
 #include "application.hpp"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,11 @@ int runApplication(QApplication& application) {
   TForm1 form;
   QApplication::setWindowIcon(form.windowIcon());
   form.show();
+  // PRIMECHECK_CLOSE_AFTER_MS: the window closes itself that many milliseconds after it shows,
+  // as if its frame's close button were pressed; smoke tests of an installed program use it.
+  bool closeAfterSet = false;
+  const int closeAfter = qEnvironmentVariableIntValue("PRIMECHECK_CLOSE_AFTER_MS", &closeAfterSet);
+  if (closeAfterSet && closeAfter >= 0) QTimer::singleShot(closeAfter, &form, &QWidget::close);
   application.exec();
 
   // Ended during a run (ВЫХОД or the frame's close button): the program ends at once, without

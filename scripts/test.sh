@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the release build (warnings as
-# errors), then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors); its Debian package, installed, checked and removed; the Windows command line,
+# cross-built and tested under wine against the release build; the tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer; the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -13,6 +15,12 @@ echo "== release build and tests"
 cmake --preset ci
 cmake --build --preset ci -j2
 ctest --preset ci
+
+echo "== Debian package: build, install, check, remove"
+./scripts/package-check.sh build/ci
+
+echo "== Windows command line: mingw-w64 cross-build, tests under wine, same protocols"
+./scripts/windows-check.sh build/ci
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

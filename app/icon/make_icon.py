@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the window's icon: 32 x 32 pixels, 16 colours, a 4-bit indexed PNG.
+"""Draws the window's icon: 32 x 32 pixels, 16 colours, a 4-bit indexed PNG, and the same
+picture as an SVG for desktops that show icons larger (a file name ending in .svg).
 
 A 4 x 4 sieve of the numbers 1 to 16 on a rounded dark-blue tile: the primes light up in gold.
 Only the standard library is used, so the picture is reproducible anywhere:
     python3 app/icon/make_icon.py app/icon/primecheck.png
+    python3 app/icon/make_icon.py app/icon/primecheck.svg
 """
 import struct
 import sys
@@ -75,6 +77,38 @@ def png(pixels):
             chunk(b"IEND", b""))
 
 
+def svg():
+    """The tile and cells of draw() as shapes on the same 32-unit grid, so they scale cleanly."""
+    def colour(index):
+        return "#%02x%02x%02x" % PALETTE[index]
+
+    shapes = [
+        '<rect x="0.5" y="0.5" width="31" height="31" rx="4" fill="%s" stroke="%s"/>'
+        % (colour(2), colour(1)),
+        '<path d="M1 16 V5 a4 4 0 0 1 4 -4 H27 a4 4 0 0 1 4 4 V16 Z" fill="%s"/>' % colour(3),
+    ]
+    for number in range(1, 17):
+        row, column = divmod(number - 1, 4)
+        left = MARGIN + column * (CELL + GAP)
+        top = MARGIN + row * (CELL + GAP)
+        if number in PRIMES:
+            fill, edge = 6, 7
+        elif number == 1:
+            fill, edge = 8, 8
+        else:
+            fill, edge = 4, 5
+        shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                      % (left, top, CELL, CELL, colour(edge)))
+        shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                      % (left + 1, top + 1, CELL - 1, CELL - 1, colour(fill)))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+            'viewBox="0 0 %d %d">\n  %s\n</svg>\n' % (SIZE, SIZE, "\n  ".join(shapes)))
+
+
 if __name__ == "__main__":
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(draw()))
+    if sys.argv[1].endswith(".svg"):
+        with open(sys.argv[1], "w", encoding="ascii") as out:
+            out.write(svg())
+    else:
+        with open(sys.argv[1], "wb") as out:
+            out.write(png(draw()))

@@ -107,6 +107,7 @@ class ProgramExitTest : public QObject {
   void endsWithExitCodeZero_data();
   void endsWithExitCodeZero();
   void programStartsAndKeepsRunning();
+  void programClosesItselfWhenAsked();
 };
 
 void ProgramExitTest::endsWithExitCodeZero_data() {
@@ -140,6 +141,21 @@ void ProgramExitTest::programStartsAndKeepsRunning() {
   QVERIFY2(!program.waitForFinished(1500), "the program ended by itself");
   program.kill();
   program.waitForFinished();
+}
+
+// The smoke-test hook: the program shows its window, then closes it and ends with 0 on its own.
+void ProgramExitTest::programClosesItselfWhenAsked() {
+  QProcess program;
+  program.setProgram(QStringLiteral(PRIMECHECK_PROGRAM));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PRIMECHECK_CLOSE_AFTER_MS"), QStringLiteral("300"));
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start();
+  QVERIFY(program.waitForStarted());
+  QVERIFY2(program.waitForFinished(30000), "the program did not end");
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,11 @@
 // End-to-end runs of primecheck-cli: whole outputs, exit statuses and encodings.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,19 +28,55 @@ std::string slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
+#ifdef _WIN32
+// The same command for cmd.exe: the environment through set, double quotes for the POSIX
+// shell's single ones, NUL for /dev/null, and the whole line quoted once more for cmd /c.
+std::string shellCommand(const std::string& program, std::string arguments,
+                         const std::string& environment, const std::filesystem::path& dir) {
+  for (char& c : arguments) c = c == '\'' ? '"' : c;
+  std::string command;
+  std::istringstream assignments(environment);
+  for (std::string assignment; assignments >> assignment;)
+    command += "set \"" + assignment + "\"&& ";
+  command += "\"" + program + "\" " + arguments + " >\"" + (dir / "out").string() + "\" 2>\"" +
+             (dir / "err").string() + "\" <NUL";
+  return "\"" + command + "\"";
+}
+
+int exitStatus(int raw) { return raw; }
+
+// Standard output and error are text streams on Windows: each line ends in CR LF.
+std::string withoutCarriageReturns(std::string text) {
+  std::string::size_type at = 0;
+  while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1), ++at;
+  return text;
+}
+
+int processId() { return ::_getpid(); }
+#else
+std::string shellCommand(const std::string& program, const std::string& arguments,
+                         const std::string& environment, const std::filesystem::path& dir) {
+  return "env " + environment + " '" + program + "' " + arguments + " >'" + (dir / "out").string() +
+         "' 2>'" + (dir / "err").string() + "' </dev/null";
+}
+
+int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+std::string withoutCarriageReturns(std::string text) { return text; }
+
+int processId() { return ::getpid(); }
+#endif
+
 // Runs the command line with the given arguments (already shell-quoted) and environment.
 Result runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("primecheck-cli-test-" + std::to_string(::getpid()));
+                   ("primecheck-cli-test-" + std::to_string(processId()));
   std::filesystem::create_directories(dir);
-  const std::string command = "env " + environment + " '" + PRIMECHECK_CLI + "' " + arguments +
-                              " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() +
-                              "' </dev/null";
+  const std::string command = shellCommand(PRIMECHECK_CLI, arguments, environment, dir);
   Result result;
-  const int raw = std::system(command.c_str());
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = slurp(dir / "out");
-  result.err = slurp(dir / "err");
+  result.status = exitStatus(std::system(command.c_str()));
+  result.out = withoutCarriageReturns(slurp(dir / "out"));
+  result.err = withoutCarriageReturns(slurp(dir / "err"));
   std::filesystem::remove_all(dir);
   return result;
 }

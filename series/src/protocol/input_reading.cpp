@@ -1,10 +1,13 @@
 // Input reading. The digits of whole part and fraction are built into one whole number in
 // Extended (exact up to 19 digits), then scaled by one exact power of ten up to 10^27, so such
-// texts are correctly rounded. Larger scales use powl, in steps that cannot overflow early.
+// texts are correctly rounded. Larger scales are correctly rounded powers from strtold, in steps
+// that cannot overflow early.
 #include "protocol/input_reading.hpp"
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "series/errors.hpp"
 #include "series/shown_text.hpp"
@@ -29,8 +32,13 @@ constexpr int kScaleStep = 4000;  // 10^4000 is finite in Extended
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// 10^k rounded correctly. Beyond the exact table, strtold rounds correctly with glibc and with
+// mingw-w64 alike, where powl on mingw-w64 can miss by a unit in the last place.
 Extended powerOfTen(int k) {
-  return k <= kLargestExactPower ? kExactPowersOfTen[k] : std::pow(Extended{10}, Extended(k));
+  if (k <= kLargestExactPower) return kExactPowersOfTen[k];
+  char text[16];
+  std::snprintf(text, sizeof text, "1e%d", k);
+  return std::strtold(text, nullptr);
 }
 
 // value · 10^k for a whole, nonzero value.

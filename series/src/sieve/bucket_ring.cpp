@@ -1,6 +1,5 @@
 #include "sieve/bucket_ring.hpp"
 
-#include <cstdlib>
 #include <new>
 
 namespace series {
@@ -12,7 +11,10 @@ constexpr std::size_t kArenaChunks = 64;
 constexpr std::size_t kArenaBytes = kArenaChunks * BucketRing::kChunkBytes;
 }  // namespace
 
-void BucketRing::FreeArena::operator()(Chunk* arena) const { std::free(arena); }
+// Aligned operator new rather than std::aligned_alloc, which the Windows C library lacks.
+void BucketRing::FreeArena::operator()(Chunk* arena) const {
+  ::operator delete (arena, std::align_val_t{kChunkBytes});
+}
 
 void BucketRing::reset(std::size_t slots) {
   for (BucketEntry*& cursor : cursors_) {
@@ -25,8 +27,7 @@ void BucketRing::reset(std::size_t slots) {
 
 BucketEntry* BucketRing::startChunk(BucketEntry* fullCursor) {
   if (free_ == nullptr) {
-    void* memory = std::aligned_alloc(kChunkBytes, kArenaBytes);
-    if (memory == nullptr) throw std::bad_alloc();
+    void* memory = ::operator new (kArenaBytes, std::align_val_t{kChunkBytes});
     auto* arena = static_cast<Chunk*>(memory);
     arenas_.emplace_back(arena);
     for (std::size_t i = 0; i < kArenaChunks; ++i) release(arena + i);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <mutex>
+
+#if PRIMECHECK_HAVE_PRIMESIEVE
 #include <primesieve.hpp>
+#else
+#include "sieve/eratosthenes.hpp"
+#endif
 
 namespace series {
 
@@ -18,7 +23,11 @@ std::shared_ptr<const SievingPrimeTable> sievingPrimesUpTo(std::uint32_t limit) 
   const std::uint64_t withHeadroom = std::uint64_t{limit} + limit / 8;
   table->limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(
       std::max<std::uint64_t>({withHeadroom, grown, 1u << 16}), 0xFFFFFFFFu));
+#if PRIMECHECK_HAVE_PRIMESIEVE
   primesieve::generate_primes(table->limit, &table->primes);
+#else
+  generatePrimesUpTo(table->limit, table->primes);
+#endif
   shared = std::move(table);
   return shared;
 }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build folder (default build/ci, already built),
+# installs it with apt, checks what a desktop user gets, removes it and checks that no file of
+# it is left. Needs root (or sudo): it installs into the running system.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/ci}
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+rm -f "$build"/primecheck_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/primecheck_*_amd64.deb)
+echo "package: $deb, $(stat -c %s "$deb") bytes"
+dpkg-deb -f "$deb" Depends Installed-Size
+# The dependencies come from the programs' libraries (dpkg-shlibdeps), Qt's among them.
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>=' || fail "no computed dependencies"
+
+# A copy left by an earlier, interrupted check would hide files the package fails to remove.
+if dpkg-query -W primecheck >/dev/null 2>&1; then "${sudo_cmd[@]}" apt-get purge -y -qq primecheck; fi
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
+mapfile -t files < <(dpkg-query -L primecheck)
+
+# The command line's default run: X from 1 to 100, A = 1, the summary only.
+expected=$' ----------------------------------------------- \n Протокол работы программы \n\n'
+expected+=$'Похожих на простые числа из выборки - 45\nЧисел, не прошедших проверку - 55\n'
+expected+=$'Исключений - 55 % '
+[[ "$(LC_ALL=C /usr/bin/primecheck-cli)" == "$expected" ]] ||
+  fail "/usr/bin/primecheck-cli does not write the default protocol"
+
+# The window starts offscreen, closes itself after a second and ends with 0.
+status=0
+QT_QPA_PLATFORM=offscreen PRIMECHECK_CLOSE_AFTER_MS=1000 timeout 60 /usr/bin/primecheck ||
+  status=$?
+((status == 0)) || fail "/usr/bin/primecheck ended with status $status"
+
+desktop-file-validate /usr/share/applications/primecheck.desktop
+metainfo=$(printf '%s\n' "${files[@]}" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$') ||
+  fail "no AppStream metainfo"
+appstreamcli validate --no-net "$metainfo"
+[[ -f /usr/share/icons/hicolor/32x32/apps/primecheck.png ]] || fail "no 32x32 icon"
+[[ -f /usr/share/icons/hicolor/scalable/apps/primecheck.svg ]] || fail "no scalable icon"
+page=$(MANPAGER=cat MANWIDTH=80 man primecheck-cli 2>&1) || fail "man primecheck-cli: $page"
+for option in --start --end --residue --factors --detailed --series-only --decimal-separator \
+  --encoding; do
+  grep -q -- "$option" <<<"$page" || fail "the man page lacks $option"
+done
+grep -q "EXIT STATUS" <<<"$page" || fail "the man page lacks its exit status section"
+
+"${sudo_cmd[@]}" apt-get purge -y -qq primecheck >/dev/null
+dpkg-query -W primecheck >/dev/null 2>&1 && fail "still installed after purge"
+for path in "${files[@]}"; do
+  [[ -e "$path" ]] || continue
+  # Directories may stay when another package shares them; nothing else may.
+  [[ -d "$path" ]] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  fail "left behind after removal: $path"
+done
+echo "package check passed: installed, checked and removed without a trace"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Windows command line: cross-builds the engine, primecheck-cli.exe and their tests with
+# mingw-w64 (preset windows), runs the tests under wine, and checks that primecheck-cli.exe
+# writes the same protocol as the Linux build in build/ci (already built), byte for byte once
+# its CR LF line ends are taken for LF. Prints the times of two larger runs on both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+linux=${1:-build/ci}/cli/primecheck-cli
+windows=build/windows/cli/primecheck-cli.exe
+export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C
+
+fail() {
+  echo "windows check: $*" >&2
+  exit 1
+}
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j2
+if [[ ! -d "$WINEPREFIX" ]]; then wineboot --init >/dev/null 2>&1 || true; fi
+ctest --preset windows
+
+# One file without DLLs to carry: it may import only what every Windows has.
+imports=$(x86_64-w64-mingw32-objdump -p "$windows" | sed -n 's/^\s*DLL Name: //p' |
+  tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+[[ "$imports" == "kernel32.dll msvcrt.dll " ]] || fail "primecheck-cli.exe imports $imports"
+echo "primecheck-cli.exe: $(stat -c %s "$windows") bytes, imports $imports"
+
+work=build/windows/compare
+mkdir -p "$work"
+# Every mode: series only, plain summary and detailed, factor mode, code page 1251, a comma,
+# runs near 2^64 and from 10^13 (sieved blocks), and runs that end with an error.
+runs=(
+  "--start 1 --end 3 --residue 5 --series-only"
+  "--start -1000 --end 1000 --residue 13 --series-only --encoding cp1251"
+  ""
+  "--start 0 --end 10 --detailed"
+  "--start 1 --end 100000 --residue 11"
+  "--start 1 --end 2000 --residue 7 --factors --detailed"
+  "--start 1000000000000000 --end 1000000000002000 --residue 17 --factors --detailed"
+  "--start 1e13 --end 10000000200000 --residue 1 --detailed --decimal-separator ,"
+  "--start 1024819115206080000 --end 1024819115206086000 --residue 1 --detailed"
+  "--start 0 --end 300 --residue 5 --factors --detailed --encoding cp1251"
+  "--start 10 --end 20000 --detailed --encoding cp1251 --decimal-separator ,"
+  "--start 1024819115206086200 --end 1024819115206086201 --residue 5 --detailed"
+  "--start abc"
+)
+for arguments in "${runs[@]}"; do
+  read -ra argv <<<"$arguments"
+  linuxStatus=0 windowsStatus=0
+  "$linux" "${argv[@]}" >"$work/linux.out" 2>"$work/linux.err" || linuxStatus=$?
+  wine "$windows" "${argv[@]}" >"$work/windows.out" 2>"$work/windows.err" </dev/null ||
+    windowsStatus=$?
+  ((linuxStatus == windowsStatus)) ||
+    fail "'$arguments': exit status $windowsStatus on Windows, $linuxStatus on Linux"
+  for stream in out err; do
+    sed 's/$/\r/' "$work/linux.$stream" >"$work/expected.$stream"
+    cmp -s "$work/expected.$stream" "$work/windows.$stream" ||
+      fail "'$arguments': standard $stream differs from the Linux build's (CR LF lines)"
+  done
+  echo "same protocol: primecheck-cli ${arguments:-(no options)} ($(wc -l <"$work/linux.out") lines)"
+done
+
+# The same larger runs on both, median of three; the start of wine itself for comparison.
+median() {
+  local times=()
+  for _ in 1 2 3; do
+    local start=$(date +%s%N)
+    "$@" >"$work/timed.out" </dev/null
+    times+=($((($(date +%s%N) - start) / 1000000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
+}
+timedRuns=(
+  "--start 1e13 --end 10000010000000"
+  "--start 50000000000000000 --end 50000000000100000 --factors --detailed"
+)
+for arguments in "${timedRuns[@]}"; do
+  read -ra argv <<<"$arguments"
+  linuxTime=$(median "$linux" "${argv[@]}")
+  cp "$work/timed.out" "$work/linux.out"
+  windowsTime=$(median wine "$windows" "${argv[@]}")
+  sed 's/$/\r/' "$work/linux.out" | cmp -s - "$work/timed.out" || fail "'$arguments' differs"
+  echo "primecheck-cli $arguments: Linux $linuxTime ms, Windows build under wine $windowsTime ms"
+done
+echo "wine starting primecheck-cli.exe --version: $(median wine "$windows" --version) ms"
