@@ -1,9 +1,13 @@
 // LocaleCharset: the character set of the locale's LC_CTYPE (nl_langinfo(CODESET)), in which
 // the texts typed on the command line arrive and messages on standard error are written. The
 // program works in UTF-8 in between; under a UTF-8 locale both conversions leave text as it is.
+// On Windows (locale_charset_windows.cpp) the arguments come in the ANSI code page, and messages
+// go out in the console's output code page, or the ANSI one when standard error is no console.
 #pragma once
 
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -24,9 +28,11 @@ class LocaleCharset {
   std::string toUtf8(std::string_view text) const;
 
  private:
+#ifndef _WIN32
   iconv_t fromUtf8_ = reinterpret_cast<iconv_t>(-1);
   iconv_t toUtf8_ = reinterpret_cast<iconv_t>(-1);
   bool utf8_ = true;
+#endif
 };
 
 }  // namespace cli

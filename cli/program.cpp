@@ -1,7 +1,5 @@
 #include "program.hpp"
 
-#include <unistd.h>
-
 #include <exception>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "series/error_box_text.hpp"
 #include "series/errors.hpp"
 #include "stop_signals.hpp"
+#include "terminal.hpp"
 #include "write_all.hpp"
 
 namespace cli {
@@ -65,9 +64,9 @@ class SignalObserver : public series::RunObserver {
 bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
   if (options.progress != ProgressDisplay::Automatic)
     return options.progress == ProgressDisplay::On;
-  if (::isatty(streams.err) != 1) return false;
+  if (!isTerminal(streams.err)) return false;
   const bool linesStream = options.inputs.detailedReport || options.inputs.seriesOnly;
-  return !(linesStream && ::isatty(streams.out) == 1);
+  return !(linesStream && isTerminal(streams.out));
 }
 
 int performRun(const CliOptions& options, const ProgramStreams& streams,
@@ -79,7 +78,7 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
     messages.tell(std::string(kProgram) + error.what());
     return 1;
   }
-  ProtocolSink sink(streams.out, *encoder, ::isatty(streams.out) == 1);
+  ProtocolSink sink(streams.out, *encoder, isTerminal(streams.out));
   const StopSignals signals;
   std::optional<ProgressLine> progressLine;
   if (showsProgress(options, streams)) {

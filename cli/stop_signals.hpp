@@ -1,6 +1,7 @@
 // SIGINT and SIGTERM while a run lasts: the handler only records the signal, and the run, which
 // asks between two numbers, stops as the window's stop button stops it. The first signal puts
-// the default action back, so a second one ends the process at once.
+// the default action back, so a second one ends the process at once. On Windows Ctrl-Break
+// stops the run too.
 #pragma once
 
 #include <csignal>
@@ -18,8 +19,13 @@ class StopSignals {
   static int received();
 
  private:
+#ifdef _WIN32
+  using Handler = void (*)(int);
+  Handler previous_[3] = {};  // SIGINT, SIGBREAK, SIGTERM (stop_signals_windows.cpp)
+#else
   struct sigaction previousInterrupt_ {};
   struct sigaction previousTerminate_ {};
+#endif
 };
 
 }  // namespace cli

@@ -48,10 +48,11 @@ appstreamcli validate --no-net "$metainfo"
 [[ -f /usr/share/icons/hicolor/scalable/apps/primecheck.svg ]] || fail "no scalable icon"
 page=$(MANPAGER=cat MANWIDTH=80 man primecheck-cli 2>&1) || fail "man primecheck-cli: $page"
 for option in --start --end --residue --factors --detailed --series-only --decimal-separator \
-  --encoding; do
+  --encoding --progress --no-progress; do
   grep -q -- "$option" <<<"$page" || fail "the man page lacks $option"
 done
 grep -q "EXIT STATUS" <<<"$page" || fail "the man page lacks its exit status section"
+grep -q "SIGTERM" <<<"$page" || fail "the man page lacks the exit status of a stopped run"
 
 "${sudo_cmd[@]}" apt-get purge -y -qq primecheck >/dev/null
 dpkg-query -W primecheck >/dev/null 2>&1 && fail "still installed after purge"

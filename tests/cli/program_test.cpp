@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <stdexcept>
 #include <string>

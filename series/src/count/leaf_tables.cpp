@@ -1,9 +1,10 @@
-// Builds the leaf tables: primes up to y by libprimesieve, μ·lpf by sieving each prime's
+// Builds the leaf tables: primes up to y (appendPrimesUpTo), μ·lpf by sieving each prime's
 // multiples coprime to 6 (largest prime first so the least factor is written last).
 #include "count/leaf_tables.hpp"
 
 #include <cstdlib>
-#include <primesieve.hpp>
+
+#include "sieve/prime_iterator.hpp"
 
 namespace series::count {
 
@@ -26,7 +27,7 @@ LeafTables buildLeafTables(std::uint64_t y) {
   LeafTables t;
   t.y = y;
   t.primes.push_back(0);
-  primesieve::generate_primes(y, &t.primes);
+  appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
   t.pi = ClassPiTable(y, t.primes);
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <primesieve.hpp>
 #include <thread>
 
 #include "count/count_parts.hpp"
+#include "sieve/prime_iterator.hpp"
 
 namespace series {
 namespace {
@@ -19,8 +19,8 @@ constexpr std::uint64_t kDirectBelow = 1000;
 
 ResidueCounts countDirectly(std::uint64_t x) {
   ResidueCounts counts{};
-  primesieve::iterator it;
-  for (std::uint64_t p = it.next_prime(); p <= x; p = it.next_prime())
+  PrimeIterator it(0, x);
+  for (std::uint64_t p = it.nextPrime(); p <= x; p = it.nextPrime())
     if (const int cls = count::classOf(p); cls >= 0) ++counts[cls];
   return counts;
 }

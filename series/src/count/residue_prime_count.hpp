@@ -15,7 +15,7 @@
 // from the recurrence φ(v, b; c) = φ(v, b − 1; c) − φ(v/p_b, b − 1; c/p_b). φ(·, k) with k = 6
 // (primes up to 13) comes from a wheel table; the special leaves S2 from a segmented sieve of
 // [1, x/y) kept as six bit arrays, one per class, or, for prime m and small x/(m·p_b), from a
-// table of π(v; c) up to y. P2 counts primes per class up to x/y with libprimesieve.
+// table of π(v; c) up to y. P2 counts primes per class up to x/y with the prime iterator.
 #pragma once
 
 #include <array>

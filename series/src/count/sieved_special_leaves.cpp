@@ -14,6 +14,7 @@
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "platform/per_thread.hpp"
 
 namespace series::count {
 
@@ -109,7 +110,7 @@ class SievedLeaves {
     if (lastB < kFirstSieved) return true;
     r.signs.assign(lastB + 1, {});
     r.counts.assign(lastB + 1, {});
-    thread_local std::unique_ptr<ClassSieve> sieve;
+    std::unique_ptr<ClassSieve>& sieve = perThread<std::unique_ptr<ClassSieve>>();
     if (!sieve || sieve->high() - sieve->low() != segment_)
       sieve = std::make_unique<ClassSieve>(bits_);
     const std::uint64_t y = t_.y;

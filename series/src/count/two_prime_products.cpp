@@ -1,12 +1,12 @@
 // P2 per class: Σ over primes y < p ≤ √x of the primes q in [p, x/p] by class, so P2(c) adds
 // π(x/p; e) − π(p − 1; e) for c = p·e. Chunks of p in descending order cover ascending ranges
-// of x/p; each counts its primes q and p per class with libprimesieve relative to its own
+// of x/p; each counts its primes q and p per class with the prime iterator relative to its own
 // start, and the chunks' starting counts are added at the end.
 #include <algorithm>
 #include <cmath>
-#include <primesieve.hpp>
 
 #include "count/count_parts.hpp"
+#include "sieve/prime_iterator.hpp"
 
 namespace series::count {
 
@@ -26,15 +26,15 @@ struct Chunk {
 };
 
 void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
-  primesieve::iterator qs(chunk.qStart + 1, chunk.qEnd);
-  std::uint64_t q = qs.next_prime();
+  PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
+  std::uint64_t q = qs.nextPrime();
   std::array<std::uint64_t, 6> qCount{}, pCount{};
   if (chunk.pHigh > chunk.pLow) {
-    primesieve::iterator ps(chunk.pHigh, chunk.pLow);
-    for (std::uint64_t p = ps.prev_prime(); p > chunk.pLow; p = ps.prev_prime()) {
+    PrimeIterator ps(chunk.pHigh, chunk.pLow);
+    for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
       if (runner.stopped()) return;
       const std::uint64_t v = x / p;
-      for (; q <= v; q = qs.next_prime()) {
+      for (; q <= v; q = qs.nextPrime()) {
         const int cls = classOf(q);
         if (cls >= 0) ++qCount[cls];
       }
@@ -46,7 +46,7 @@ void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
       }
     }
   }
-  for (; q <= chunk.qEnd; q = qs.next_prime()) {
+  for (; q <= chunk.qEnd; q = qs.nextPrime()) {
     const int cls = classOf(q);
     if (cls >= 0) ++qCount[cls];
   }

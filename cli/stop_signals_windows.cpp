@@ -1,0 +1,35 @@
+// StopSignals on Windows: the C runtime's signal(), which calls the handler for Ctrl-C (SIGINT)
+// and Ctrl-Break (SIGBREAK) on a thread of its own, and puts the default action back first.
+#include <csignal>
+
+#include "stop_signals.hpp"
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t receivedSignal = 0;
+
+extern "C" void recordSignal(int signal) { receivedSignal = signal; }
+
+constexpr int kStopSignals[] = {SIGINT, SIGBREAK, SIGTERM};
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  receivedSignal = 0;
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    previous_[i] = std::signal(kStopSignals[i], recordSignal);
+    // A signal the caller ignores stays ignored.
+    if (previous_[i] == SIG_IGN) std::signal(kStopSignals[i], SIG_IGN);
+  }
+}
+
+StopSignals::~StopSignals() {
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    if (previous_[i] != SIG_ERR) std::signal(kStopSignals[i], previous_[i]);
+  }
+}
+
+int StopSignals::received() { return receivedSignal; }
+
+}  // namespace cli
