@@ -1,6 +1,7 @@
 // StopSignals on Windows: the C runtime's signal(), which calls the handler for Ctrl-C (SIGINT)
 // and Ctrl-Break (SIGBREAK) on a thread of its own, and puts the default action back first.
 #include <csignal>
+#include <iterator>
 
 #include "stop_signals.hpp"
 

@@ -29,7 +29,9 @@ echo "primecheck-cli.exe: $(stat -c %s "$windows") bytes, imports $imports"
 work=build/windows/compare
 mkdir -p "$work"
 # Every mode: series only, plain summary and detailed, factor mode, code page 1251, a comma,
-# runs near 2^64 and from 10^13 (sieved blocks), and runs that end with an error.
+# runs near 2^64 and from 10^13 (sieved blocks), runs that end with an error, and long count-only
+# runs whose summaries come from prime counts (there with the engine's own prime iterator,
+# libprimesieve's on Linux; Q up to 1.8·10^14 takes primes beyond 2^32).
 runs=(
   "--start 1 --end 3 --residue 5 --series-only"
   "--start -1000 --end 1000 --residue 13 --series-only --encoding cp1251"
@@ -44,6 +46,8 @@ runs=(
   "--start 10 --end 20000 --detailed --encoding cp1251 --decimal-separator ,"
   "--start 1024819115206086200 --end 1024819115206086201 --residue 5 --detailed"
   "--start abc"
+  "--start 1e9 --end 1.1e9 --residue 17 --factors"
+  "--start 0 --end 1e13 --residue 7"
 )
 for arguments in "${runs[@]}"; do
   read -ra argv <<<"$arguments"

@@ -111,12 +111,15 @@ TEST(Cli, ModesAndOptions) {
 TEST(Cli, DecimalSeparatorDefaultsToTheLocale) {
   EXPECT_NE(runCli("--start 0 --end 10", "LC_ALL=C").out.find("27.2727272727273"),
             std::string::npos);
-  // A locale with a decimal comma (scripts/install-deps.sh generates it).
+#ifndef _WIN32
+  // A locale with a decimal comma (scripts/install-deps.sh generates it). On Windows the locale
+  // is the user's regional setting, which no environment variable of a child changes.
   const Result russian = runCli("--start 0 --end 10", "LC_ALL=ru_RU.UTF-8");
   EXPECT_NE(russian.out.find("Исключений - 27,2727272727273 % \n"), std::string::npos)
       << russian.out << russian.err << "(is the locale ru_RU.UTF-8 missing?)";
   EXPECT_EQ(runCli("--start 0,5 --end 2 --series-only", "LC_ALL=ru_RU.UTF-8").out,
             kHeader + "Число - 10\nЧисло - 28\nЧисло - 46\n");
+#endif
 }
 
 TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
