@@ -2,9 +2,11 @@
 // characters that must not garble the protocol or the terminal, errors that say what is wrong.
 // One table; then the runs that need a signal or a terminal.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -306,14 +308,34 @@ std::vector<Case> cases() {
   return table;
 }
 
+#ifdef _WIN32
+// What a Windows run can be given: no /dev/full, no locale from LC_ALL, and arguments that reach
+// the program in the ANSI code page, so only ASCII ones keep their bytes.
+bool runsOnWindows(const Case& c) {
+  if (c.output == Output::Full || c.locale != "C") return false;
+  for (const std::string& argument : c.arguments) {
+    for (const char byte : argument) {
+      if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    }
+  }
+  return true;
+}
+#endif
+
 TEST(CliEndToEnd, Table) {
   for (const Case& c : cases()) {
+#ifdef _WIN32
+    if (!runsOnWindows(c)) continue;
+#endif
     const Result r = runCli(c.arguments, {"LC_ALL=" + c.locale}, c.output);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
   }
 }
+
+#ifndef _WIN32
+// Signals and a pseudo-terminal are POSIX's; a Windows child meets neither.
 
 // Polls until done() holds, for at most a minute (the run it waits for lasts days).
 template <typename Done>
@@ -411,6 +433,8 @@ TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {
   EXPECT_NE(seen.find("Расчет остановлен: обработано чисел - "), std::string::npos) << seen;
   EXPECT_NE(seen.find(" из 1000000000000000001"), std::string::npos) << seen;
 }
+
+#endif
 
 }  // namespace
 }  // namespace cli_test

@@ -1,6 +1,8 @@
 // Runs primecheck-cli as a child process: exact arguments (any bytes), a chosen locale, standard
 // output to a file, to /dev/full or closed. The child may write at most kFileSizeLimit bytes,
-// so a run that does not stop fails instead of filling the disk.
+// so a run that does not stop fails instead of filling the disk. On Windows
+// (cli_process_windows.cpp) the child starts by CreateProcess with its standard handles on
+// files; there is no /dev/full nor a file size limit, and the CR LF line ends are read as LF.
 #pragma once
 
 #include <sys/types.h>
@@ -22,7 +24,11 @@ struct Result {
 
 // A child with the environment of this process less its locale variables, plus environment.
 struct Child {
+#ifdef _WIN32
+  void* process = nullptr;  // the process handle
+#else
   pid_t pid = -1;
+#endif
   std::string outPath;
   std::string errPath;
 };
