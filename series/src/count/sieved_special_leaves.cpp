@@ -123,6 +123,8 @@ class SievedLeaves {
       const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
       const std::uint64_t xHigh = x_ / high;
       for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
+        // The first segments near 2^64 take minutes: a stop must not wait for their end.
+        if (b % 64 == 0 && runner.stopped()) return false;
         const std::uint64_t pb = t_.primes[b];
         const int pbCls = classOf(pb);
         const std::uint64_t mHigh = std::min(y, xLow / pb);
