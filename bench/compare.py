@@ -15,8 +15,8 @@ Each figure is the median of several runs. The comparisons:
      `primecount 1e16` (all primes) on the same two threads;
   7. the same to 10^18, time and peak memory;
   8. the top: every Q of A = 1 below 2^64, time and peak memory, one run;
-  9. 10^10 numbers from X = 10^15, plain and factor mode, against the two prime counts of
-     primecount at the range's ends.
+  9. 10^10 numbers from X = 10^15, plain and factor mode, against the two prime counts at the
+     range's ends (bench/prime_count_driver, whole processes).
 Comparisons 6 to 9 take minutes; they run only when asked for (--only 6,7,8,9).
 
 Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...]
@@ -215,15 +215,20 @@ def main():
             table.append(("   peak memory (KiB)", peak_memory(command), None, ""))
 
     if 9 in only:
+        # The run against its own two prime counts at the range's ends, each a whole process of
+        # bench/prime_count_driver: what the run adds must stay small.
         first_x, count = 10**15, 10**10
         last_x = first_x + count - 1
         low, high = STEP * first_x + 1 - 1, STEP * last_x + 1
-        both_ends = median_of(runs, primecount(high))[0] + median_of(runs, primecount(low))[0]
-        for mode, flags in (("plain", []), ("factor", ["--factors"])):
-            ours, output = median_of(runs, cli_command(cli, first_x, last_x, 1, *flags))
-            row(table, f"9. count-only, 10^10 numbers from X = 10^15, {mode} mode "
-                       f"({prime_like_count(output)} pass), against π(Qe) + π(Qs − 1) of "
-                       "primecount", ours, both_ends, "≤ 1.5×")
+        driver = build / "bench" / "prime_count_driver"
+        if driver.exists():
+            both_ends = (median_of(runs, [driver, str(high), "2"])[0] +
+                         median_of(runs, [driver, str(low), "2"])[0])
+            for mode, flags in (("plain", []), ("factor", ["--factors"])):
+                ours, output = median_of(runs, cli_command(cli, first_x, last_x, 1, *flags))
+                row(table, f"9. count-only, 10^10 numbers from X = 10^15, {mode} mode "
+                           f"({prime_like_count(output)} pass), against its two prime counts",
+                    ours, both_ends, "≤ 1.5×")
 
     width = max(len(name) for name, *_ in table)
     print(f"{'comparison':<{width}}  {'ours':>12}  {'peer':>12}  {'ratio':>10}  goal")

@@ -64,6 +64,7 @@ class TForm1Test : public QObject {
   void errorEndsTheRunWithABox();
   void keysClickOnlyTheFocusedButton();
   void longRunLocksTheInputsAndStopsQuietly();
+  void longCountShowsItsProgressAndStops();
   void reportAreaLimitEndsTheRun_data();
   void reportAreaLimitEndsTheRun();
   void residueComesFromTheCheckedButton_data();
@@ -513,6 +514,25 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   QVERIFY(button("Button1")->isEnabled());
   QVERIFY(control<QLineEdit>(QStringLiteral("Edit2"))->isEnabled());
   QVERIFY(!memo()->isReadOnly());
+}
+
+// A summary-only run over every X up to 10^17 is counted at its ends, minutes of work: the bar
+// follows the count, and "Стоп" ends it with the stop line (no number is settled before the end).
+void TForm1Test::longCountShowsItsProgressAndStops() {
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1E17"));
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), 5000);
+  auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() > bar->minimum(), 20000);
+
+  QTest::mouseClick(button("StopButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+  const QStringList lines = memo()->toPlainText().split(u'\n');
+  QCOMPARE(lines.mid(0, 3), kHeader);
+  QCOMPARE(
+      lines.mid(3),
+      QStringList({QStringLiteral("Расчет остановлен: обработано чисел - 0 из 100000000000000000"),
+                   QString()}));
 }
 
 void TForm1Test::reportAreaLimitEndsTheRun_data() {

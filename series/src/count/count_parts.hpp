@@ -11,6 +11,9 @@
 
 namespace series::count {
 
+// y = α·x^(1/3) with x^(1/3) ≤ y ≤ √x (for x ≥ 1000).
+std::uint64_t chooseY(std::uint64_t x);
+
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
 std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
                                            TaskRunner& runner);

@@ -87,10 +87,12 @@ class SievedLeaves {
       weights[i] = taskWeight(perTask * (6.0 * bits_ * (1 + invPrimes_[lastB]) + 30.0 * lastB));
     }
     const bool finished = runner.run(weights, [&](std::size_t task) {
-      // A thread running far ahead of the merge would hold many results: wait for it.
+      // A thread running far ahead of the merge (while another works on the heavy first
+      // segments) holds results waiting for it: up to a memory budget, then it waits.
       {
         std::unique_lock lock(mutex_);
-        while (task > nextMerge_ + 2 * runner.threads() && !runner.stopped())
+        while (task > nextMerge_ + 2 * runner.threads() && pendingBytes_ > kBacklogBytes &&
+               !runner.stopped())
           merged_.wait_for(lock, std::chrono::milliseconds(20));
       }
       TaskResult result;
@@ -122,6 +124,8 @@ class SievedLeaves {
       const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
       const std::uint64_t xHigh = x_ / high;
       for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
+        // The first segments near 2^64 take minutes: a stop must not wait for their end.
+        if (b % 64 == 0 && runner.stopped()) return false;
         const std::uint64_t pb = t_.primes[b];
         const int pbCls = classOf(pb);
         const std::uint64_t mHigh = std::min(y, xLow / pb);
@@ -167,12 +171,18 @@ class SievedLeaves {
     return true;
   }
 
+  static std::size_t bytesOf(const TaskResult& r) {
+    return r.signs.size() * sizeof(r.signs[0]) + r.counts.size() * sizeof(r.counts[0]);
+  }
+
   void merge(std::size_t task, TaskResult&& result) {
     std::lock_guard lock(mutex_);
+    pendingBytes_ += bytesOf(result);
     pending_.emplace(task, std::move(result));
     for (auto it = pending_.begin(); it != pending_.end() && it->first == nextMerge_;
          it = pending_.erase(it), ++nextMerge_) {
       const TaskResult& r = it->second;
+      pendingBytes_ -= bytesOf(r);
       for (int c = 0; c < kClassCount; ++c) total_[c] += r.leaves[c];
       for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
         for (int n = 0; n < kClassCount; ++n) {
@@ -200,6 +210,8 @@ class SievedLeaves {
   std::condition_variable merged_;
   std::map<std::size_t, TaskResult> pending_;
   std::size_t nextMerge_ = 0;
+  std::size_t pendingBytes_ = 0;
+  static constexpr std::size_t kBacklogBytes = std::size_t{24} << 20;
   std::vector<std::array<std::uint64_t, 6>> base_;  // [b][d]: φ(low, b − 1; d) of the next merge
   SignedCounts total_{};
 };

@@ -1,0 +1,64 @@
+// The terms of the per-class count one by one at any x < 2^64, each stopped after a time cap:
+//   prime_count_phases X [THREADS] [SECONDS_PER_TERM]
+// for tuning (time per term) and for running the code paths near 2^64 − 1 in a sanitizer build
+// without waiting for the whole count.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "count/count_parts.hpp"
+
+namespace {
+
+class Deadline : public series::CountObserver {
+ public:
+  explicit Deadline(double seconds) : seconds_(seconds) {}
+  void progress(double doneFraction) override { done = doneFraction; }
+  bool stopRequested() override { return elapsed() > seconds_; }
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  double done = 0;
+
+ private:
+  double seconds_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace series::count;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM]\n", argv[0]);
+    return 2;
+  }
+  const std::uint64_t x = std::strtoull(argv[1], nullptr, 10);
+  const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 2;
+  const double cap = argc > 3 ? std::atof(argv[3]) : 1e300;
+  if (x < 1000) return 2;
+  Deadline tables(1e300);
+  const LeafTables t = buildLeafTables(chooseY(x));
+  std::printf("y %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y), t.a,
+              tables.elapsed());
+  using Term = std::function<std::optional<SignedCounts>(TaskRunner&)>;
+  const std::pair<const char*, Term> terms[] = {
+      {"S1", [&](TaskRunner& r) { return ordinaryLeaves(x, t, r); }},
+      {"S2 table", [&](TaskRunner& r) { return tableSpecialLeaves(x, t, r); }},
+      {"S2 sieved", [&](TaskRunner& r) { return sievedSpecialLeaves(x, t, r); }},
+      {"P2", [&](TaskRunner& r) { return twoPrimeProducts(x, t, r); }},
+  };
+  for (const auto& [name, term] : terms) {
+    Deadline deadline(cap);
+    TaskRunner runner(threads, &deadline);
+    const auto result = term(runner);
+    if (result) {
+      std::printf("%-9s %.3f s\n", name, deadline.elapsed());
+    } else {
+      std::printf("%-9s stopped after %.3f s at %.4f\n", name, deadline.elapsed(), deadline.done);
+    }
+  }
+  return 0;
+}
