@@ -41,8 +41,8 @@ def rounded_tile(x, y):
     return 3 if y < SIZE // 2 else 2
 
 
-def draw():
-    pixels = [[rounded_tile(x, y) for x in range(SIZE)] for y in range(SIZE)]
+def cells():
+    """The 4×4 cells of the numbers 1 … 16: (left, top, fill, edge), primes picked out."""
     for number in range(1, 17):
         row, column = divmod(number - 1, 4)
         left = MARGIN + column * (CELL + GAP)
@@ -53,6 +53,12 @@ def draw():
             fill, edge = 8, 8
         else:
             fill, edge = 4, 5
+        yield left, top, fill, edge
+
+
+def draw():
+    pixels = [[rounded_tile(x, y) for x in range(SIZE)] for y in range(SIZE)]
+    for left, top, fill, edge in cells():
         for dy in range(CELL):
             for dx in range(CELL):
                 on_edge = dy == 0 or dx == 0
@@ -87,16 +93,7 @@ def svg():
         % (colour(2), colour(1)),
         '<path d="M1 16 V5 a4 4 0 0 1 4 -4 H27 a4 4 0 0 1 4 4 V16 Z" fill="%s"/>' % colour(3),
     ]
-    for number in range(1, 17):
-        row, column = divmod(number - 1, 4)
-        left = MARGIN + column * (CELL + GAP)
-        top = MARGIN + row * (CELL + GAP)
-        if number in PRIMES:
-            fill, edge = 6, 7
-        elif number == 1:
-            fill, edge = 8, 8
-        else:
-            fill, edge = 4, 5
+    for left, top, fill, edge in cells():
         shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
                       % (left, top, CELL, CELL, colour(edge)))
         shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'

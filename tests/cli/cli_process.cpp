@@ -33,13 +33,6 @@ std::string temporaryPath(const char* what) {
 
 }  // namespace
 
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 Child startCli(const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, Output output) {
   Child child;

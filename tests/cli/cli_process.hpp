@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,12 @@ inline Result runCli(const std::vector<std::string>& arguments,
   return finish(startCli(arguments, environment, output));
 }
 
-std::string slurp(const std::string& path);
+// Everything in the file, as bytes.
+inline std::string slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 }  // namespace cli_test

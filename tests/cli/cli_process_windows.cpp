@@ -53,13 +53,6 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The environment is this process's: a Windows program takes its locale from the user's
 // settings, not from variables such as LC_ALL.
 Child startCli(const std::vector<std::string>& arguments, const std::vector<std::string>&,
