@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   using Term = std::function<std::optional<SignedCounts>(TaskRunner&)>;
   const std::pair<const char*, Term> terms[] = {
       {"S1", [&](TaskRunner& r) { return ordinaryLeaves(x, t, r); }},
-      {"S2 table", [&](TaskRunner& r) { return tableSpecialLeaves(x, t, r); }},
-      {"S2 sieved", [&](TaskRunner& r) { return sievedSpecialLeaves(x, t, r); }},
+      {"S2 table", [&](TaskRunner& r) { return easyLeaves(x, t, r); }},
+      {"S2 sieved", [&](TaskRunner& r) { return sievedLeaves(x, t, r); }},
       {"P2", [&](TaskRunner& r) { return twoPrimeProducts(x, t, r); }},
   };
   for (const auto& [name, term] : terms) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "locale_charset.hpp"
+#include "terminal.hpp"
 
 namespace cli {
 namespace {
@@ -34,11 +35,7 @@ std::string fromWide(UINT codePage, const std::wstring& wide) {
 }
 
 // The code page that standard error's reader sees: the console's, else the ANSI one.
-UINT messageCodePage() {
-  DWORD mode = 0;
-  if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) return GetConsoleOutputCP();
-  return GetACP();
-}
+UINT messageCodePage() { return isTerminal(2) ? GetConsoleOutputCP() : GetACP(); }
 
 }  // namespace
 

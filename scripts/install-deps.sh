@@ -33,8 +33,8 @@ fi
 # other than UTF-8. Generated only when missing.
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-for spec in ru_RU:UTF-8:ru_RU.utf8 ru_RU:CP1251:ru_RU.cp1251; do
-  IFS=: read -r source charmap name <<<"$spec"
+for wanted in ru_RU:UTF-8:ru_RU.utf8 ru_RU:CP1251:ru_RU.cp1251; do
+  IFS=: read -r source charmap name <<<"$wanted"
   if ! locale -a 2>/dev/null | grep -qx "$name"; then
     echo "Generating the locale $name"
     "${sudo_cmd[@]}" localedef -i "$source" -f "$charmap" "$name"

@@ -19,12 +19,12 @@ std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& ta
                                            TaskRunner& runner);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/y].
-std::optional<SignedCounts> sievedSpecialLeaves(std::uint64_t x, const LeafTables& tables,
-                                                TaskRunner& runner);
+std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
+                                         TaskRunner& runner);
 
 // The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
-std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables& tables,
-                                               TaskRunner& runner);
+std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& tables,
+                                       TaskRunner& runner);
 
 // The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
 std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb);
@@ -32,9 +32,6 @@ std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& tables,
                                              TaskRunner& runner);
-
-// ⌊√x⌋ for any x < 2^64.
-std::uint64_t floorSqrt(std::uint64_t x);
 
 // The weight of one task of the given numbers of elementary steps, for progress.
 inline double taskWeight(double steps) { return steps + 1000.0; }

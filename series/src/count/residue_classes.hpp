@@ -39,6 +39,7 @@ inline constexpr std::array<int, 6> kClassInverse = [] {
   return t;
 }();
 
+// Per-class sums of signed leaves, which can exceed 2^63.
 using SignedCounts = std::array<__int128, 6>;
 
 // ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the 64-bit one):
@@ -53,6 +54,6 @@ inline std::uint64_t divideSmallQuotient(std::uint64_t n, double nAsDouble, std:
     ++v;
   }
   return v;
-}  // sums of signed leaves can exceed 2^63
+}
 
 }  // namespace series::count

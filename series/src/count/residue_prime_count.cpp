@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "count/count_parts.hpp"
+#include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series {
@@ -46,7 +47,7 @@ std::uint64_t chooseY(std::uint64_t x) {
   const double alpha = std::max(1.0, 0.5 * (digits - 7));
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
-  return std::clamp(y, low, floorSqrt(x));
+  return std::clamp(y, low, std::uint64_t{floorSquareRoot(x)});
 }
 
 }  // namespace count
@@ -70,10 +71,10 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   const auto s1 = count::ordinaryLeaves(x, tables, runner);
   if (!s1) return std::nullopt;
   runner.setPhase(0.01, 0.42);
-  const auto easy = count::tableSpecialLeaves(x, tables, runner);
+  const auto easy = count::easyLeaves(x, tables, runner);
   if (!easy) return std::nullopt;
   runner.setPhase(0.42, 0.95);
-  const auto sieved = count::sievedSpecialLeaves(x, tables, runner);
+  const auto sieved = count::sievedLeaves(x, tables, runner);
   if (!sieved) return std::nullopt;
   runner.setPhase(0.95, 1.0);
   const auto p2 = count::twoPrimeProducts(x, tables, runner);

@@ -1,12 +1,12 @@
 # The per-class prime count π(x; 18, a) (see src/count/residue_prime_count.hpp).
 target_sources(series PRIVATE
   src/count/class_sieve.cpp
+  src/count/easy_leaves.cpp
   src/count/leaf_tables.cpp
   src/count/ordinary_leaves.cpp
   src/count/phi_wheel.cpp
   src/count/residue_prime_count.cpp
-  src/count/sieved_special_leaves.cpp
-  src/count/table_special_leaves.cpp
+  src/count/sieved_leaves.cpp
   src/count/task_runner.cpp
   src/count/two_prime_products.cpp
 )
@@ -14,7 +14,7 @@ target_sources(series PRIVATE
 # CPU since 2008, x86-64-v2) in place of libgcc's bit-twiddling call, which halves the time.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
   set_source_files_properties(
-    src/count/sieved_special_leaves.cpp src/count/table_special_leaves.cpp
+    src/count/sieved_leaves.cpp src/count/easy_leaves.cpp
     src/count/class_sieve.cpp src/count/leaf_tables.cpp
     TARGET_DIRECTORY series PROPERTIES COMPILE_OPTIONS -mpopcnt)
 endif()

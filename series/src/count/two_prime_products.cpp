@@ -6,16 +6,10 @@
 #include <cmath>
 
 #include "count/count_parts.hpp"
+#include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series::count {
-
-std::uint64_t floorSqrt(std::uint64_t x) {
-  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
-  while (r > 0 && static_cast<unsigned __int128>(r) * r > x) --r;
-  while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= x) ++r;
-  return r;
-}
 
 namespace {
 
@@ -60,7 +54,7 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
                                              TaskRunner& runner) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
-  const std::uint64_t root = floorSqrt(x);
+  const std::uint64_t root = floorSquareRoot(x);
   if (root <= y) return p2;
   const std::size_t parts = 32 * std::max(1u, runner.threads());
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,18 +46,32 @@ struct Tally {
   WholeNumber total = 0;
 };
 
-RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer,
-                      Tally& tally) {
-  tally.total = range.count();
-  for (WholeNumber x = range.firstX; x <= range.lastX; ++x) {
+// Writes the lines that nextLine() gives until it gives none, asking about a stop before each
+// one and telling the progress every so many lines and at the end.
+template <typename NextLine>
+RunOutcome listLines(NextLine nextLine, const ReportSink& sink, RunObserver* observer,
+                     Tally& tally) {
+  while (const std::optional<std::string> line = nextLine()) {
     if (observer && observer->stopRequested()) return RunOutcome::Stopped;
-    sink(std::string(texts::kSeriesNumber) + wholeNumberText(range.numberAt(x)));
+    sink(*line);
     if (++tally.reported % kSeriesProgressInterval == 0 && observer) {
       observer->progress(tally.reported, tally.total);
     }
   }
   if (observer) observer->progress(tally.reported, tally.total);
   return RunOutcome::Completed;
+}
+
+RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer,
+                      Tally& tally) {
+  tally.total = range.count();
+  WholeNumber x = range.firstX;
+  return listLines(
+      [&]() -> std::optional<std::string> {
+        if (x > range.lastX) return std::nullopt;
+        return std::string(texts::kSeriesNumber) + wholeNumberText(range.numberAt(x++));
+      },
+      sink, observer, tally);
 }
 
 // The series with bounds that are not both whole: X and Q in Extended, as typed bounds such as
@@ -69,17 +85,14 @@ RunOutcome listSeriesInExtended(Extended start, Extended end, int residue, char 
   tally.total = static_cast<WholeNumber>(endFloor) - static_cast<WholeNumber>(startFloor) +
                 (end - endFloor > start - startFloor ? 1 : 0) + 1;
   Extended x = start - 1;
-  while (x < end) {
-    if (observer && observer->stopRequested()) return RunOutcome::Stopped;
-    x = x + 1;
-    const Extended q = x * static_cast<Extended>(kSeriesStep) + static_cast<Extended>(residue);
-    sink(std::string(texts::kSeriesNumber) + numberText(q, separator));
-    if (++tally.reported % kSeriesProgressInterval == 0 && observer) {
-      observer->progress(tally.reported, tally.total);
-    }
-  }
-  if (observer) observer->progress(tally.reported, tally.total);
-  return RunOutcome::Completed;
+  return listLines(
+      [&]() -> std::optional<std::string> {
+        if (!(x < end)) return std::nullopt;
+        x = x + 1;
+        const Extended q = x * static_cast<Extended>(kSeriesStep) + static_cast<Extended>(residue);
+        return std::string(texts::kSeriesNumber) + numberText(q, separator);
+      },
+      sink, observer, tally);
 }
 
 // Checks one worker's blocks with the worker's own searcher: verdicts for the whole block at

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "count/residue_classes.hpp"
 #include "count/residue_prime_count.hpp"
 #include "run/range_costs.hpp"
 
@@ -10,9 +11,7 @@ namespace {
 
 // The index of A among the classes coprime to 18, or -1.
 int classIndex(int residue) {
-  const auto found = std::find(kResidueClasses.begin(), kResidueClasses.end(),
-                               static_cast<unsigned>(residue < 0 ? 0 : residue));
-  return found == kResidueClasses.end() ? -1 : static_cast<int>(found - kResidueClasses.begin());
+  return residue >= 0 && residue < 18 ? count::kClassOfResidue[residue] : -1;
 }
 
 // Relays one prime count's progress to the run's observer as its share of the whole work.
@@ -37,7 +36,6 @@ class RelayedProgress final : public CountObserver {
 
 std::optional<std::uint64_t> classCount(std::uint64_t x, int index, unsigned threads,
                                         CountObserver* observer) {
-  if (x < 5) return 0;  // below the least prime of every class
   const auto counts = primeCountsMod18(x, threads, observer);
   if (!counts) return std::nullopt;
   return (*counts)[static_cast<std::size_t>(index)];
@@ -57,9 +55,8 @@ std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& r
                                                            unsigned threads,
                                                            RunObserver* observer) {
   const int index = classIndex(range.residue);
-  const double upperCost = primeCountSeconds(range.lastQ);
-  const double lowerCost = range.firstQ > 1 ? primeCountSeconds(range.firstQ - 1) : 0;
-  const double upperShare = upperCost / (upperCost + lowerCost);
+  const double upperShare =
+      primeCountSeconds(range.lastQ) / primeCountingSeconds(range.firstQ, range.lastQ);
   const WholeNumber total = range.count();
 
   std::optional<RelayedProgress> upperProgress, lowerProgress;
@@ -70,9 +67,9 @@ std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& r
   const auto upper =
       classCount(range.lastQ, index, threads, upperProgress ? &*upperProgress : nullptr);
   if (!upper) return std::nullopt;
-  const auto lower = range.firstQ > 0 ? classCount(range.firstQ - 1, index, threads,
-                                                   lowerProgress ? &*lowerProgress : nullptr)
-                                      : std::optional<std::uint64_t>(0);
+  // Qs ≥ 1: the classes coprime to 18 hold no 0.
+  const auto lower =
+      classCount(range.firstQ - 1, index, threads, lowerProgress ? &*lowerProgress : nullptr);
   if (!lower) return std::nullopt;
   if (observer) observer->progress(total, total);
   return *upper - *lower + (range.firstQ == 1 ? 1 : 0);

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "numbers/integer_sqrt.hpp"
-#include "sieve/eratosthenes.hpp"
 
 namespace series {
 namespace {
@@ -43,14 +42,12 @@ void SegmentedPrimeIterator::sieve(std::uint64_t low, std::uint64_t high) {
   if (firstOdd > high) return;
   const std::uint64_t odds = (high - firstOdd) / 2 + 1;
 
-  const std::uint64_t root = floorSquareRoot(high);
-  if (root > sievingLimit_) {
-    sievingLimit_ = std::min<std::uint64_t>(std::max(root, 2 * sievingLimit_), 0xFFFFFFFFu);
-    generatePrimesUpTo(static_cast<std::uint32_t>(sievingLimit_), sievingPrimes_);
-  }
+  const std::uint32_t root = floorSquareRoot(high);
+  if (!sievingPrimes_ || sievingPrimes_->limit < root) sievingPrimes_ = sievingPrimesUpTo(root);
+  const std::vector<std::uint32_t>& sievingPrimes = sievingPrimes_->primes;
   composite_.assign(odds, 0);
-  for (std::size_t k = 1; k < sievingPrimes_.size() && sievingPrimes_[k] <= root; ++k) {
-    const std::uint64_t p = sievingPrimes_[k];
+  for (std::size_t k = 1; k < sievingPrimes.size() && sievingPrimes[k] <= root; ++k) {
+    const std::uint64_t p = sievingPrimes[k];
     // The first odd multiple of p from max(p², firstOdd); 128 bits, as it may pass 2^64.
     unsigned __int128 multiple = p * p;
     if (multiple < firstOdd)

@@ -1,11 +1,14 @@
 // The primes from a start onwards or downwards, one at a time, as a segmented sieve of
 // Eratosthenes over 64-bit ranges: each refill sieves the next window of odd numbers by the
-// primes up to its square root (generatePrimesUpTo), taken again as the windows climb. Each
+// primes up to its square root (the engine's shared table of sieving primes). Each
 // window costs π(√high) besides its length: meant for ranges below about 2^48, not up to 2^64.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "sieve/sieving_primes.hpp"
 
 namespace series {
 
@@ -30,8 +33,7 @@ class SegmentedPrimeIterator {
   std::uint64_t low_ = 0, high_ = 0;  // primes_ holds the primes in [low_, high_]
   std::vector<std::uint64_t> primes_;
   std::size_t cursor_ = 0;  // nextPrime() gives primes_[cursor_], prevPrime() primes_[cursor_ − 1]
-  std::vector<std::uint32_t> sievingPrimes_;
-  std::uint64_t sievingLimit_ = 0;  // sievingPrimes_ holds every prime up to this
+  std::shared_ptr<const SievingPrimeTable> sievingPrimes_;  // the engine's shared table
   std::vector<std::uint8_t> composite_;
 };
 

@@ -138,15 +138,5 @@ TEST(CountPieces, DoubleDivisionMatchesIntegerDivision) {
   }
 }
 
-TEST(CountPieces, FloorSqrtAtTheTop) {
-  for (std::uint64_t r : {1ull, 2ull, 3037000499ull, 3037000500ull, 4294967294ull, 4294967295ull}) {
-    const std::uint64_t square = r * r;
-    EXPECT_EQ(floorSqrt(square), r);
-    EXPECT_EQ(floorSqrt(square - 1), r - 1);
-  }
-  EXPECT_EQ(floorSqrt(kLargest), 4294967295ull);
-  EXPECT_EQ(floorSqrt(0), 0u);
-}
-
 }  // namespace
 }  // namespace series::count

@@ -56,5 +56,15 @@ TEST(IntegerSquareRoot, SatisfiesTheDefinitionAcrossTheRange) {
   }
 }
 
+TEST(IntegerSquareRoot, SquaresAtTheTop) {
+  for (std::uint64_t r : {1ull, 2ull, 3037000499ull, 3037000500ull, 4294967294ull, 4294967295ull}) {
+    const std::uint64_t square = r * r;
+    EXPECT_EQ(floorSquareRoot(square), r);
+    EXPECT_EQ(floorSquareRoot(square - 1), r - 1);
+  }
+  EXPECT_EQ(floorSquareRoot(kTop), 4294967295ull);
+  EXPECT_EQ(floorSquareRoot(0), 0u);
+}
+
 }  // namespace
 }  // namespace series

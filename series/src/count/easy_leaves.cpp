@@ -10,8 +10,7 @@
 
 namespace series::count {
 
-std::optional<SignedCounts> tableSpecialLeaves(std::uint64_t x, const LeafTables& t,
-                                               TaskRunner& runner) {
+std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t, TaskRunner& runner) {
   const std::uint64_t y = t.y;
   struct Range {
     std::uint64_t easyLow, easyHigh, trivialLow;  // easy q in (easyLow, easyHigh], trivial above

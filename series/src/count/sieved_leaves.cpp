@@ -218,8 +218,8 @@ class SievedLeaves {
 
 }  // namespace
 
-std::optional<SignedCounts> sievedSpecialLeaves(std::uint64_t x, const LeafTables& tables,
-                                                TaskRunner& runner) {
+std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
+                                         TaskRunner& runner) {
   SievedLeaves leaves(x, tables);
   return leaves.run(runner);
 }
