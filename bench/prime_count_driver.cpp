@@ -1,6 +1,7 @@
 // A whole-process run of primeCountsMod18 for timing against the primecount program:
-//   prime_count_driver X [THREADS] [STOP_AFTER_SECONDS]
-// prints π(X; 18, a) for a = 1, 5, 7, 11, 13, 17 and their sum with the primes 2 and 3; with
+//   prime_count_driver X [THREADS] [STOP_AFTER_SECONDS] [CLASSES]
+// prints π(X; 18, a) for a = 1, 5, 7, 11, 13, 17 and their sum with the primes 2 and 3 (CLASSES,
+// a bit set of the class indices, counts only those; the others print 0); with
 // STOP_AFTER_SECONDS it stops the count then and prints the progress reached. The progress
 // goes to stderr every 30 s.
 #include <chrono>
@@ -39,13 +40,15 @@ class StopAfter : public series::CountObserver {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s X [THREADS] [STOP_AFTER_SECONDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s X [THREADS] [STOP_AFTER_SECONDS] [CLASSES]\n", argv[0]);
     return 2;
   }
   const std::uint64_t x = std::strtoull(argv[1], nullptr, 10);
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
   StopAfter observer(argc > 3 ? std::atof(argv[3]) : 1e300);
-  const auto counts = series::primeCountsMod18(x, threads, &observer);
+  const auto classes =
+      argc > 4 ? static_cast<series::ClassSet>(std::atoi(argv[4])) : series::kAllClasses;
+  const auto counts = series::primeCountsMod18(x, threads, &observer, classes);
   if (!counts) {
     std::printf("stopped at %.4f\n", observer.done());
     return 1;

@@ -1,5 +1,5 @@
 // The terms of the per-class count one by one at any x < 2^64, each stopped after a time cap:
-//   prime_count_phases X [THREADS] [SECONDS_PER_TERM]
+//   prime_count_phases X [THREADS] [SECONDS_PER_TERM] [CLASSES]
 // for tuning (time per term) and for running the code paths near 2^64 − 1 in a sanitizer build
 // without waiting for the whole count.
 #include <chrono>
@@ -32,23 +32,26 @@ class Deadline : public series::CountObserver {
 int main(int argc, char** argv) {
   using namespace series::count;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM] [CLASSES]\n", argv[0]);
     return 2;
   }
   const std::uint64_t x = std::strtoull(argv[1], nullptr, 10);
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 2;
   const double cap = argc > 3 ? std::atof(argv[3]) : 1e300;
+  // CLASSES: a bit set of the class indices to count, all six by default.
+  const ClassList targets(argc > 4 ? static_cast<series::ClassSet>(std::atoi(argv[4]))
+                                   : series::kAllClasses);
   if (x < 1000) return 2;
   Deadline tables(1e300);
-  const LeafTables t = buildLeafTables(chooseY(x));
+  const LeafTables t = buildLeafTables(chooseY(x, targets.size()));
   std::printf("y %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y), t.a,
               tables.elapsed());
   using Term = std::function<std::optional<SignedCounts>(TaskRunner&)>;
   const std::pair<const char*, Term> terms[] = {
-      {"S1", [&](TaskRunner& r) { return ordinaryLeaves(x, t, r); }},
-      {"S2 table", [&](TaskRunner& r) { return easyLeaves(x, t, r); }},
-      {"S2 sieved", [&](TaskRunner& r) { return sievedLeaves(x, t, r); }},
-      {"P2", [&](TaskRunner& r) { return twoPrimeProducts(x, t, r); }},
+      {"S1", [&](TaskRunner& r) { return ordinaryLeaves(x, t, targets, r); }},
+      {"S2 table", [&](TaskRunner& r) { return easyLeaves(x, t, targets, r); }},
+      {"S2 sieved", [&](TaskRunner& r) { return sievedLeaves(x, t, targets, r); }},
+      {"P2", [&](TaskRunner& r) { return twoPrimeProducts(x, t, targets, r); }},
   };
   for (const auto& [name, term] : terms) {
     Deadline deadline(cap);

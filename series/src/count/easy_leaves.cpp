@@ -7,10 +7,12 @@
 
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
 
-std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t, TaskRunner& runner) {
+std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t,
+                                       const ClassList& targets, TaskRunner& runner) {
   const std::uint64_t y = t.y;
   struct Range {
     std::uint64_t easyLow, easyHigh, trivialLow;  // easy q in (easyLow, easyHigh], trivial above
@@ -58,51 +60,68 @@ std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t, Tas
       std::array<std::int64_t, 6> offset;  // [d = 1] − π(p_(b−1); d)
       for (int d = 0; d < kClassCount; ++d)
         offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t.pi.count(t.primes[b - 1], d));
-      // Consecutive q with the same π(v) share φ; such a run is counted per class of q at
-      // once. Runs are looked for only where v moves slowly (a hint: single leaves are exact).
-      constexpr std::uint64_t kRunHint = 256;
-      std::array<std::array<std::int64_t, 6>, 6> byClass{};  // [class of p_b·q][d]
+      std::array<std::int64_t, 6> leaves{};  // [target class]
       const auto begin = t.primes.begin(), end = t.primes.end();
       std::size_t qi = std::upper_bound(begin, end, range.easyLow) - begin;
       const std::size_t last = std::upper_bound(begin, end, range.easyHigh) - begin;  // exclusive
       const std::uint64_t xp = x / pb;  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
       const auto xpDouble = static_cast<double>(xp);
-      std::uint64_t v = qi < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi]) : 0;
-      std::array<std::uint32_t, 6> counts;
+      // Sparse leaves, q ≤ 4·√(x/p_b): v = x/(p_b·q) ≥ q/16 moves by more than the gaps
+      // between primes near v often enough that one table read per leaf is the cheapest.
+      // (Measured at x = 10^15: the runs below pay from about v < q/16 on.)
+      constexpr std::uint64_t kSparseRootFactor = 4;
+      const std::size_t sparseEnd = std::min<std::size_t>(
+          last,
+          std::upper_bound(begin + qi, begin + last, kSparseRootFactor * floorSquareRoot(xp)) -
+              begin);
+      for (const int c : targets) {
+        // Per class e of q: the class d whose φ the leaf p_b·q adds to c, and its offset.
+        std::array<std::uint8_t, 6> phiClass;
+        std::array<std::int64_t, 6> phiOffset;
+        for (int e = 0; e < kClassCount; ++e) {
+          phiClass[e] = static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
+          phiOffset[e] = offset[phiClass[e]];
+        }
+        std::int64_t sparse = 0;
+        for (std::size_t i = qi; i < sparseEnd; ++i) {  // −μ(q) = 1
+          const std::uint64_t v = divideByInverse(xp, xpDouble, t.primes[i], t.primeInverses[i]);
+          const int e = t.primeClasses[i];
+          sparse += phiOffset[e] + t.pi.count(v, phiClass[e]);
+        }
+        leaves[c] += sparse;
+      }
+      qi = std::max(qi, sparseEnd);
+      // Clustered leaves, q > 4·√(x/p_b): v < q/16 moves slowly and runs of consecutive q share
+      // π(v), up to q = x/(p_b·P) with P the largest prime ≤ v. A run is counted per class
+      // of q at once, from π(q; e) at its two ends.
+      std::array<std::uint32_t, 6> before, counts, upTo;
+      if (qi < last) t.pi.countAll(t.primes[qi] - 1, before);
       while (qi < last) {
-        const std::uint64_t q = t.primes[qi];
+        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, t.primes[qi]);
         t.pi.countAll(v, counts);
-        const std::uint64_t vNext =
-            qi + 1 < last ? divideSmallQuotient(xp, xpDouble, t.primes[qi + 1]) : 0;
-        if (v - vNext < kRunHint && qi + 1 < last) {
-          std::uint64_t piV = 2;  // with the primes 2 and 3
-          for (int d = 0; d < kClassCount; ++d) piV += counts[d];
-          if (vNext >= t.primes[piV]) {
-            const std::uint64_t qRunEnd = std::min(range.easyHigh, x / (pb * t.primes[piV]));
-            std::array<std::uint32_t, 6> before, upTo;
-            t.pi.countAll(q - 1, before);
-            t.pi.countAll(qRunEnd, upTo);
-            std::uint64_t piRunEnd = 2;
-            for (int e = 0; e < kClassCount; ++e) {
-              piRunEnd += upTo[e];
-              const std::int64_t inRun = static_cast<std::int64_t>(upTo[e]) - before[e];
-              for (int d = 0; d < kClassCount; ++d)
-                byClass[kClassProduct[e][pbCls]][d] += inRun * (offset[d] + counts[d]);
-            }
-            qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
-            if (qi < last) v = divideSmallQuotient(xp, xpDouble, t.primes[qi]);
-            continue;
+        std::uint64_t piV = 2;  // with the primes 2 and 3
+        for (int d = 0; d < kClassCount; ++d) piV += counts[d];
+        const std::uint64_t runEnd = std::min(range.easyHigh, xp / t.primes[piV]);
+        t.pi.countAll(runEnd, upTo);
+        std::uint64_t piRunEnd = 2;
+        for (int e = 0; e < kClassCount; ++e) {
+          piRunEnd += upTo[e];
+          const std::int64_t inRun = static_cast<std::int64_t>(upTo[e]) - before[e];
+          const int runCls = kClassProduct[e][pbCls];
+          for (const int c : targets) {
+            const int d = kClassQuotient[c][runCls];
+            leaves[c] += inRun * (offset[d] + counts[d]);
           }
         }
-        std::array<std::int64_t, 6>& target = byClass[kClassProduct[classOf(q)][pbCls]];
-        for (int d = 0; d < kClassCount; ++d) target[d] += offset[d] + counts[d];  // −μ(q) = 1
-        ++qi;
-        v = vNext;
+        before = upTo;
+        qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
       }
-      for (int n = 0; n < kClassCount; ++n)
-        for (int d = 0; d < kClassCount; ++d) sum[kClassProduct[d][n]] += byClass[n][d];
-      for (int e = 0; e < kClassCount; ++e)  // trivial: φ = [d = 1], so class of n = p_b·q
-        sum[kClassProduct[pbCls][e]] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);
+      for (const int c : targets) {
+        sum[c] += leaves[c];
+        // The trivial leaves: φ = [d = 1], so n = p_b·q is in class c for q in class c/p_b.
+        const int e = kClassQuotient[c][pbCls];
+        sum[c] += t.pi.count(y, e) - t.pi.count(range.trivialLow, e);
+      }
     }
     std::lock_guard lock(mutex);
     for (int c = 0; c < kClassCount; ++c) total[c] += sum[c];

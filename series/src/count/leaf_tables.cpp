@@ -9,17 +9,19 @@
 namespace series::count {
 
 ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes) {
-  blocks_.assign(limit / kSpan + 2, Block{});
+  for (auto& words : words_) words.assign(limit / (18 * 64) + 2, Word{});
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = classOf(p);
-    blocks_[p / kSpan].bits[cls] |= 1ull << ((p % kSpan - kResidueClasses[cls]) / 18);
+    const std::uint64_t j = (p - kResidueClasses[cls]) / 18;
+    words_[cls][j / 64].bits |= 1ull << (j % 64);
   }
-  std::array<std::uint32_t, 6> running{};
-  for (Block& block : blocks_) {
-    block.before = running;
-    for (int cls = 0; cls < kClassCount; ++cls)
-      running[cls] += static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls]));
+  for (auto& words : words_) {
+    std::uint64_t running = 0;
+    for (Word& word : words) {
+      word.before = running;
+      running += static_cast<std::uint64_t>(__builtin_popcountll(word.bits));
+    }
   }
 }
 
@@ -30,6 +32,11 @@ LeafTables buildLeafTables(std::uint64_t y) {
   appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
   t.pi = ClassPiTable(y, t.primes);
+  t.primeInverses.assign(t.primes.size(), 0.0);
+  for (std::size_t i = 1; i < t.primes.size(); ++i) t.primeInverses[i] = 1.0 / t.primes[i];
+  t.primeClasses.assign(t.primes.size(), 0);
+  for (std::size_t i = 3; i < t.primes.size(); ++i)
+    t.primeClasses[i] = static_cast<std::uint8_t>(classOf(t.primes[i]));
 
   const std::int64_t last = coprimeIndexAtMost(y);
   t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);

@@ -10,50 +10,42 @@
 
 namespace series::count {
 
-// π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none), in blocks of 1152
-// numbers: per class the count before the block and one bit for each c + 18·j, j < 64.
+// π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none). Per class, one bit
+// for each number c + 18·j and, every 64 bits, the count before them: a read is one division
+// by 18, one load of 16 bytes and a popcount.
 class ClassPiTable {
  public:
   ClassPiTable() = default;
   ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes);
   std::uint32_t count(std::uint64_t v, int cls) const {
-    const Block& block = blocks_[v / kSpan];
-    const std::uint32_t t = static_cast<std::uint32_t>(v % kSpan);
-    const std::uint32_t c = kResidueClasses[cls];
-    if (t < c) return block.before[cls];
-    const std::uint32_t j = (t - c) / 18;  // bits 0..j count
-    const std::uint64_t mask = j >= 63 ? ~0ull : (2ull << j) - 1;
-    return block.before[cls] +
-           static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls] & mask));
+    const std::uint64_t c = kResidueClasses[cls];
+    if (v < c) return 0;
+    const std::uint64_t j = (v - c) / 18;  // bits 0..j count
+    const Word& word = words_[cls][j / 64];
+    const std::uint64_t mask = ~0ull >> (63 - j % 64);
+    return word.before + static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
   }
 
   // π(v; c) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
-    const Block& block = blocks_[v / kSpan];
-    const std::uint32_t t = static_cast<std::uint32_t>(v % kSpan);
-    for (int cls = 0; cls < 6; ++cls) {
-      const std::uint32_t c = kResidueClasses[cls];
-      const std::uint32_t j = (t - c) / 18;
-      const std::uint64_t mask = t < c ? 0 : j >= 63 ? ~0ull : (2ull << j) - 1;
-      counts[cls] = block.before[cls] +
-                    static_cast<std::uint32_t>(__builtin_popcountll(block.bits[cls] & mask));
-    }
+    for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
   }
 
  private:
-  static constexpr std::uint32_t kSpan = 18 * 64;
-  struct Block {
-    std::array<std::uint32_t, 6> before;
-    std::array<std::uint64_t, 6> bits;
+  struct Word {
+    std::uint64_t bits;
+    std::uint64_t before;
   };
-  std::vector<Block> blocks_;
+  std::array<std::vector<Word>, 6> words_;
 };
 
 struct LeafTables {
   std::uint64_t y = 0;
-  std::uint32_t a = 0;                // π(y)
-  std::vector<std::uint32_t> primes;  // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
-  std::vector<std::int32_t> muLpf;    // see muLpfAt
+  std::uint32_t a = 0;                     // π(y)
+  std::vector<std::uint32_t> primes;       // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
+  std::vector<std::uint8_t> primeClasses;  // class index of primes[i], i ≥ 3
+  std::vector<double> primeInverses;       // 1 / primes[i]
+  std::vector<std::int32_t> muLpf;         // see muLpfAt
   ClassPiTable pi;
 
   // For m ≤ y coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not
@@ -62,7 +54,7 @@ struct LeafTables {
 };
 
 // Index i of the numbers coprime to 6: m = 3·i + 1 + (i & 1) (1, 5, 7, 11, ...).
-inline std::uint64_t coprimeAt(std::int64_t i) {
+constexpr std::uint64_t coprimeAt(std::int64_t i) {
   return 3 * static_cast<std::uint64_t>(i) + 1 + (static_cast<std::uint64_t>(i) & 1);
 }
 // The largest index with coprimeAt(i) ≤ m; −1 for m = 0.

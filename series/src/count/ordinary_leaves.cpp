@@ -9,7 +9,7 @@
 namespace series::count {
 
 std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
-                                           TaskRunner& runner) {
+                                           const ClassList& targets, TaskRunner& runner) {
   const PhiWheel& wheel = phiWheel();
   const std::int64_t last = static_cast<std::int64_t>(tables.muLpf.size()) - 1;
   const std::int64_t perTask = 1 << 18;
@@ -28,9 +28,9 @@ std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& ta
           const std::uint64_t n = coprimeAt(i);
           const std::uint64_t v = x / n;
           const int nCls = classOf(n);
-          for (int d = 0; d < kClassCount; ++d) {
-            const auto phi = static_cast<__int128>(wheel(v, d));
-            sum[kClassProduct[d][nCls]] += muLpf > 0 ? phi : -phi;
+          for (const int c : targets) {
+            const auto phi = static_cast<__int128>(wheel(v, kClassQuotient[c][nCls]));
+            sum[c] += muLpf > 0 ? phi : -phi;
           }
         }
         std::lock_guard lock(mutex);

@@ -39,6 +39,32 @@ inline constexpr std::array<int, 6> kClassInverse = [] {
   return t;
 }();
 
+// kClassQuotient[c][n]: index of the class d with d · kResidueClasses[n] ≡ kResidueClasses[c],
+// the class whose φ a leaf n adds to class c.
+inline constexpr std::array<std::array<int, 6>, 6> kClassQuotient = [] {
+  std::array<std::array<int, 6>, 6> t{};
+  for (int c = 0; c < kClassCount; ++c)
+    for (int n = 0; n < kClassCount; ++n) t[c][n] = kClassProduct[c][kClassInverse[n]];
+  return t;
+}();
+
+// The classes a count is asked for, as indices in ascending order. Every leaf costs one φ per
+// class in the list, so a count of one class does a sixth of the leaf work of all six.
+class ClassList {
+ public:
+  explicit ClassList(ClassSet set) {
+    for (int c = 0; c < kClassCount; ++c)
+      if ((set >> c) & 1u) classes_[size_++] = c;
+  }
+  const int* begin() const { return classes_.data(); }
+  const int* end() const { return classes_.data() + size_; }
+  int size() const { return size_; }
+
+ private:
+  std::array<int, 6> classes_{};
+  int size_ = 0;
+};
+
 // Per-class sums of signed leaves, which can exceed 2^63.
 using SignedCounts = std::array<__int128, 6>;
 
@@ -47,6 +73,19 @@ using SignedCounts = std::array<__int128, 6>;
 // correction step suffices. nAsDouble is n converted once by the caller.
 inline std::uint64_t divideSmallQuotient(std::uint64_t n, double nAsDouble, std::uint64_t d) {
   auto v = static_cast<std::uint64_t>(nAsDouble / static_cast<double>(d));
+  const unsigned __int128 product = static_cast<unsigned __int128>(v) * d;
+  if (product > n) {
+    --v;
+  } else if (product + d <= n) {
+    ++v;
+  }
+  return v;
+}
+
+// The same with 1/d given in place of d: a multiplication in place of the division.
+inline std::uint64_t divideByInverse(std::uint64_t n, double nAsDouble, std::uint64_t d,
+                                     double inverseOfD) {
+  auto v = static_cast<std::uint64_t>(nAsDouble * inverseOfD);
   const unsigned __int128 product = static_cast<unsigned __int128>(v) * d;
   if (product > n) {
     --v;

@@ -39,12 +39,15 @@ std::uint64_t ceilCbrt(std::uint64_t x) {
 
 namespace count {
 
-// y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves.
-std::uint64_t chooseY(std::uint64_t x) {
+// y = α·x^(1/3): a larger y moves work from the sieve of [1, x/y] to the leaves, whose cost
+// grows with the number of classes asked for.
+std::uint64_t chooseY(std::uint64_t x, int classCount) {
   const double digits = std::log10(static_cast<double>(x));
-  // Measured: the time is flat for α between 2 and 8 at x = 10^15 .. 10^16; a smaller y keeps
-  // the tables small.
-  const double alpha = std::max(1.0, 0.5 * (digits - 7));
+  // Measured on two threads. One class: at x = 10^15 the time is flat for α from 4 to 8, at
+  // 10^16 α = 8 is best, at 10^17 α from 10 to 15. Six classes: flat for α from 2 to 8 at
+  // 10^15 .. 10^16. A smaller y keeps the tables small.
+  const double alpha = classCount > 1 ? std::max(1.0, 0.5 * (digits - 7))
+                                      : std::max({1.0, 0.5 * (digits - 7), 2.0 * (digits - 12)});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, std::uint64_t{floorSquareRoot(x)});
@@ -53,35 +56,39 @@ std::uint64_t chooseY(std::uint64_t x) {
 }  // namespace count
 
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
-                                              CountObserver* observer) {
+                                              CountObserver* observer, ClassSet classes) {
   if (x < kDirectBelow) {
     if (observer != nullptr) {
       if (observer->stopRequested()) return std::nullopt;
       observer->progress(1.0);
     }
-    return countDirectly(x);
+    ResidueCounts counts = countDirectly(x);
+    for (int c = 0; c < count::kClassCount; ++c)
+      if (!((classes >> c) & 1u)) counts[c] = 0;
+    return counts;
   }
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   count::TaskRunner runner(threads, observer);
-  const std::uint64_t y = count::chooseY(x);
+  const count::ClassList targets(classes);
+  const std::uint64_t y = count::chooseY(x, targets.size());
   const count::LeafTables tables = count::buildLeafTables(y);
 
-  // Shares of the time measured at x = 10^15 .. 10^16.
+  // Shares of the time measured at x = 10^16, one class.
   runner.setPhase(0.0, 0.01);
-  const auto s1 = count::ordinaryLeaves(x, tables, runner);
+  const auto s1 = count::ordinaryLeaves(x, tables, targets, runner);
   if (!s1) return std::nullopt;
-  runner.setPhase(0.01, 0.42);
-  const auto easy = count::easyLeaves(x, tables, runner);
+  runner.setPhase(0.01, 0.36);
+  const auto easy = count::easyLeaves(x, tables, targets, runner);
   if (!easy) return std::nullopt;
-  runner.setPhase(0.42, 0.95);
-  const auto sieved = count::sievedLeaves(x, tables, runner);
+  runner.setPhase(0.36, 0.88);
+  const auto sieved = count::sievedLeaves(x, tables, targets, runner);
   if (!sieved) return std::nullopt;
-  runner.setPhase(0.95, 1.0);
-  const auto p2 = count::twoPrimeProducts(x, tables, runner);
+  runner.setPhase(0.88, 1.0);
+  const auto p2 = count::twoPrimeProducts(x, tables, targets, runner);
   if (!p2) return std::nullopt;
 
   ResidueCounts counts{};
-  for (int c = 0; c < count::kClassCount; ++c) {
+  for (const int c : targets) {
     const __int128 pi =
         (*s1)[c] + (*easy)[c] + (*sieved)[c] + tables.pi.count(y, c) - (c == 0 ? 1 : 0) - (*p2)[c];
     counts[c] = static_cast<std::uint64_t>(pi);
@@ -90,11 +97,12 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
 }
 
 double primeCountSeconds(std::uint64_t x) {
-  // Wall times of primeCountsMod18(x, 2) on the 2-core development VM (Release,
-  // prime_count_driver): 10^11 0.02 s, 10^12 0.05 s, 10^13 0.20 s, 10^14 0.9–1.1 s, 10^15 3.8 s,
-  // 10^16 12.8 s, 10^17 84 s (another job running). Fit: 0.01 s + 3.2·10^-10 s · x^(2/3), within
-  // about 30%; x = 2^64 − 1 gives 37 minutes. One thread takes about twice as long.
-  return 0.01 + 3.2e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+  // Wall times of primeCountsMod18(x, 2) for one class on the 2-core development VM (Release,
+  // prime_count_driver, best of three): 10^11 0.03 s, 10^12 0.04 s, 10^13 0.15 s, 10^14 0.45 s,
+  // 10^15 1.7 s, 10^16 6.5 s, 10^17 28.5 s. Fit: 0.01 s + 1.6·10^-10 s · x^(2/3), within about
+  // 30% from 10^13 on; x = 2^64 − 1 gives 19 minutes. One thread takes about twice as long,
+  // six classes about twice as long again.
+  return 0.01 + 1.6e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
 }
 
 }  // namespace series

@@ -27,6 +27,11 @@ namespace series {
 inline constexpr std::array<unsigned, 6> kResidueClasses{1, 5, 7, 11, 13, 17};
 using ResidueCounts = std::array<std::uint64_t, 6>;  // indexed like kResidueClasses
 
+// A set of the six classes: bit i stands for kResidueClasses[i].
+using ClassSet = unsigned;
+inline constexpr ClassSet kAllClasses = 0x3f;
+inline constexpr ClassSet classSetOf(int index) { return ClassSet{1} << index; }
+
 // Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
 class CountObserver {
  public:
@@ -35,14 +40,17 @@ class CountObserver {
   virtual bool stopRequested() = 0;
 };
 
-// π(x; 18, a) for the six classes; threads = 0 takes std::thread::hardware_concurrency().
-// Empty when the observer asked to stop.
+// π(x; 18, a) for the classes asked for (the others read 0); threads = 0 takes
+// std::thread::hardware_concurrency(). Empty when the observer asked to stop. Most of the work
+// is per class asked for: one class takes about half the time of six.
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
-                                              CountObserver* observer = nullptr);
+                                              CountObserver* observer = nullptr,
+                                              ClassSet classes = kAllClasses);
 
-// The estimated wall time in seconds of primeCountsMod18(x, 2) on the 2-core development
-// machine: 0.01 + 3.2·10^-10·x^(2/3) (the measurements are in residue_prime_count.cpp); one
-// thread takes about twice as long.
+// The estimated wall time in seconds of primeCountsMod18(x, 2) for one class on the 2-core
+// development machine: 0.01 + 1.6·10^-10·x^(2/3) (the measurements are in
+// residue_prime_count.cpp); one thread takes about twice as long, six classes about twice as
+// long again.
 double primeCountSeconds(std::uint64_t x);
 
 }  // namespace series

@@ -28,6 +28,13 @@ namespace {
 constexpr std::uint32_t kFirstSieved = kWheelPrimeCount + 1;  // b of p_7 = 17
 constexpr std::uint64_t kEveryM = ~0ull;
 
+// The class index of coprimeAt(i), which repeats with i mod 6 (m mod 18).
+constexpr std::array<std::uint8_t, 6> kCoprimeIndexClass = [] {
+  std::array<std::uint8_t, 6> t{};
+  for (int i = 0; i < 6; ++i) t[i] = static_cast<std::uint8_t>(classOf(coprimeAt(i)));
+  return t;
+}();
+
 struct TaskResult {
   SignedCounts leaves{};                             // relative to the task's start
   std::uint32_t lastB = 0;                           // b ≤ lastB were sieved
@@ -37,7 +44,8 @@ struct TaskResult {
 
 class SievedLeaves {
  public:
-  SievedLeaves(std::uint64_t x, const LeafTables& t) : x_(x), t_(t) {
+  SievedLeaves(std::uint64_t x, const LeafTables& t, const ClassList& targets)
+      : x_(x), t_(t), targets_(targets) {
     const std::uint64_t y = t.y;
     zEnd_ = x / y + 1;
     // Segments of about √(x/y) numbers, at least 2^16 bits per class.
@@ -134,16 +142,27 @@ class SievedLeaves {
             ClassSieve::Cursor(*sieve, 0), ClassSieve::Cursor(*sieve, 1),
             ClassSieve::Cursor(*sieve, 2), ClassSieve::Cursor(*sieve, 3),
             ClassSieve::Cursor(*sieve, 4), ClassSieve::Cursor(*sieve, 5)};
+        // phiClass[k][e]: for the k-th target class c and m in class e, the class d whose φ
+        // the leaf m·p_b adds to c.
+        std::array<std::array<std::uint8_t, 6>, 6> phiClass{};
+        {
+          std::size_t k = 0;
+          for (const int c : targets_) {
+            for (int e = 0; e < kClassCount; ++e)
+              phiClass[k][e] =
+                  static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
+            ++k;
+          }
+        }
         const std::uint64_t xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
         const auto xpDouble = static_cast<double>(xp);
-        auto leaf = [&](std::uint64_t m, std::int64_t sign) {
-          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, m);
-          const int nCls = kClassProduct[classOf(m)][pbCls];
-          r.signs[b][nCls] += sign;
-          for (int d = 0; d < kClassCount; ++d) {
-            const auto phi = static_cast<__int128>(cursors[d].countUpTo(v) + r.counts[b][d]);
-            r.leaves[kClassProduct[d][nCls]] += sign > 0 ? phi : -phi;
-          }
+        std::array<std::int64_t, 6> signs{};    // [class e of m]: Σ −μ(m) in this segment
+        std::array<std::int64_t, 6> phiSums{};  // [target]: Σ −μ(m)·(φ(v) − φ(low)) in it
+        auto leaf = [&](std::uint64_t v, int e, std::int64_t sign) {
+          signs[e] += sign;
+          std::size_t k = 0;
+          for (const int c : targets_)
+            phiSums[c] += sign * static_cast<std::int64_t>(cursors[phiClass[k++][e]].countUpTo(v));
         };
         if (mHigh > mLow) {
           if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
@@ -151,19 +170,34 @@ class SievedLeaves {
                  i > end; --i) {
               const std::int32_t muLpf = t_.muLpf[i];
               if (std::abs(muLpf) > static_cast<std::int32_t>(b))
-                leaf(coprimeAt(i), muLpf > 0 ? -1 : 1);
+                leaf(divideSmallQuotient(xp, xpDouble, coprimeAt(i)), kCoprimeIndexClass[i % 6],
+                     muLpf > 0 ? -1 : 1);
             }
           } else {  // m = q prime, p_b < q ≤ primeBound_[b]
             const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
             const std::uint64_t qLow = std::max(mLow, pb);
             if (qHigh > qLow) {
               const auto begin = t_.primes.begin();
-              auto it = std::upper_bound(begin, t_.primes.end(), qHigh);
-              const auto stop = std::upper_bound(begin, it, qLow);
-              while (it != stop) leaf(*--it, 1);
+              auto i = std::upper_bound(begin, t_.primes.end(), qHigh) - begin;
+              const auto stop = std::upper_bound(begin, begin + i, qLow) - begin;
+              while (i != stop) {
+                --i;
+                leaf(divideByInverse(xp, xpDouble, t_.primes[i], t_.primeInverses[i]),
+                     t_.primeClasses[i], 1);
+              }
             }
           }
         }
+        // The leaves' φ counted from the task's start: add φ(low) − φ(task start) for each.
+        std::size_t k = 0;
+        for (const int c : targets_) {
+          __int128 sum = phiSums[c];
+          for (int e = 0; e < kClassCount; ++e)
+            sum += static_cast<__int128>(signs[e]) * r.counts[b][phiClass[k][e]];
+          r.leaves[c] += sum;
+          ++k;
+        }
+        for (int e = 0; e < kClassCount; ++e) r.signs[b][kClassProduct[e][pbCls]] += signs[e];
         for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve->remaining(d);
         if (b < lastB) sieve->cross(pb);
       }
@@ -187,9 +221,9 @@ class SievedLeaves {
       for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
         for (int n = 0; n < kClassCount; ++n) {
           if (r.signs[b][n] == 0) continue;
-          for (int d = 0; d < kClassCount; ++d)
-            total_[kClassProduct[d][n]] +=
-                static_cast<__int128>(r.signs[b][n]) * static_cast<__int128>(base_[b][d]);
+          for (const int c : targets_)
+            total_[c] += static_cast<__int128>(r.signs[b][n]) *
+                         static_cast<__int128>(base_[b][kClassQuotient[c][n]]);
         }
         for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
       }
@@ -199,6 +233,7 @@ class SievedLeaves {
 
   std::uint64_t x_;
   const LeafTables& t_;
+  ClassList targets_;
   std::uint64_t zEnd_;
   std::uint32_t bits_;
   std::uint64_t segment_;
@@ -219,8 +254,8 @@ class SievedLeaves {
 }  // namespace
 
 std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
-                                         TaskRunner& runner) {
-  SievedLeaves leaves(x, tables);
+                                         const ClassList& targets, TaskRunner& runner) {
+  SievedLeaves leaves(x, tables, targets);
   return leaves.run(runner);
 }
 

@@ -51,7 +51,7 @@ void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
 }  // namespace
 
 std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& t,
-                                             TaskRunner& runner) {
+                                             const ClassList& targets, TaskRunner& runner) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
   const std::uint64_t root = floorSquareRoot(x);
@@ -91,14 +91,15 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
   for (const Chunk& c : chunks)
     for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];
   for (const Chunk& c : chunks) {
-    for (int f = 0; f < kClassCount; ++f) {
-      for (int e = 0; e < kClassCount; ++e) {
+    for (const int cls : targets) {
+      for (int f = 0; f < kClassCount; ++f) {
+        const int e = kClassQuotient[cls][f];
         const auto pairs = static_cast<__int128>(c.pCount[f]);
-        p2[kClassProduct[f][e]] += pairs * qBase[e] - pairs * pBase[e];
+        p2[cls] += pairs * qBase[e] - pairs * pBase[e];
       }
+      p2[cls] += static_cast<__int128>(c.upper[cls]) + c.lower[cls];
     }
     for (int cls = 0; cls < kClassCount; ++cls) {
-      p2[cls] += static_cast<__int128>(c.upper[cls]) + c.lower[cls];
       qBase[cls] += c.qCount[cls];
       pBase[cls] -= c.pCount[cls];
     }

@@ -36,7 +36,7 @@ class RelayedProgress final : public CountObserver {
 
 std::optional<std::uint64_t> classCount(std::uint64_t x, int index, unsigned threads,
                                         CountObserver* observer) {
-  const auto counts = primeCountsMod18(x, threads, observer);
+  const auto counts = primeCountsMod18(x, threads, observer, classSetOf(index));
   if (!counts) return std::nullopt;
   return (*counts)[static_cast<std::size_t>(index)];
 }

@@ -118,7 +118,7 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
   }
 }
 
-TEST(CountPieces, DoubleDivisionMatchesIntegerDivision) {
+TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
   // Dividends up to 2^64 − 1 with quotients below 2^50, the leaves' range, at and next to the
   // multiples of the divisor where a rounded double would be off by one.
   std::mt19937_64 random(11);
@@ -129,12 +129,15 @@ TEST(CountPieces, DoubleDivisionMatchesIntegerDivision) {
     for (std::uint64_t n : {k * d, k * d - 1, k * d + d - 1}) {
       if (n / d >= (1ull << 50)) continue;
       ASSERT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d) << n << " / " << d;
+      ASSERT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)), n / d)
+          << n << " / " << d;
     }
   }
   for (std::uint64_t d : {4294967291ull, 1ull << 20, 1ull << 30}) {
     const std::uint64_t n = kLargest - kLargest % d - 1;
     ASSERT_LT(n / d, 1ull << 50);
     EXPECT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d);
+    EXPECT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)), n / d);
   }
 }
 

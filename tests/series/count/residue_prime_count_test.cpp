@@ -82,6 +82,24 @@ TEST(PrimeCountMod18, NearTenToTheTenAgreeWithPrimesieve) {
       {9998200081ull, 9999999967ull, 10000000000ull, 10000000019ull, 10000600009ull}, 2);
 }
 
+TEST(PrimeCountMod18, ClassesAskedForAloneEqualTheirShareOfAllSix) {
+  // Every term sums only the classes asked for, each through its own class arithmetic; the
+  // x reach the direct count, the sieve's first segments and the table leaves.
+  for (std::uint64_t x : {500ull, 4913ull, 123456789ull, 10000000019ull, 2718281828459ull}) {
+    const auto all = primeCountsMod18(x, 2);
+    ASSERT_TRUE(all.has_value());
+    for (int i = 0; i < 6; ++i) {
+      ResidueCounts expected{};
+      expected[i] = (*all)[i];
+      EXPECT_EQ(primeCountsMod18(x, 2, nullptr, classSetOf(i)), expected)
+          << "x = " << x << ", class " << kResidueClasses[i];
+    }
+    ResidueCounts pair{};
+    pair[1] = (*all)[1], pair[4] = (*all)[4];
+    EXPECT_EQ(primeCountsMod18(x, 1, nullptr, classSetOf(1) | classSetOf(4)), pair) << x;
+  }
+}
+
 std::uint64_t classSumPlusTwoAndThree(std::uint64_t x, unsigned threads) {
   const auto counts = primeCountsMod18(x, threads);
   EXPECT_TRUE(counts.has_value());
