@@ -3,12 +3,35 @@
 #include "count/class_sieve.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace series::count {
 
 namespace {
+
 constexpr std::uint64_t kPatternPeriod = 5 * 7 * 11 * 13;
-}
+
+// Primes below 64 leave several multiples in every word: they are crossed off a word at a time
+// with masks. kWordMasks[kWordMaskStart[p] + r]: the bits k < 64 with k ≡ r (mod p).
+constexpr std::uint64_t kWordMaskLimit = 64;
+constexpr std::array<std::uint32_t, kWordMaskLimit> kWordMaskStart = [] {
+  std::array<std::uint32_t, kWordMaskLimit> start{};
+  std::uint32_t next = 0;
+  for (std::uint32_t p = 0; p < kWordMaskLimit; ++p) {
+    start[p] = next;
+    next += p;
+  }
+  return start;
+}();
+constexpr auto kWordMasks = [] {
+  std::array<std::uint64_t, kWordMaskLimit*(kWordMaskLimit - 1) / 2> masks{};
+  for (std::uint32_t p = 1; p < kWordMaskLimit; ++p)
+    for (std::uint32_t r = 0; r < p; ++r)
+      for (std::uint32_t k = r; k < 64; k += p) masks[kWordMaskStart[p] + r] |= 1ull << k;
+  return masks;
+}();
+
+}  // namespace
 
 ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
   for (int cls = 0; cls < kClassCount; ++cls) {
@@ -60,12 +83,46 @@ void ClassSieve::cross(std::uint64_t p) {
     std::uint64_t* words = words_[cls].data();
     std::uint32_t* counters = counters_[cls].data();
     std::uint64_t removed = 0;
-    for (std::uint64_t i = (p * t - low_ - kResidueClasses[cls]) / 18; i < bits_; i += p) {
-      const std::uint64_t bit = 1ull << (i % 64);
-      const std::uint64_t present = (words[i / 64] & bit) != 0;
-      words[i / 64] &= ~bit;
-      counters[i / kBlockBits] -= static_cast<std::uint32_t>(present);
-      removed += present;
+    std::uint64_t i = (p * t - low_ - kResidueClasses[cls]) / 18;
+    if (p < kWordMaskLimit) {
+      // i < p: the bits of word w to clear are those ≡ i − 64·w (mod p).
+      const std::uint64_t* masks = kWordMasks.data() + kWordMaskStart[p];
+      const std::uint64_t shift = 64 % p;
+      std::uint64_t r = i;
+      for (std::uint64_t block = 0; block < bits_ / kBlockBits; ++block) {
+        std::uint32_t inBlock = 0;
+        for (std::uint64_t w = block * (kBlockBits / 64); w < (block + 1) * (kBlockBits / 64);
+             ++w) {
+          const std::uint64_t mask = masks[r];
+          inBlock += static_cast<std::uint32_t>(__builtin_popcountll(words[w] & mask));
+          words[w] &= ~mask;
+          r = r >= shift ? r - shift : r + p - shift;
+        }
+        counters[block] -= inBlock;
+        removed += inBlock;
+      }
+    } else if (p < kBlockBits) {
+      // Several multiples per block: count a block's removals in a register and write its
+      // counter once, rather than a chain of stores and loads of the same counter.
+      for (std::uint64_t blockEnd = (i / kBlockBits + 1) * kBlockBits; i < bits_;
+           blockEnd += kBlockBits) {
+        std::uint32_t inBlock = 0;
+        for (; i < blockEnd && i < bits_; i += p) {
+          const std::uint64_t bit = 1ull << (i % 64);
+          inBlock += (words[i / 64] & bit) != 0;
+          words[i / 64] &= ~bit;
+        }
+        counters[blockEnd / kBlockBits - 1] -= inBlock;
+        removed += inBlock;
+      }
+    } else {
+      for (; i < bits_; i += p) {
+        const std::uint64_t bit = 1ull << (i % 64);
+        const std::uint64_t present = (words[i / 64] & bit) != 0;
+        words[i / 64] &= ~bit;
+        counters[i / kBlockBits] -= static_cast<std::uint32_t>(present);
+        removed += present;
+      }
     }
     remaining_[cls] -= removed;
   }

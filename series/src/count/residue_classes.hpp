@@ -82,14 +82,15 @@ inline std::uint64_t divideSmallQuotient(std::uint64_t n, double nAsDouble, std:
   return v;
 }
 
-// The same with 1/d given in place of d: a multiplication in place of the division.
+// The same with 1/d given in place of d: a multiplication in place of the division. Needs
+// n + d < 2^63, so that the remainder fits a signed 64-bit word.
 inline std::uint64_t divideByInverse(std::uint64_t n, double nAsDouble, std::uint64_t d,
                                      double inverseOfD) {
-  auto v = static_cast<std::uint64_t>(nAsDouble * inverseOfD);
-  const unsigned __int128 product = static_cast<unsigned __int128>(v) * d;
-  if (product > n) {
+  auto v = static_cast<std::uint64_t>(static_cast<std::int64_t>(nAsDouble * inverseOfD));
+  const auto remainder = static_cast<std::int64_t>(n - v * d);
+  if (remainder < 0) {
     --v;
-  } else if (product + d <= n) {
+  } else if (remainder >= static_cast<std::int64_t>(d)) {
     ++v;
   }
   return v;

@@ -62,7 +62,8 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
   const std::uint32_t bits = 1 << 14;
   ClassSieve sieve(bits);
   std::vector<std::uint64_t> primes;
-  primesieve::generate_primes(17, 300, &primes);
+  // Primes below 64 (crossed a word at a time), below 512 (several per counter block) and above.
+  primesieve::generate_primes(17, 1100, &primes);
   // Segments at zero (the primes themselves are removed), mid-range and near the largest
   // values the count sieves for x < 2^64.
   for (std::uint64_t low : {0ull, 18ull * bits * 12345, 18ull * (kLargest / 18 / 2000000)}) {
@@ -70,7 +71,7 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
     std::vector<std::uint64_t> crossed{5, 7, 11, 13};
     for (std::size_t i = 0; i <= primes.size(); ++i) {
       if (i > 0) sieve.cross(primes[i - 1]), crossed.push_back(primes[i - 1]);
-      if (i % 16 != 0) continue;
+      if (!(i % 16 == 0 && i <= 64) && i != primes.size()) continue;
       const std::uint64_t p = crossed.back();
       for (int cls = 0; cls < kClassCount; ++cls) {
         ClassSieve::Cursor cursor(sieve, cls);
@@ -129,7 +130,19 @@ TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
     for (std::uint64_t n : {k * d, k * d - 1, k * d + d - 1}) {
       if (n / d >= (1ull << 50)) continue;
       ASSERT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d) << n << " / " << d;
-      ASSERT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)), n / d)
+      if (n >> 62 == 0 && d >> 62 == 0) {  // n + d < 2^63, as for every leaf (n = x/p_b)
+        ASSERT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)),
+                  n / d)
+            << n << " / " << d;
+      }
+    }
+  }
+  // The largest leaf dividend, ⌊(2^64 − 1)/17⌋, over divisors near the largest y.
+  const std::uint64_t top = kLargest / 17;
+  for (std::uint64_t d : {4294967291ull, 40000003ull, 1ull << 20}) {
+    for (std::uint64_t n : {top, top - top % d, top - top % d - 1}) {
+      if (n / d >= (1ull << 50)) continue;
+      EXPECT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)), n / d)
           << n << " / " << d;
     }
   }
@@ -137,7 +150,6 @@ TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
     const std::uint64_t n = kLargest - kLargest % d - 1;
     ASSERT_LT(n / d, 1ull << 50);
     EXPECT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d);
-    EXPECT_EQ(divideByInverse(n, static_cast<double>(n), d, 1.0 / static_cast<double>(d)), n / d);
   }
 }
 
