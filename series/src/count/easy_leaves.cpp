@@ -70,27 +70,26 @@ std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t,
       // between primes near v often enough that one table read per leaf is the cheapest.
       // (Measured at x = 10^15: the runs below pay from about v < q/16 on.)
       constexpr std::uint64_t kSparseRootFactor = 4;
-      const std::size_t sparseEnd = std::min<std::size_t>(
-          last,
-          std::upper_bound(begin + qi, begin + last, kSparseRootFactor * floorSquareRoot(xp)) -
-              begin);
+      const std::uint64_t sparseHigh = std::max(
+          range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
+      // The sparse q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
+      std::array<std::uint32_t, 6> firstIndex, endIndex;
+      t.pi.countAll(range.easyLow, firstIndex);
+      t.pi.countAll(sparseHigh, endIndex);
       for (const int c : targets) {
-        // Per class e of q: the class d whose φ the leaf p_b·q adds to c, and its offset.
-        std::array<std::uint8_t, 6> phiClass;
-        std::array<std::int64_t, 6> phiOffset;
-        for (int e = 0; e < kClassCount; ++e) {
-          phiClass[e] = static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
-          phiOffset[e] = offset[phiClass[e]];
-        }
         std::int64_t sparse = 0;
-        for (std::size_t i = qi; i < sparseEnd; ++i) {  // −μ(q) = 1
-          const std::uint64_t v = divideByInverse(xp, xpDouble, t.primes[i], t.primeInverses[i]);
-          const int e = t.primeClasses[i];
-          sparse += phiOffset[e] + t.pi.count(v, phiClass[e]);
+        for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
+          // The class d whose φ a leaf p_b·q with q in class e adds to class c.
+          const int d = kClassQuotient[c][kClassProduct[e][pbCls]];
+          sparse += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
+          const std::uint32_t* qs = t.classPrimes[e].values.data();
+          const double* inverses = t.classPrimes[e].inverses.data();
+          for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i)
+            sparse += t.pi.countFrom17(divideByInverse(xp, xpDouble, qs[i], inverses[i]), d);
         }
         leaves[c] += sparse;
       }
-      qi = std::max(qi, sparseEnd);
+      qi = std::upper_bound(begin + qi, begin + last, sparseHigh) - begin;
       // Clustered leaves, q > 4·√(x/p_b): v < q/16 moves slowly and runs of consecutive q share
       // π(v), up to q = x/(p_b·P) with P the largest prime ≤ v. A run is counted per class
       // of q at once, from π(q; e) at its two ends.

@@ -32,11 +32,11 @@ LeafTables buildLeafTables(std::uint64_t y) {
   appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
   t.pi = ClassPiTable(y, t.primes);
-  t.primeInverses.assign(t.primes.size(), 0.0);
-  for (std::size_t i = 1; i < t.primes.size(); ++i) t.primeInverses[i] = 1.0 / t.primes[i];
-  t.primeClasses.assign(t.primes.size(), 0);
-  for (std::size_t i = 3; i < t.primes.size(); ++i)
-    t.primeClasses[i] = static_cast<std::uint8_t>(classOf(t.primes[i]));
+  for (std::size_t i = 3; i < t.primes.size(); ++i) {
+    LeafTables::ClassPrimes& of = t.classPrimes[classOf(t.primes[i])];
+    of.values.push_back(t.primes[i]);
+    of.inverses.push_back(1.0 / t.primes[i]);
+  }
 
   const std::int64_t last = coprimeIndexAtMost(y);
   t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);

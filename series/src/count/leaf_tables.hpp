@@ -26,6 +26,14 @@ class ClassPiTable {
     return word.before + static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
   }
 
+  // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
+  std::uint32_t countFrom17(std::uint64_t v, int cls) const {
+    const std::uint64_t j = (v - kResidueClasses[cls]) / 18;
+    const Word& word = words_[cls][j / 64];
+    const std::uint64_t mask = ~0ull >> (63 - j % 64);
+    return word.before + static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
+  }
+
   // π(v; c) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
     for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
@@ -41,11 +49,16 @@ class ClassPiTable {
 
 struct LeafTables {
   std::uint64_t y = 0;
-  std::uint32_t a = 0;                     // π(y)
-  std::vector<std::uint32_t> primes;       // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
-  std::vector<std::uint8_t> primeClasses;  // class index of primes[i], i ≥ 3
-  std::vector<double> primeInverses;       // 1 / primes[i]
-  std::vector<std::int32_t> muLpf;         // see muLpfAt
+  std::uint32_t a = 0;                // π(y)
+  std::vector<std::uint32_t> primes;  // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
+  // The primes ≥ 5 up to y by class, ascending, with their inverses: the prime q of class e
+  // is classPrimes[e].values[pi.count(q, e) − 1], so a range of q is a range of indices.
+  struct ClassPrimes {
+    std::vector<std::uint32_t> values;
+    std::vector<double> inverses;
+  };
+  std::array<ClassPrimes, 6> classPrimes;
+  std::vector<std::int32_t> muLpf;  // see muLpfAt
   ClassPiTable pi;
 
   // For m ≤ y coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not

@@ -44,10 +44,11 @@ namespace count {
 std::uint64_t chooseY(std::uint64_t x, int classCount) {
   const double digits = std::log10(static_cast<double>(x));
   // Measured on two threads. One class: at x = 10^15 the time is flat for α from 4 to 8, at
-  // 10^16 α = 8 is best, at 10^17 α from 10 to 15. Six classes: flat for α from 2 to 8 at
-  // 10^15 .. 10^16. A smaller y keeps the tables small.
-  const double alpha = classCount > 1 ? std::max(1.0, 0.5 * (digits - 7))
-                                      : std::max({1.0, 0.5 * (digits - 7), 2.0 * (digits - 12)});
+  // 10^16 from 7 to 10, at 10^17 best near 14, at 10^18 flat from 12 to 17. Six classes: flat
+  // for α from 2 to 8 at 10^15 .. 10^16. A smaller y keeps the tables small.
+  const double alpha =
+      classCount > 1 ? std::max(1.0, 0.5 * (digits - 7))
+                     : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, std::uint64_t{floorSquareRoot(x)});

@@ -166,26 +166,28 @@ class SievedLeaves {
         };
         if (mHigh > mLow) {
           if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
-            for (std::int64_t i = coprimeIndexAtMost(mHigh), end = coprimeIndexAtMost(mLow);
-                 i > end; --i) {
-              const std::int32_t muLpf = t_.muLpf[i];
-              if (std::abs(muLpf) > static_cast<std::int32_t>(b))
-                leaf(divideSmallQuotient(xp, xpDouble, coprimeAt(i)), kCoprimeIndexClass[i % 6],
-                     muLpf > 0 ? -1 : 1);
+            // Whether m is a leaf is close to a coin toss: the indices of the leaves are
+            // gathered without branches first, a chunk at a time, then read in one go.
+            constexpr std::int64_t kChunk = 256;
+            std::array<std::int64_t, kChunk> chunk;
+            const std::int64_t end = coprimeIndexAtMost(mLow);
+            for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
+              const std::int64_t chunkEnd = std::max(end, i - kChunk);
+              std::size_t found = 0;
+              for (; i > chunkEnd; --i) {
+                chunk[found] = i;
+                found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
+              }
+              for (std::size_t n = 0; n < found; ++n) {
+                const std::int64_t leafIndex = chunk[n];
+                leaf(divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex)),
+                     kCoprimeIndexClass[leafIndex % 6], t_.muLpf[leafIndex] > 0 ? -1 : 1);
+              }
             }
           } else {  // m = q prime, p_b < q ≤ primeBound_[b]
             const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
             const std::uint64_t qLow = std::max(mLow, pb);
-            if (qHigh > qLow) {
-              const auto begin = t_.primes.begin();
-              auto i = std::upper_bound(begin, t_.primes.end(), qHigh) - begin;
-              const auto stop = std::upper_bound(begin, begin + i, qLow) - begin;
-              while (i != stop) {
-                --i;
-                leaf(divideByInverse(xp, xpDouble, t_.primes[i], t_.primeInverses[i]),
-                     t_.primeClasses[i], 1);
-              }
-            }
+            if (qHigh > qLow) primeLeaves(qLow, qHigh, xp, phiClass, *sieve, signs, phiSums);
           }
         }
         // The leaves' φ counted from the task's start: add φ(low) − φ(task start) for each.
@@ -203,6 +205,34 @@ class SievedLeaves {
       }
     }
     return true;
+  }
+
+  // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q: for each target
+  // the six classes of q read six different classes of the sieve, each with its own cursor
+  // in ascending order of v (descending q).
+  void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
+                   const std::array<std::array<std::uint8_t, 6>, 6>& phiClass,
+                   const ClassSieve& sieve, std::array<std::int64_t, 6>& signs,
+                   std::array<std::int64_t, 6>& phiSums) const {
+    const auto xpDouble = static_cast<double>(xp);
+    std::array<std::uint32_t, 6> lowIndex, highIndex;
+    t_.pi.countAll(qLow, lowIndex);
+    t_.pi.countAll(qHigh, highIndex);
+    for (int e = 0; e < kClassCount; ++e) signs[e] += highIndex[e] - lowIndex[e];
+    std::size_t k = 0;
+    for (const int c : targets_) {
+      std::int64_t sum = 0;
+      for (int e = 0; e < kClassCount; ++e) {
+        ClassSieve::Cursor cursor(sieve, phiClass[k][e]);
+        const std::uint32_t* qs = t_.classPrimes[e].values.data();
+        const double* inverses = t_.classPrimes[e].inverses.data();
+        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
+          sum += static_cast<std::int64_t>(
+              cursor.countUpTo(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1])));
+      }
+      phiSums[c] += sum;
+      ++k;
+    }
   }
 
   static std::size_t bytesOf(const TaskResult& r) {
