@@ -45,6 +45,7 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
     }
     words_[cls].resize(bits_ / 64);
     counters_[cls].resize(bits_ / kBlockBits);
+    prefix_[cls].resize(bits_ / kBlockBits);
   }
 }
 
@@ -71,6 +72,18 @@ void ClassSieve::reset(std::uint64_t low) {
       total += inBlock;
     }
     remaining_[cls] = total;
+  }
+}
+
+void ClassSieve::countBlocks() {
+  for (int cls = 0; cls < kClassCount; ++cls) {
+    std::uint32_t sum = 0;
+    const std::uint32_t* counters = counters_[cls].data();
+    std::uint32_t* prefix = prefix_[cls].data();
+    for (std::size_t block = 0; block < counters_[cls].size(); ++block) {
+      prefix[block] = sum;
+      sum += counters[block];
+    }
   }
 }
 

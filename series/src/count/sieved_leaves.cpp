@@ -138,10 +138,6 @@ class SievedLeaves {
         const int pbCls = classOf(pb);
         const std::uint64_t mHigh = std::min(y, xLow / pb);
         const std::uint64_t mLow = std::max(y / pb, xHigh / pb);  // exclusive
-        std::array<ClassSieve::Cursor, 6> cursors{
-            ClassSieve::Cursor(*sieve, 0), ClassSieve::Cursor(*sieve, 1),
-            ClassSieve::Cursor(*sieve, 2), ClassSieve::Cursor(*sieve, 3),
-            ClassSieve::Cursor(*sieve, 4), ClassSieve::Cursor(*sieve, 5)};
         // phiClass[k][e]: for the k-th target class c and m in class e, the class d whose φ
         // the leaf m·p_b adds to c.
         std::array<std::array<std::uint8_t, 6>, 6> phiClass{};
@@ -162,9 +158,10 @@ class SievedLeaves {
           signs[e] += sign;
           std::size_t k = 0;
           for (const int c : targets_)
-            phiSums[c] += sign * static_cast<std::int64_t>(cursors[phiClass[k++][e]].countUpTo(v));
+            phiSums[c] += sign * static_cast<std::int64_t>(sieve->count(v, phiClass[k++][e]));
         };
         if (mHigh > mLow) {
+          sieve->countBlocks();
           if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
             // Whether m is a leaf is close to a coin toss: the indices of the leaves are
             // gathered without branches first, a chunk at a time, then read in one go.
@@ -207,9 +204,7 @@ class SievedLeaves {
     return true;
   }
 
-  // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q: for each target
-  // the six classes of q read six different classes of the sieve, each with its own cursor
-  // in ascending order of v (descending q).
+  // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q.
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                    const std::array<std::array<std::uint8_t, 6>, 6>& phiClass,
                    const ClassSieve& sieve, std::array<std::int64_t, 6>& signs,
@@ -223,12 +218,12 @@ class SievedLeaves {
     for (const int c : targets_) {
       std::int64_t sum = 0;
       for (int e = 0; e < kClassCount; ++e) {
-        ClassSieve::Cursor cursor(sieve, phiClass[k][e]);
+        const int d = phiClass[k][e];
         const std::uint32_t* qs = t_.classPrimes[e].values.data();
         const double* inverses = t_.classPrimes[e].inverses.data();
         for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
           sum += static_cast<std::int64_t>(
-              cursor.countUpTo(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1])));
+              sieve.count(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]), d));
       }
       phiSums[c] += sum;
       ++k;

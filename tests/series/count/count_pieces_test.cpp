@@ -72,14 +72,14 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
     for (std::size_t i = 0; i <= primes.size(); ++i) {
       if (i > 0) sieve.cross(primes[i - 1]), crossed.push_back(primes[i - 1]);
       if (!(i % 16 == 0 && i <= 64) && i != primes.size()) continue;
+      sieve.countBlocks();
       const std::uint64_t p = crossed.back();
       for (int cls = 0; cls < kClassCount; ++cls) {
-        ClassSieve::Cursor cursor(sieve, cls);
         std::uint64_t expected = 0;
         std::uint64_t n = low + kResidueClasses[cls];
         for (std::uint64_t v = low; v < sieve.high(); v += 997) {
           for (; n <= v; n += 18) expected += freeOf(n, crossed);
-          ASSERT_EQ(cursor.countUpTo(v), expected) << "low " << low << " v " << v << " p " << p;
+          ASSERT_EQ(sieve.count(v, cls), expected) << "low " << low << " v " << v << " p " << p;
         }
         for (; n < sieve.high(); n += 18) expected += freeOf(n, crossed);
         EXPECT_EQ(sieve.remaining(cls), expected);
