@@ -34,6 +34,8 @@ constexpr auto kWordMasks = [] {
 }  // namespace
 
 ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
+  counters_.assign(bits_ / kBlockBits * kLanes, 0);
+  prefix_.assign(bits_ / kBlockBits * kLanes, 0);
   for (int cls = 0; cls < kClassCount; ++cls) {
     // Long enough for a window of bits_ bits at any offset below the period, plus one word.
     const std::uint64_t patternBits = kPatternPeriod + bits_ + 128;
@@ -44,8 +46,6 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
         pattern_[cls][j / 64] |= 1ull << (j % 64);
     }
     words_[cls].resize(bits_ / 64);
-    counters_[cls].resize(bits_ / kBlockBits);
-    prefix_[cls].resize(bits_ / kBlockBits);
   }
 }
 
@@ -64,25 +64,27 @@ void ClassSieve::reset(std::uint64_t low) {
         words[w] = (source[w] >> shift) | (source[w + 1] << (64 - shift));
     }
     std::uint64_t total = 0;
-    for (std::size_t block = 0; block < counters_[cls].size(); ++block) {
+    for (std::size_t block = 0; block < bits_ / kBlockBits; ++block) {
       std::uint32_t inBlock = 0;
       for (std::size_t w = block * (kBlockBits / 64); w < (block + 1) * (kBlockBits / 64); ++w)
         inBlock += static_cast<std::uint32_t>(__builtin_popcountll(words[w]));
-      counters_[cls][block] = inBlock;
+      counters_[block * kLanes + static_cast<std::size_t>(cls)] = inBlock;
       total += inBlock;
     }
     remaining_[cls] = total;
   }
 }
 
-void ClassSieve::countBlocks() {
-  for (int cls = 0; cls < kClassCount; ++cls) {
-    std::uint32_t sum = 0;
-    const std::uint32_t* counters = counters_[cls].data();
-    std::uint32_t* prefix = prefix_[cls].data();
-    for (std::size_t block = 0; block < counters_[cls].size(); ++block) {
-      prefix[block] = sum;
-      sum += counters[block];
+void ClassSieve::countBlocks(std::uint64_t vHigh) {
+  const std::uint64_t lastBlock =
+      std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / 18 / kBlockBits);
+  std::array<std::uint32_t, kLanes> sums{};
+  const std::uint32_t* counters = counters_.data();
+  std::uint32_t* prefix = prefix_.data();
+  for (std::uint64_t block = 0; block <= lastBlock; ++block) {
+    for (std::uint64_t lane = 0; lane < kLanes; ++lane) {
+      prefix[block * kLanes + lane] = sums[lane];
+      sums[lane] += counters[block * kLanes + lane];
     }
   }
 }
@@ -94,7 +96,7 @@ void ClassSieve::cross(std::uint64_t p) {
     const std::uint64_t e = kResidueClasses[kClassProduct[cls][kClassInverse[pCls]]];
     const std::uint64_t t = tMin + (e + 18 - tMin % 18) % 18;
     std::uint64_t* words = words_[cls].data();
-    std::uint32_t* counters = counters_[cls].data();
+    std::uint32_t* counters = counters_.data() + cls;  // block k at counters[k * kLanes]
     std::uint64_t removed = 0;
     std::uint64_t i = (p * t - low_ - kResidueClasses[cls]) / 18;
     if (p < kWordMaskLimit) {
@@ -111,7 +113,7 @@ void ClassSieve::cross(std::uint64_t p) {
           words[w] &= ~mask;
           r = r >= shift ? r - shift : r + p - shift;
         }
-        counters[block] -= inBlock;
+        counters[block * kLanes] -= inBlock;
         removed += inBlock;
       }
     } else if (p < kBlockBits) {
@@ -125,7 +127,7 @@ void ClassSieve::cross(std::uint64_t p) {
           inBlock += (words[i / 64] & bit) != 0;
           words[i / 64] &= ~bit;
         }
-        counters[blockEnd / kBlockBits - 1] -= inBlock;
+        counters[(blockEnd / kBlockBits - 1) * kLanes] -= inBlock;
         removed += inBlock;
       }
     } else {
@@ -133,7 +135,7 @@ void ClassSieve::cross(std::uint64_t p) {
         const std::uint64_t bit = 1ull << (i % 64);
         const std::uint64_t present = (words[i / 64] & bit) != 0;
         words[i / 64] &= ~bit;
-        counters[i / kBlockBits] -= static_cast<std::uint32_t>(present);
+        counters[i / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
         removed += present;
       }
     }

@@ -30,11 +30,13 @@ class ClassSieve {
   // Removes the multiples of the prime p ≥ 5 (p itself included).
   void cross(std::uint64_t p);
 
-  // Sums the block counters of every class into prefix counts: until the next reset or
-  // cross, count() then reads any position in a fixed number of steps, without branches.
-  void countBlocks();
+  // Sums the block counters of every class into prefix counts, for the blocks up to vHigh:
+  // until the next reset or cross, count() then reads any position up to there in a fixed
+  // number of steps, without branches.
+  void countBlocks(std::uint64_t vHigh);
 
-  // The numbers of class cls left in [low, v], low ≤ v < high, as of the last countBlocks().
+  // The numbers of class cls left in [low, v], low ≤ v ≤ vHigh < high, as of the last
+  // countBlocks(vHigh).
   std::uint64_t count(std::uint64_t v, int cls) const {
     const std::uint64_t offset = v - low_;
     const std::uint64_t c = kResidueClasses[cls];
@@ -43,7 +45,7 @@ class ClassSieve {
     const std::uint64_t block = i / kBlockBits;
     const std::uint64_t* words = words_[cls].data() + block * kBlockWords;
     const std::uint64_t lastWord = i / 64 % kBlockWords;
-    std::uint64_t sum = prefix_[cls][block];
+    std::uint64_t sum = prefix_[block * kLanes + static_cast<std::uint64_t>(cls)];
     for (std::uint64_t w = 0; w < kBlockWords; ++w)
       sum += static_cast<std::uint64_t>(
           __builtin_popcountll(words[w] & (0 - static_cast<std::uint64_t>(w < lastWord))));
@@ -56,8 +58,11 @@ class ClassSieve {
   std::uint64_t low_ = 0;
   std::array<std::vector<std::uint64_t>, 6> pattern_;  // bit j: c + 18·j free of 5 .. 13
   std::array<std::vector<std::uint64_t>, 6> words_;
-  std::array<std::vector<std::uint32_t>, 6> counters_;  // set bits per block
-  std::array<std::vector<std::uint32_t>, 6> prefix_;    // set bits before each block
+  // Per block the six classes side by side (eight lanes, two unused), so that the prefix
+  // counts of all six are one pass of vector additions.
+  static constexpr std::uint64_t kLanes = 8;
+  std::vector<std::uint32_t> counters_;  // [block][class]: set bits in the block
+  std::vector<std::uint32_t> prefix_;    // [block][class]: set bits before the block
   std::array<std::uint64_t, 6> remaining_{};
 };
 

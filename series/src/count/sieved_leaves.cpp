@@ -161,7 +161,7 @@ class SievedLeaves {
             phiSums[c] += sign * static_cast<std::int64_t>(sieve->count(v, phiClass[k++][e]));
         };
         if (mHigh > mLow) {
-          sieve->countBlocks();
+          sieve->countBlocks(std::min(high - 1, xp / (mLow + 1)));  // the largest v
           if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
             // Whether m is a leaf is close to a coin toss: the indices of the leaves are
             // gathered without branches first, a chunk at a time, then read in one go.

@@ -72,7 +72,7 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
     for (std::size_t i = 0; i <= primes.size(); ++i) {
       if (i > 0) sieve.cross(primes[i - 1]), crossed.push_back(primes[i - 1]);
       if (!(i % 16 == 0 && i <= 64) && i != primes.size()) continue;
-      sieve.countBlocks();
+      sieve.countBlocks(sieve.high() - 1);
       const std::uint64_t p = crossed.back();
       for (int cls = 0; cls < kClassCount; ++cls) {
         std::uint64_t expected = 0;
