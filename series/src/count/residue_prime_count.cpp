@@ -74,17 +74,17 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   const std::uint64_t y = count::chooseY(x, targets.size());
   const count::LeafTables tables = count::buildLeafTables(y);
 
-  // Shares of the time measured at x = 10^16, one class.
+  // Shares of the time measured at x = 10^17 .. 10^18, one class.
   runner.setPhase(0.0, 0.01);
   const auto s1 = count::ordinaryLeaves(x, tables, targets, runner);
   if (!s1) return std::nullopt;
-  runner.setPhase(0.01, 0.36);
+  runner.setPhase(0.01, 0.48);
   const auto easy = count::easyLeaves(x, tables, targets, runner);
   if (!easy) return std::nullopt;
-  runner.setPhase(0.36, 0.88);
+  runner.setPhase(0.48, 0.9);
   const auto sieved = count::sievedLeaves(x, tables, targets, runner);
   if (!sieved) return std::nullopt;
-  runner.setPhase(0.88, 1.0);
+  runner.setPhase(0.9, 1.0);
   const auto p2 = count::twoPrimeProducts(x, tables, targets, runner);
   if (!p2) return std::nullopt;
 
@@ -99,11 +99,11 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
 
 double primeCountSeconds(std::uint64_t x) {
   // Wall times of primeCountsMod18(x, 2) for one class on the 2-core development VM (Release,
-  // prime_count_driver, best of three): 10^11 0.03 s, 10^12 0.04 s, 10^13 0.15 s, 10^14 0.45 s,
-  // 10^15 1.7 s, 10^16 6.5 s, 10^17 28.5 s. Fit: 0.01 s + 1.6·10^-10 s · x^(2/3), within about
-  // 30% from 10^13 on; x = 2^64 − 1 gives 19 minutes. One thread takes about twice as long,
-  // six classes about twice as long again.
-  return 0.01 + 1.6e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+  // prime_count_driver, best of three below 10^16): 10^13 0.08 s, 10^14 0.33 s, 10^15 1.0 s,
+  // 10^16 4.4 s, 10^17 19 s, 10^18 92–98 s. Fit: 0.01 s + 1.0·10^-10 s · x^(2/3), within about
+  // 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 11.5 minutes. One thread takes about
+  // twice as long, six classes about twice as long again.
+  return 0.01 + 1.0e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
 }
 
 }  // namespace series

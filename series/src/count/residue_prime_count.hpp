@@ -48,7 +48,7 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads 
                                               ClassSet classes = kAllClasses);
 
 // The estimated wall time in seconds of primeCountsMod18(x, 2) for one class on the 2-core
-// development machine: 0.01 + 1.6·10^-10·x^(2/3) (the measurements are in
+// development machine: 0.01 + 1.0·10^-10·x^(2/3) (the measurements are in
 // residue_prime_count.cpp); one thread takes about twice as long, six classes about twice as
 // long again.
 double primeCountSeconds(std::uint64_t x);
