@@ -222,8 +222,9 @@ def main():
         low, high = STEP * first_x + 1 - 1, STEP * last_x + 1
         driver = build / "bench" / "prime_count_driver"
         if driver.exists():
-            both_ends = (median_of(runs, [driver, str(high), "2"])[0] +
-                         median_of(runs, [driver, str(low), "2"])[0])
+            # The driver counting the one class of A = 1 (class set 1), as the run does.
+            both_ends = (median_of(runs, [driver, str(high), "2", "1e300", "1"])[0] +
+                         median_of(runs, [driver, str(low), "2", "1e300", "1"])[0])
             for mode, flags in (("plain", []), ("factor", ["--factors"])):
                 ours, output = median_of(runs, cli_command(cli, first_x, last_x, 1, *flags))
                 row(table, f"9. count-only, 10^10 numbers from X = 10^15, {mode} mode "

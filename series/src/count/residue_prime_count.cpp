@@ -97,6 +97,14 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
   return counts;
 }
 
+bool primeCountsRunOnThisCpu() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  return __builtin_cpu_supports("popcnt");
+#else
+  return true;
+#endif
+}
+
 double primeCountSeconds(std::uint64_t x) {
   // Wall times of primeCountsMod18(x, 2) for one class on the 2-core development VM (Release,
   // prime_count_driver, best of three below 10^16): 10^13 0.08 s, 10^14 0.33 s, 10^15 1.0 s,

@@ -1,5 +1,6 @@
-// π(x; 18, a): the number of primes p ≤ x with p ≡ a (mod 18), for the six classes a coprime
-// to 18 at once, for every x < 2^64, in O(x^(2/3)) time and about x^(1/3) memory.
+// π(x; 18, a): the number of primes p ≤ x with p ≡ a (mod 18), for any of the six classes a
+// coprime to 18 (one or several at once), for every x < 2^64, in O(x^(2/3)) time and about
+// x^(1/3) memory.
 //
 // Method (Meissel-Lehmer in the form of Lagarias-Miller-Odlyzko, counted per residue class as in
 // M. Deléglise, P. Dusart, X.-F. Roblot, "Counting primes in residue classes", Math. Comp. 73
@@ -39,6 +40,10 @@ class CountObserver {
   virtual void progress(double doneFraction) = 0;  // 0 … 1, never decreasing
   virtual bool stopRequested() = 0;
 };
+
+// Whether this CPU runs the count: on x86-64 its sieve and tables are built for the POPCNT
+// instruction (every x86-64 CPU since 2008); a CPU without it must not call primeCountsMod18.
+bool primeCountsRunOnThisCpu();
 
 // π(x; 18, a) for the classes asked for (the others read 0); threads = 0 takes
 // std::thread::hardware_concurrency(). Empty when the observer asked to stop. Most of the work

@@ -46,7 +46,7 @@ std::optional<std::uint64_t> classCount(std::uint64_t x, int index, unsigned thr
 bool classHasPrimeCounts(int residue) { return classIndex(residue) >= 0; }
 
 bool primeCountsAreCheaper(const CheckedRange& range) {
-  if (!classHasPrimeCounts(range.residue)) return false;
+  if (!classHasPrimeCounts(range.residue) || !primeCountsRunOnThisCpu()) return false;
   return primeCountingSeconds(range.firstQ, range.lastQ) <
          rangeSieveSeconds(range.lastQ, range.count());
 }

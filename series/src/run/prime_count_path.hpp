@@ -23,7 +23,8 @@ struct CheckedRange {
 // Whether prime counts can answer a run of residue A: A is coprime to 18.
 bool classHasPrimeCounts(int residue);
 
-// Whether the prime counts answer this range sooner than sieving it would.
+// Whether the prime counts answer this range sooner than sieving it would (and this CPU runs
+// them).
 bool primeCountsAreCheaper(const CheckedRange& range);
 
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
