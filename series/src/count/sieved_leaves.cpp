@@ -86,13 +86,43 @@ class SievedLeaves {
     return lo;
   }
 
+  // About how many leaves have x/(m·p_b) in [low, high), for progress: a sixth of the m for
+  // composite m (those coprime to 6 that are squarefree and free of p_1 .. p_b), the primes by
+  // their density for prime m.
+  double leavesAbout(std::uint64_t low, std::uint64_t high, std::uint32_t lastB) const {
+    const double xLow = low == 0 ? static_cast<double>(x_) : static_cast<double>(x_) / low;
+    const double xHigh = static_cast<double>(x_) / static_cast<double>(high);
+    const auto y = static_cast<double>(t_.y);
+    double leaves = 0;
+    for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
+      const double pb = t_.primes[b];
+      const double mHigh = std::min(y, xLow / pb), mLow = std::max(y / pb, xHigh / pb);
+      if (mHigh <= mLow) continue;
+      if (primeBound_[b] == kEveryM) {
+        leaves += (mHigh - mLow) / 6;
+      } else {
+        const double qHigh = std::min(mHigh, static_cast<double>(primeBound_[b]));
+        const double qLow = std::max(mLow, pb);
+        if (qHigh > qLow) leaves += (qHigh - qLow) / std::log(qHigh);
+      }
+    }
+    return leaves;
+  }
+
   std::optional<SignedCounts> run(TaskRunner& runner) {
     const std::uint64_t perTask = 1;
     const std::size_t tasks = static_cast<std::size_t>((segments_ + perTask - 1) / perTask);
     std::vector<double> weights(tasks);
     for (std::size_t i = 0; i < tasks; ++i) {
-      const std::uint32_t lastB = lastBFrom(i * perTask * segment_);
-      weights[i] = taskWeight(perTask * (6.0 * bits_ * (1 + invPrimes_[lastB]) + 30.0 * lastB));
+      const std::uint64_t low = i * perTask * segment_;
+      const std::uint32_t lastB = lastBFrom(low);
+      // Crossing off (a step per multiple of the primes from 17 on; the reset is worth about a
+      // tenth of that), per prime the prefix counts of its blocks, and its leaves (a leaf costs
+      // about as much as seven steps), which crowd into the first segments.
+      const double crossing = 0.1 + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
+      const double perPrime = 6.0 * bits_ / ClassSieve::kBlockBits + 30.0;
+      weights[i] = taskWeight(perTask * (6.0 * bits_ * crossing + perPrime * lastB +
+                                         7.0 * leavesAbout(low, low + perTask * segment_, lastB)));
     }
     const bool finished = runner.run(weights, [&](std::size_t task) {
       // A thread running far ahead of the merge (while another works on the heavy first
@@ -105,7 +135,8 @@ class SievedLeaves {
       }
       TaskResult result;
       const std::uint64_t first = task * perTask;
-      if (!sieveTask(first, std::min(segments_, first + perTask), result, runner)) return;
+      if (!sieveTask(first, std::min(segments_, first + perTask), weights[task], result, runner))
+        return;
       merge(task, std::move(result));
     });
     if (!finished) return std::nullopt;
@@ -113,7 +144,7 @@ class SievedLeaves {
   }
 
  private:
-  bool sieveTask(std::uint64_t firstSegment, std::uint64_t endSegment, TaskResult& r,
+  bool sieveTask(std::uint64_t firstSegment, std::uint64_t endSegment, double weight, TaskResult& r,
                  TaskRunner& runner) {
     const std::uint32_t lastB = lastBFrom(firstSegment * segment_);
     r.lastB = lastB;
@@ -124,8 +155,11 @@ class SievedLeaves {
     if (!sieve || sieve->high() - sieve->low() != segment_)
       sieve = std::make_unique<ClassSieve>(bits_);
     const std::uint64_t y = t_.y;
+    const double segmentWeight = weight / static_cast<double>(endSegment - firstSegment);
+    const double crossingShares = invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
     for (std::uint64_t s = firstSegment; s < endSegment; ++s) {
       if (runner.stopped()) return false;
+      std::uint32_t creditedB = kFirstSieved - 1;
       const std::uint64_t low = s * segment_;
       sieve->reset(low);
       const std::uint64_t high = sieve->high();
@@ -199,6 +233,12 @@ class SievedLeaves {
         for (int e = 0; e < kClassCount; ++e) r.signs[b][kClassProduct[e][pbCls]] += signs[e];
         for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve->remaining(d);
         if (b < lastB) sieve->cross(pb);
+        // The first segments near 2^64 take minutes: their progress is told as it is made,
+        // by the share of the crossing off done (by Σ 1/p).
+        if (b % 64 == 0) {
+          runner.credit(segmentWeight * (invPrimes_[b] - invPrimes_[creditedB]) / crossingShares);
+          creditedB = b;
+        }
       }
     }
     return true;

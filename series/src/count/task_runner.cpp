@@ -18,12 +18,21 @@ void TaskRunner::report(double fraction) {
   observer_->progress(reported_);
 }
 
+namespace {
+thread_local double creditedByTask = 0;  // of the task running on this thread
+}
+
+void TaskRunner::credit(double weight) {
+  creditedByTask += weight;
+  done_.fetch_add(weight);
+}
+
 bool TaskRunner::run(const std::vector<double>& weights,
                      const std::function<void(std::size_t)>& task) {
   if (stopped()) return false;
   const double total = std::max(1e-300, std::accumulate(weights.begin(), weights.end(), 0.0));
   std::atomic<std::size_t> next{0};
-  std::atomic<double> done{0};
+  done_.store(0);
   std::mutex mutex;
   std::condition_variable finished;
   unsigned running = std::max(1u, threads_);
@@ -32,8 +41,9 @@ bool TaskRunner::run(const std::vector<double>& weights,
     for (;;) {
       const std::size_t i = next.fetch_add(1);
       if (i >= weights.size() || stopped()) break;
+      creditedByTask = 0;
       task(i);
-      done.fetch_add(weights[i]);  // C++20 atomic<double>
+      done_.fetch_add(weights[i] - creditedByTask);  // C++20 atomic<double>
     }
     std::lock_guard lock(mutex);
     if (--running == 0) finished.notify_all();
@@ -46,7 +56,7 @@ bool TaskRunner::run(const std::vector<double>& weights,
     finished.wait_for(lock, std::chrono::milliseconds(50));
     if (running == 0) break;
     lock.unlock();
-    report(done.load() / total);
+    report(done_.load() / total);
     if (observer_ != nullptr && observer_->stopRequested()) stop_.store(true);
     lock.lock();
   }

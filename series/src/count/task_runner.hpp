@@ -21,6 +21,9 @@ class TaskRunner {
   // stopped; tasks should poll stopped() at least every few milliseconds.
   bool run(const std::vector<double>& weights, const std::function<void(std::size_t)>& task);
   bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+  // Credits part of the running task's weight before it ends, for long tasks; the rest is
+  // credited when it ends. From inside a task only.
+  void credit(double weight);
   unsigned threads() const { return threads_; }
 
  private:
@@ -30,6 +33,7 @@ class TaskRunner {
   CountObserver* observer_;
   double phaseBegin_ = 0, phaseEnd_ = 1;
   double reported_ = 0;
+  std::atomic<double> done_{0};  // weight of the tasks ended, and credited by running ones
   std::atomic<bool> stop_{false};
 };
 
