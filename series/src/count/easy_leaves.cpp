@@ -68,7 +68,7 @@ std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t,
       const auto xpDouble = static_cast<double>(xp);
       // Sparse leaves, q ≤ 4·√(x/p_b): v = x/(p_b·q) ≥ q/16 moves by more than the gaps
       // between primes near v often enough that one table read per leaf is the cheapest.
-      // (Measured at x = 10^15: the runs below pay from about v < q/16 on.)
+      // (Measured at x = 10^15 and 10^17: the runs below pay from about v < q/16 on.)
       constexpr std::uint64_t kSparseRootFactor = 4;
       const std::uint64_t sparseHigh = std::max(
           range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
