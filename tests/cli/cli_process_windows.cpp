@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,11 +76,19 @@ Child startCli(const std::vector<std::string>& arguments, const std::vector<std:
                            : INVALID_HANDLE_VALUE;  // closed: the child has no standard output
   startup.hStdError = inheritable(child.errPath, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION started{};
-  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &started)) {
-    CloseHandle(started.hThread);
-    child.process = started.hProcess;
+  // Under wine a process start fails now and then while the machine is busy (seen once in
+  // many runs): try again a few times, and say why if it never starts.
+  for (int attempt = 0; attempt < 5 && child.process == nullptr; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &started)) {
+      CloseHandle(started.hThread);
+      child.process = started.hProcess;
+    }
   }
+  if (child.process == nullptr)
+    std::fprintf(stderr, "CreateProcess failed: error %lu\n",
+                 static_cast<unsigned long>(GetLastError()));
   for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
