@@ -44,6 +44,10 @@ struct TaskResult {
 
 class SievedLeaves {
  public:
+  // [k][e]: for the k-th target class c and m in class e, the class d whose φ the leaf m·p_b
+  // adds to c (for one class of p_b).
+  using PhiClasses = std::array<std::array<std::uint8_t, 6>, 6>;
+
   SievedLeaves(std::uint64_t x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {
     const std::uint64_t y = t.y;
@@ -66,6 +70,15 @@ class SievedLeaves {
       }
     }
     base_.assign(lastB_ + 1, {});
+    for (int pbCls = 0; pbCls < kClassCount; ++pbCls) {
+      std::size_t k = 0;
+      for (const int c : targets_) {
+        for (int e = 0; e < kClassCount; ++e)
+          phiClasses_[pbCls][k][e] =
+              static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
+        ++k;
+      }
+    }
     invPrimes_.assign(t.a + 1, 0.0);
     for (std::uint32_t b = 1; b <= t.a; ++b) invPrimes_[b] = invPrimes_[b - 1] + 1.0 / t.primes[b];
   }
@@ -172,18 +185,7 @@ class SievedLeaves {
         const int pbCls = classOf(pb);
         const std::uint64_t mHigh = std::min(y, xLow / pb);
         const std::uint64_t mLow = std::max(y / pb, xHigh / pb);  // exclusive
-        // phiClass[k][e]: for the k-th target class c and m in class e, the class d whose φ
-        // the leaf m·p_b adds to c.
-        std::array<std::array<std::uint8_t, 6>, 6> phiClass{};
-        {
-          std::size_t k = 0;
-          for (const int c : targets_) {
-            for (int e = 0; e < kClassCount; ++e)
-              phiClass[k][e] =
-                  static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
-            ++k;
-          }
-        }
+        const PhiClasses& phiClass = phiClasses_[pbCls];
         const std::uint64_t xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
         const auto xpDouble = static_cast<double>(xp);
         std::array<std::int64_t, 6> signs{};    // [class e of m]: Σ −μ(m) in this segment
@@ -246,9 +248,8 @@ class SievedLeaves {
 
   // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q.
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
-                   const std::array<std::array<std::uint8_t, 6>, 6>& phiClass,
-                   const ClassSieve& sieve, std::array<std::int64_t, 6>& signs,
-                   std::array<std::int64_t, 6>& phiSums) const {
+                   const PhiClasses& phiClass, const ClassSieve& sieve,
+                   std::array<std::int64_t, 6>& signs, std::array<std::int64_t, 6>& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
     std::array<std::uint32_t, 6> lowIndex, highIndex;
     t_.pi.countAll(qLow, lowIndex);
@@ -299,6 +300,7 @@ class SievedLeaves {
   std::uint64_t x_;
   const LeafTables& t_;
   ClassList targets_;
+  std::array<PhiClasses, 6> phiClasses_{};  // by the class of p_b
   std::uint64_t zEnd_;
   std::uint32_t bits_;
   std::uint64_t segment_;
