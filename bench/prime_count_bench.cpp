@@ -7,6 +7,7 @@
 #include <primesieve.hpp>
 
 #include "count/residue_prime_count.hpp"
+#include "run/range_costs.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ void primeCountsMod18(benchmark::State& state) {
   const auto x = static_cast<std::uint64_t>(state.range(0));
   const auto threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) benchmark::DoNotOptimize(series::primeCountsMod18(x, threads));
-  state.counters["estimate_s"] = series::primeCountSeconds(x);
+  state.counters["estimate_s"] = series::classCountSeconds(x);
 }
 BENCHMARK(primeCountsMod18)
     ->ArgsProduct({{10000000000, 1000000000000, 100000000000000}, {1, 2}})

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "count/count_parts.hpp"
+#include "count/tuning.hpp"
 
 namespace {
 
@@ -46,17 +47,17 @@ int main(int argc, char** argv) {
   const LeafTables t = buildLeafTables(chooseY(x, targets.size()));
   std::printf("y %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y), t.a,
               tables.elapsed());
-  using Term = std::function<std::optional<SignedCounts>(TaskRunner&)>;
+  using Term = std::function<std::optional<SignedCounts>(TaskPool&)>;
   const std::pair<const char*, Term> terms[] = {
-      {"S1", [&](TaskRunner& r) { return ordinaryLeaves(x, t, targets, r); }},
-      {"S2 table", [&](TaskRunner& r) { return easyLeaves(x, t, targets, r); }},
-      {"S2 sieved", [&](TaskRunner& r) { return sievedLeaves(x, t, targets, r); }},
-      {"P2", [&](TaskRunner& r) { return twoPrimeProducts(x, t, targets, r); }},
+      {"S1", [&](TaskPool& r) { return ordinaryLeaves(x, t, targets, r); }},
+      {"S2 table", [&](TaskPool& r) { return easyLeaves(x, t, targets, r); }},
+      {"S2 sieved", [&](TaskPool& r) { return sievedLeaves(x, t, targets, r); }},
+      {"P2", [&](TaskPool& r) { return twoPrimeProducts(x, t, targets, r); }},
   };
   for (const auto& [name, term] : terms) {
     Deadline deadline(cap);
-    TaskRunner runner(threads, &deadline);
-    const auto result = term(runner);
+    TaskPool pool(threads, &deadline);
+    const auto result = term(pool);
     if (result) {
       std::printf("%-9s %.3f s\n", name, deadline.elapsed());
     } else {

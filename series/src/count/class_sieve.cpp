@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "count/phi_wheel.hpp"
+
 namespace series::count {
 
 namespace {
-
-constexpr std::uint64_t kPatternPeriod = 5 * 7 * 11 * 13;
 
 // Primes below 64 leave several multiples in every word: they are crossed off a word at a time
 // with masks. kWordMasks[kWordMaskStart[p] + r]: the bits k < 64 with k ≡ r (mod p).
@@ -38,10 +38,10 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
   prefix_.assign(bits_ / kBlockBits * kLanes, 0);
   for (int cls = 0; cls < kClassCount; ++cls) {
     // Long enough for a window of bits_ bits at any offset below the period, plus one word.
-    const std::uint64_t patternBits = kPatternPeriod + bits_ + 128;
+    const std::uint64_t patternBits = kWheelPeriod + bits_ + 128;
     pattern_[cls].assign(patternBits / 64 + 1, 0);
     for (std::uint64_t j = 0; j < patternBits; ++j) {
-      const std::uint64_t n = kResidueClasses[cls] + 18 * j;
+      const std::uint64_t n = residueOf(cls) + kSeriesStep * j;
       if (n % 5 != 0 && n % 7 != 0 && n % 11 != 0 && n % 13 != 0)
         pattern_[cls][j / 64] |= 1ull << (j % 64);
     }
@@ -51,7 +51,7 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
 
 void ClassSieve::reset(std::uint64_t low) {
   low_ = low;
-  const std::uint64_t offset = (low / 18) % kPatternPeriod;
+  const std::uint64_t offset = (low / kSeriesStep) % kWheelPeriod;
   const unsigned shift = static_cast<unsigned>(offset % 64);
   for (int cls = 0; cls < kClassCount; ++cls) {
     const std::uint64_t* source = pattern_[cls].data() + offset / 64;
@@ -77,7 +77,7 @@ void ClassSieve::reset(std::uint64_t low) {
 
 void ClassSieve::countBlocks(std::uint64_t vHigh) {
   const std::uint64_t lastBlock =
-      std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / 18 / kBlockBits);
+      std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / kSeriesStep / kBlockBits);
   std::array<std::uint32_t, kLanes> sums{};
   const std::uint32_t* counters = counters_.data();
   std::uint32_t* prefix = prefix_.data();
@@ -93,12 +93,12 @@ void ClassSieve::cross(std::uint64_t p) {
   const int pCls = classOf(p);
   const std::uint64_t tMin = low_ <= p ? 1 : (low_ + p - 1) / p;
   for (int cls = 0; cls < kClassCount; ++cls) {
-    const std::uint64_t e = kResidueClasses[kClassProduct[cls][kClassInverse[pCls]]];
-    const std::uint64_t t = tMin + (e + 18 - tMin % 18) % 18;
+    const std::uint64_t e = residueOf(kClassProduct[cls][kClassInverse[pCls]]);
+    const std::uint64_t t = tMin + (e + kSeriesStep - tMin % kSeriesStep) % kSeriesStep;
     std::uint64_t* words = words_[cls].data();
     std::uint32_t* counters = counters_.data() + cls;  // block k at counters[k * kLanes]
     std::uint64_t removed = 0;
-    std::uint64_t i = (p * t - low_ - kResidueClasses[cls]) / 18;
+    std::uint64_t i = (p * t - low_ - residueOf(cls)) / kSeriesStep;
     if (p < kWordMaskLimit) {
       // i < p: the bits of word w to clear are those ≡ i − 64·w (mod p).
       const std::uint64_t* masks = kWordMasks.data() + kWordMaskStart[p];

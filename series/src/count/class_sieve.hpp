@@ -21,7 +21,7 @@ class ClassSieve {
   explicit ClassSieve(std::uint32_t bitsPerClass);
 
   std::uint64_t low() const { return low_; }
-  std::uint64_t high() const { return low_ + 18ull * bits_; }
+  std::uint64_t high() const { return low_ + kSeriesStep * bits_; }
   std::uint64_t remaining(int cls) const { return remaining_[cls]; }
 
   // Starts the segment at low (a multiple of 18) with the numbers free of 2, 3, 5, 7, 11, 13
@@ -39,9 +39,9 @@ class ClassSieve {
   // countBlocks(vHigh).
   std::uint64_t count(std::uint64_t v, int cls) const {
     const std::uint64_t offset = v - low_;
-    const std::uint64_t c = kResidueClasses[cls];
+    const std::uint64_t c = residueOf(cls);
     if (offset < c) return 0;
-    const std::uint64_t i = (offset - c) / 18;
+    const std::uint64_t i = (offset - c) / kSeriesStep;
     const std::uint64_t block = i / kBlockBits;
     const std::uint64_t* words = words_[cls].data() + block * kBlockWords;
     const std::uint64_t lastWord = i / 64 % kBlockWords;

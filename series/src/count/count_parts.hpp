@@ -1,5 +1,5 @@
 // The terms of the per-class Meissel-Lehmer formula (see residue_prime_count.hpp), each run as
-// tasks of the runner; empty when the count was stopped. Each term is summed for the target
+// tasks of the pool; empty when the count was stopped. Each term is summed for the target
 // classes only; the other classes' sums are left 0.
 #pragma once
 
@@ -8,33 +8,35 @@
 
 #include "count/leaf_tables.hpp"
 #include "count/residue_classes.hpp"
-#include "count/task_runner.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace series::count {
 
-// y = α·x^(1/3) with x^(1/3) ≤ y ≤ √x (for x ≥ 1000), α chosen for counts of classCount classes.
-std::uint64_t chooseY(std::uint64_t x, int classCount);
+// The count with a given y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000); primeCountsMod18 takes
+// chooseY's y, the tests any other.
+std::optional<ResidueCounts> primeCountsWithY(std::uint64_t x, std::uint64_t y, unsigned threads,
+                                              CountObserver* observer, ClassSet classes);
+
+using tasks::TaskPool;
+using tasks::TaskWorker;
 
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
 std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
-                                           const ClassList& targets, TaskRunner& runner);
+                                           const ClassList& targets, TaskPool& pool);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/y].
 std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
-                                         const ClassList& targets, TaskRunner& runner);
+                                         const ClassList& targets, TaskPool& pool);
 
 // The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
 std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& tables,
-                                       const ClassList& targets, TaskRunner& runner);
+                                       const ClassList& targets, TaskPool& pool);
 
 // The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
 std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& tables,
-                                             const ClassList& targets, TaskRunner& runner);
-
-// The weight of one task of the given numbers of elementary steps, for progress.
-inline double taskWeight(double steps) { return steps + 1000.0; }
+                                             const ClassList& targets, TaskPool& pool);
 
 }  // namespace series::count

@@ -9,11 +9,11 @@
 namespace series::count {
 
 ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes) {
-  for (auto& words : words_) words.assign(limit / (18 * 64) + 2, Word{});
+  for (auto& words : words_) words.assign(limit / (kSeriesStep * 64) + 2, Word{});
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = classOf(p);
-    const std::uint64_t j = (p - kResidueClasses[cls]) / 18;
+    const std::uint64_t j = (p - residueOf(cls)) / kSeriesStep;
     words_[cls][j / 64].bits |= 1ull << (j % 64);
   }
   for (auto& words : words_) {

@@ -18,12 +18,12 @@ class ClassPiTable {
   ClassPiTable() = default;
   ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes);
   std::uint32_t count(std::uint64_t v, int cls) const {
-    return v < kResidueClasses[cls] ? 0 : countFrom17(v, cls);
+    return v < residueOf(cls) ? 0 : countFrom17(v, cls);
   }
 
   // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
-    const std::uint64_t j = (v - kResidueClasses[cls]) / 18;  // bits 0..j count
+    const std::uint64_t j = (v - residueOf(cls)) / kSeriesStep;  // bits 0..j count
     const Word& word = words_[cls][j / 64];
     const std::uint64_t mask = ~0ull >> (63 - j % 64);
     return word.before + static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));

@@ -6,11 +6,11 @@
 namespace series::count {
 
 PhiWheel::PhiWheel() {
-  for (int cls = 0; cls < 6; ++cls) {
+  for (int cls = 0; cls < kClassCount; ++cls) {
     std::uint16_t count = 0;
     for (std::uint32_t j = 0; j < kWheelPeriod; ++j) {
       prefix_[cls][j] = count;
-      if (std::gcd<std::uint64_t, std::uint64_t>(kResidueClasses_[cls] + 18ull * j, kWheelPeriod) ==
+      if (std::gcd<std::uint64_t, std::uint64_t>(residueOf(cls) + kSeriesStep * j, kWheelPeriod) ==
           1)
         ++count;
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "count/residue_classes.hpp"
+
 namespace series::count {
 
 inline constexpr unsigned kWheelPrimeCount = 6;  // k: the primes 2, 3, 5, 7, 11, 13
@@ -14,17 +16,16 @@ inline constexpr std::uint32_t kWheelCoprime = 4 * 6 * 10 * 12;  // φ(5005)
 class PhiWheel {
  public:
   PhiWheel();
-  // φ(v, 6; kResidueClasses[cls]) for any v < 2^64.
+  // φ(v, 6; residueOf(cls)) for any v < 2^64.
   std::uint64_t operator()(std::uint64_t v, int cls) const {
-    const std::uint64_t c = kResidueClasses_[cls];
+    const std::uint64_t c = residueOf(cls);
     if (v < c) return 0;
-    const std::uint64_t terms = (v - c) / 18 + 1;  // j = 0 .. terms − 1
+    const std::uint64_t terms = (v - c) / kSeriesStep + 1;  // j = 0 .. terms − 1
     return terms / kWheelPeriod * kWheelCoprime + prefix_[cls][terms % kWheelPeriod];
   }
 
  private:
-  static constexpr std::array<std::uint32_t, 6> kResidueClasses_{1, 5, 7, 11, 13, 17};
-  std::array<std::array<std::uint16_t, kWheelPeriod>, 6> prefix_;  // counts of j < t
+  std::array<std::array<std::uint16_t, kWheelPeriod>, kClassCount> prefix_;  // counts of j < t
 };
 
 const PhiWheel& phiWheel();

@@ -1,5 +1,5 @@
-// Arithmetic of the six residue classes mod 18 of numbers coprime to 6: the index of a class
-// in kResidueClasses, products and inverses of classes as indices.
+// Arithmetic of the six residue classes mod 18 by class index (series/residue_class.hpp):
+// products, inverses and quotients of classes, for the count's tables of six.
 #pragma once
 
 #include <array>
@@ -9,40 +9,33 @@
 
 namespace series::count {
 
-inline constexpr int kClassCount = 6;
+inline constexpr int kClassCount = kResidueClassCount;
 
-// Index of n mod 18 in kResidueClasses, −1 for residues sharing a factor with 18.
-inline constexpr std::array<int, 18> kClassOfResidue = [] {
-  std::array<int, 18> t{};
-  t.fill(-1);
-  for (int i = 0; i < kClassCount; ++i) t[kResidueClasses[i]] = i;
-  return t;
-}();
+// The class index of n, −1 for n sharing a factor with 18.
+inline constexpr int classOf(std::uint64_t n) { return ResidueClass::indexOfNumber(n); }
 
-inline constexpr int classOf(std::uint64_t n) { return kClassOfResidue[n % 18]; }
+// The residue of the class of index cls.
+inline constexpr std::uint64_t residueOf(int cls) { return kSeriesResidues[cls]; }
 
-// kClassProduct[i][j]: index of the class of kResidueClasses[i] · kResidueClasses[j].
-inline constexpr std::array<std::array<int, 6>, 6> kClassProduct = [] {
-  std::array<std::array<int, 6>, 6> t{};
+// kClassProduct[i][j]: index of the class of residueOf(i) · residueOf(j).
+inline constexpr std::array<std::array<int, kClassCount>, kClassCount> kClassProduct = [] {
+  std::array<std::array<int, kClassCount>, kClassCount> t{};
   for (int i = 0; i < kClassCount; ++i)
-    for (int j = 0; j < kClassCount; ++j)
-      t[i][j] = kClassOfResidue[(kResidueClasses[i] * kResidueClasses[j]) % 18];
+    for (int j = 0; j < kClassCount; ++j) t[i][j] = classOf(residueOf(i) * residueOf(j));
   return t;
 }();
 
-// kClassInverse[i]: index of the class c with c · kResidueClasses[i] ≡ 1.
-inline constexpr std::array<int, 6> kClassInverse = [] {
-  std::array<int, 6> t{};
-  for (int i = 0; i < kClassCount; ++i)
-    for (int j = 0; j < kClassCount; ++j)
-      if (kClassProduct[i][j] == 0) t[i] = j;
+// kClassInverse[i]: index of the class c with c · residueOf(i) ≡ 1 (mod 18).
+inline constexpr std::array<int, kClassCount> kClassInverse = [] {
+  std::array<int, kClassCount> t{};
+  for (int i = 0; i < kClassCount; ++i) t[i] = classOf(kInverseModStep[residueOf(i)]);
   return t;
 }();
 
-// kClassQuotient[c][n]: index of the class d with d · kResidueClasses[n] ≡ kResidueClasses[c],
+// kClassQuotient[c][n]: index of the class d with d · residueOf(n) ≡ residueOf(c) (mod 18),
 // the class whose φ a leaf n adds to class c.
-inline constexpr std::array<std::array<int, 6>, 6> kClassQuotient = [] {
-  std::array<std::array<int, 6>, 6> t{};
+inline constexpr std::array<std::array<int, kClassCount>, kClassCount> kClassQuotient = [] {
+  std::array<std::array<int, kClassCount>, kClassCount> t{};
   for (int c = 0; c < kClassCount; ++c)
     for (int n = 0; n < kClassCount; ++n) t[c][n] = kClassProduct[c][kClassInverse[n]];
   return t;
@@ -66,7 +59,10 @@ class ClassList {
 };
 
 // Per-class sums of signed leaves, which can exceed 2^63.
-using SignedCounts = std::array<__int128, 6>;
+using SignedCounts = std::array<__int128, kClassCount>;
+inline void addCounts(SignedCounts& total, const SignedCounts& part) {
+  for (int c = 0; c < kClassCount; ++c) total[c] += part[c];
+}
 
 // ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the 64-bit one):
 // the double's relative error of about 2^-52 moves the quotient by less than 1, so one

@@ -23,23 +23,20 @@
 #include <cstdint>
 #include <optional>
 
+#include "series/residue_class.hpp"
+#include "tasks/task_pool.hpp"
+
 namespace series {
 
-inline constexpr std::array<unsigned, 6> kResidueClasses{1, 5, 7, 11, 13, 17};
-using ResidueCounts = std::array<std::uint64_t, 6>;  // indexed like kResidueClasses
+using ResidueCounts = std::array<std::uint64_t, kResidueClassCount>;  // by class index
 
-// A set of the six classes: bit i stands for kResidueClasses[i].
+// A set of the six classes: bit i stands for the class of index i.
 using ClassSet = unsigned;
-inline constexpr ClassSet kAllClasses = 0x3f;
-inline constexpr ClassSet classSetOf(int index) { return ClassSet{1} << index; }
+inline constexpr ClassSet kAllClasses = (1u << kResidueClassCount) - 1;
+inline constexpr ClassSet classSetOf(ResidueClass cls) { return ClassSet{1} << cls.index(); }
 
 // Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
-class CountObserver {
- public:
-  virtual ~CountObserver() = default;
-  virtual void progress(double doneFraction) = 0;  // 0 … 1, never decreasing
-  virtual bool stopRequested() = 0;
-};
+using CountObserver = ProgressObserver;
 
 // Whether this CPU runs the count: on x86-64 its sieve and tables are built for the POPCNT
 // instruction (every x86-64 CPU since 2008); a CPU without it must not call primeCountsMod18.
@@ -52,10 +49,9 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads 
                                               CountObserver* observer = nullptr,
                                               ClassSet classes = kAllClasses);
 
-// The estimated wall time in seconds of primeCountsMod18(x, 2) for one class on the 2-core
-// development machine: 0.01 + 1.0·10^-10·x^(2/3) (the measurements are in
-// residue_prime_count.cpp); one thread takes about twice as long, six classes about twice as
-// long again.
-double primeCountSeconds(std::uint64_t x);
+// π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
+std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,
+                                               unsigned threads = 0,
+                                               CountObserver* observer = nullptr);
 
 }  // namespace series

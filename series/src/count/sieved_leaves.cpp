@@ -1,20 +1,18 @@
 // S2 over the segmented sieve: segments of [1, x/y] in ascending order, each sieved by
 // p_3 .. p_b in turn; before crossing off p_b every leaf m·p_b with x/(m·p_b) in the segment
-// reads φ(v, b − 1; d) for the six classes d. Tasks of consecutive segments run on any thread
-// with counts relative to their own start; their results are merged in order, which adds the
-// counts of all earlier segments (per b and class) to each task's leaves.
+// reads φ(v, b − 1; d) for the classes d its target classes need. Each segment is a task that
+// runs on any worker (with the worker's own sieve) and counts relative to its own start; the
+// results are merged in order, which adds the counts of all earlier segments (per b and class)
+// to each segment's leaves.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
-#include "platform/per_thread.hpp"
+#include "count/tuning.hpp"
+#include "tasks/in_order_merge.hpp"
 
 namespace series::count {
 
@@ -35,28 +33,34 @@ constexpr std::array<std::uint8_t, 6> kCoprimeIndexClass = [] {
   return t;
 }();
 
-struct TaskResult {
-  SignedCounts leaves{};                             // relative to the task's start
-  std::uint32_t lastB = 0;                           // b ≤ lastB were sieved
-  std::vector<std::array<std::int64_t, 6>> signs;    // [b][class of m·p_b]: Σ −μ(m)
-  std::vector<std::array<std::uint64_t, 6>> counts;  // [b][d]: φ(high, b − 1) − φ(low, b − 1)
+using ClassSigns = std::array<std::int64_t, kClassCount>;
+
+struct SegmentResult {
+  SignedCounts leaves{};                                       // relative to the segment's start
+  std::uint32_t lastB = 0;                                     // b ≤ lastB were sieved
+  std::vector<ClassSigns> signs;                               // [b][class of m·p_b]: Σ −μ(m)
+  std::vector<std::array<std::uint64_t, kClassCount>> counts;  // [b][d]: φ(high) − φ(low)
 };
+
+std::size_t bytesOf(const SegmentResult& r) {
+  return r.signs.size() * sizeof(r.signs[0]) + r.counts.size() * sizeof(r.counts[0]);
+}
 
 class SievedLeaves {
  public:
   // [k][e]: for the k-th target class c and m in class e, the class d whose φ the leaf m·p_b
   // adds to c (for one class of p_b).
-  using PhiClasses = std::array<std::array<std::uint8_t, 6>, 6>;
+  using PhiClasses = std::array<std::array<std::uint8_t, kClassCount>, kClassCount>;
 
   SievedLeaves(std::uint64_t x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {
     const std::uint64_t y = t.y;
     zEnd_ = x / y + 1;
-    // Segments of about √(x/y) numbers, at least 2^16 bits per class.
-    const double root = std::sqrt(static_cast<double>(zEnd_)) / 18;
-    bits_ = 1u << 16;
-    while (bits_ < root && bits_ < (1u << 18)) bits_ *= 2;
-    segment_ = 18ull * bits_;
+    // Segments of about √(x/y) numbers.
+    const double root = std::sqrt(static_cast<double>(zEnd_)) / kSeriesStep;
+    bits_ = kSegmentBitsAtLeast;
+    while (bits_ < root && bits_ < kSegmentBitsAtMost) bits_ *= 2;
+    segment_ = kSeriesStep * bits_;
     segments_ = (zEnd_ + segment_ - 1) / segment_;
     primeBound_.assign(t.a + 1, 0);
     for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
@@ -122,136 +126,139 @@ class SievedLeaves {
     return leaves;
   }
 
-  std::optional<SignedCounts> run(TaskRunner& runner) {
-    const std::uint64_t perTask = 1;
-    const std::size_t tasks = static_cast<std::size_t>((segments_ + perTask - 1) / perTask);
-    std::vector<double> weights(tasks);
-    for (std::size_t i = 0; i < tasks; ++i) {
-      const std::uint64_t low = i * perTask * segment_;
-      const std::uint32_t lastB = lastBFrom(low);
-      // Crossing off (a step per multiple of the primes from 17 on; the reset is worth about a
-      // tenth of that), per prime the prefix counts of its blocks, and its leaves (a leaf costs
-      // about as much as seven steps), which crowd into the first segments.
-      const double crossing = 0.1 + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
-      const double perPrime = 6.0 * bits_ / ClassSieve::kBlockBits + 30.0;
-      weights[i] = taskWeight(perTask * (6.0 * bits_ * crossing + perPrime * lastB +
-                                         7.0 * leavesAbout(low, low + perTask * segment_, lastB)));
-    }
-    const bool finished = runner.run(weights, [&](std::size_t task) {
-      // A thread running far ahead of the merge (while another works on the heavy first
-      // segments) holds results waiting for it: up to a memory budget, then it waits.
-      {
-        std::unique_lock lock(mutex_);
-        while (task > nextMerge_ + 2 * runner.threads() && pendingBytes_ > kBacklogBytes &&
-               !runner.stopped())
-          merged_.wait_for(lock, std::chrono::milliseconds(20));
-      }
-      TaskResult result;
-      const std::uint64_t first = task * perTask;
-      if (!sieveTask(first, std::min(segments_, first + perTask), weights[task], result, runner))
-        return;
-      merge(task, std::move(result));
+  std::optional<SignedCounts> run(TaskPool& pool) {
+    std::vector<double> weights(static_cast<std::size_t>(segments_));
+    for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
+    std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
+    tasks::InOrderMerge<SegmentResult> merge([&](const SegmentResult& r) { mergeInOrder(r); },
+                                             bytesOf, kSievedBacklogBytes,
+                                             kSievedLeadPerThread * pool.workers());
+    const bool finished = pool.run(weights, [&](TaskWorker& worker, std::size_t segment) {
+      merge.waitForTurn(segment, worker);
+      std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
+      if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
+      SegmentResult result;
+      if (!sieveSegment(segment, weights[segment], *sieve, worker, result)) return;
+      merge.put(segment, std::move(result));
     });
     if (!finished) return std::nullopt;
     return total_;
   }
 
  private:
-  bool sieveTask(std::uint64_t firstSegment, std::uint64_t endSegment, double weight, TaskResult& r,
-                 TaskRunner& runner) {
-    const std::uint32_t lastB = lastBFrom(firstSegment * segment_);
+  // The segment's weight in crossing-off steps: its crossing off (a step per multiple of the
+  // primes from 17 on), per prime the prefix counts of its blocks, and its leaves, which crowd
+  // into the first segments.
+  double segmentWeight(std::uint64_t segment) const {
+    const std::uint64_t low = segment * segment_;
+    const std::uint32_t lastB = lastBFrom(low);
+    const double crossing = kSegmentResetSteps + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
+    const double perPrime = kClassCount * static_cast<double>(bits_) / ClassSieve::kBlockBits +
+                            kPrefixCountStepsPerPrime;
+    return taskWeight(kClassCount * static_cast<double>(bits_) * crossing + perPrime * lastB +
+                      kStepsPerSievedLeaf * leavesAbout(low, low + segment_, lastB));
+  }
+
+  // Sieves one segment by p_7 .. p_lastB and reads the leaves of each p_b before crossing it
+  // off. False when stopped.
+  bool sieveSegment(std::uint64_t segment, double weight, ClassSieve& sieve, TaskWorker& worker,
+                    SegmentResult& r) const {
+    const std::uint64_t low = segment * segment_;
+    const std::uint32_t lastB = lastBFrom(low);
     r.lastB = lastB;
     if (lastB < kFirstSieved) return true;
     r.signs.assign(lastB + 1, {});
     r.counts.assign(lastB + 1, {});
-    std::unique_ptr<ClassSieve>& sieve = perThread<std::unique_ptr<ClassSieve>>();
-    if (!sieve || sieve->high() - sieve->low() != segment_)
-      sieve = std::make_unique<ClassSieve>(bits_);
-    const std::uint64_t y = t_.y;
-    const double segmentWeight = weight / static_cast<double>(endSegment - firstSegment);
     const double crossingShares = invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
-    for (std::uint64_t s = firstSegment; s < endSegment; ++s) {
-      if (runner.stopped()) return false;
-      std::uint32_t creditedB = kFirstSieved - 1;
-      const std::uint64_t low = s * segment_;
-      sieve->reset(low);
-      const std::uint64_t high = sieve->high();
-      const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
-      const std::uint64_t xHigh = x_ / high;
-      for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
-        // The first segments near 2^64 take minutes: a stop must not wait for their end.
-        if (b % 64 == 0 && runner.stopped()) return false;
-        const std::uint64_t pb = t_.primes[b];
-        const int pbCls = classOf(pb);
-        const std::uint64_t mHigh = std::min(y, xLow / pb);
-        const std::uint64_t mLow = std::max(y / pb, xHigh / pb);  // exclusive
-        const PhiClasses& phiClass = phiClasses_[pbCls];
-        const std::uint64_t xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
-        const auto xpDouble = static_cast<double>(xp);
-        std::array<std::int64_t, 6> signs{};    // [class e of m]: Σ −μ(m) in this segment
-        std::array<std::int64_t, 6> phiSums{};  // [target]: Σ −μ(m)·(φ(v) − φ(low)) in it
-        auto leaf = [&](std::uint64_t v, int e, std::int64_t sign) {
-          signs[e] += sign;
-          std::size_t k = 0;
-          for (const int c : targets_)
-            phiSums[c] += sign * static_cast<std::int64_t>(sieve->count(v, phiClass[k++][e]));
-        };
-        if (mHigh > mLow) {
-          sieve->countBlocks(std::min(high - 1, xp / (mLow + 1)));  // the largest v
-          if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
-            // Whether m is a leaf is close to a coin toss: the indices of the leaves are
-            // gathered without branches first, a chunk at a time, then read in one go.
-            constexpr std::int64_t kChunk = 256;
-            std::array<std::int64_t, kChunk> chunk;
-            const std::int64_t end = coprimeIndexAtMost(mLow);
-            for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
-              const std::int64_t chunkEnd = std::max(end, i - kChunk);
-              std::size_t found = 0;
-              for (; i > chunkEnd; --i) {
-                chunk[found] = i;
-                found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
-              }
-              for (std::size_t n = 0; n < found; ++n) {
-                const std::int64_t leafIndex = chunk[n];
-                leaf(divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex)),
-                     kCoprimeIndexClass[leafIndex % 6], t_.muLpf[leafIndex] > 0 ? -1 : 1);
-              }
-            }
-          } else {  // m = q prime, p_b < q ≤ primeBound_[b]
-            const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
-            const std::uint64_t qLow = std::max(mLow, pb);
-            if (qHigh > qLow) primeLeaves(qLow, qHigh, xp, phiClass, *sieve, signs, phiSums);
-          }
-        }
-        // The leaves' φ counted from the task's start: add φ(low) − φ(task start) for each.
-        std::size_t k = 0;
-        for (const int c : targets_) {
-          __int128 sum = phiSums[c];
-          for (int e = 0; e < kClassCount; ++e)
-            sum += static_cast<__int128>(signs[e]) * r.counts[b][phiClass[k][e]];
-          r.leaves[c] += sum;
-          ++k;
-        }
-        for (int e = 0; e < kClassCount; ++e) r.signs[b][kClassProduct[e][pbCls]] += signs[e];
-        for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve->remaining(d);
-        if (b < lastB) sieve->cross(pb);
-        // The first segments near 2^64 take minutes: their progress is told as it is made,
-        // by the share of the crossing off done (by Σ 1/p).
-        if (b % 64 == 0) {
-          runner.credit(segmentWeight * (invPrimes_[b] - invPrimes_[creditedB]) / crossingShares);
-          creditedB = b;
-        }
+    std::uint32_t creditedB = kFirstSieved - 1;
+    sieve.reset(low);
+    const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
+    const std::uint64_t xHigh = x_ / sieve.high();
+    for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
+      // The first segments near 2^64 take minutes: a stop must not wait for their end, and
+      // their progress is told as it is made, by the share of the crossing off done (Σ 1/p).
+      if (b % kPrimesBetweenPolls == 0) {
+        if (worker.stopped()) return false;
+        worker.credit(weight * (invPrimes_[b] - invPrimes_[creditedB]) / crossingShares);
+        creditedB = b;
       }
+      const std::uint64_t pb = t_.primes[b];
+      const int pbCls = classOf(pb);
+      const PhiClasses& phiClass = phiClasses_[pbCls];
+      ClassSigns signs{};    // [class e of m]: Σ −μ(m) in this segment
+      ClassSigns phiSums{};  // [target]: Σ −μ(m)·(φ(v) − φ(low)) in it
+      readLeavesOf(b, xLow, xHigh, sieve, signs, phiSums);
+      // The leaves' φ counted from the segment's start: add φ(low) − φ(segment start) for each.
+      std::size_t k = 0;
+      for (const int c : targets_) {
+        __int128 sum = phiSums[c];
+        for (int e = 0; e < kClassCount; ++e)
+          sum += static_cast<__int128>(signs[e]) * r.counts[b][phiClass[k][e]];
+        r.leaves[c] += sum;
+        ++k;
+      }
+      for (int e = 0; e < kClassCount; ++e) r.signs[b][kClassProduct[e][pbCls]] += signs[e];
+      for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve.remaining(d);
+      if (b < lastB) sieve.cross(pb);
     }
     return true;
   }
 
+  // The leaves m·p_b with x/(m·p_b) in the sieve's segment, for x/low ≥ m·p_b > x/high.
+  void readLeavesOf(std::uint32_t b, std::uint64_t xLow, std::uint64_t xHigh, ClassSieve& sieve,
+                    ClassSigns& signs, ClassSigns& phiSums) const {
+    const std::uint64_t pb = t_.primes[b];
+    const std::uint64_t mHigh = std::min(t_.y, xLow / pb);
+    const std::uint64_t mLow = std::max(t_.y / pb, xHigh / pb);  // exclusive
+    if (mHigh <= mLow) return;
+    const std::uint64_t xp = x_ / pb;                                // v = ⌊xp/m⌋ < x/y < 2^50
+    sieve.countBlocks(std::min(sieve.high() - 1, xp / (mLow + 1)));  // the largest v
+    const PhiClasses& phiClass = phiClasses_[classOf(pb)];
+    if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
+      compositeLeaves(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+    } else {  // m = q prime, p_b < q ≤ primeBound_[b]
+      const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
+      const std::uint64_t qLow = std::max(mLow, pb);
+      if (qHigh > qLow) primeLeaves(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+    }
+  }
+
+  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b.
+  void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, std::uint64_t xp,
+                       const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                       ClassSigns& phiSums) const {
+    const auto xpDouble = static_cast<double>(xp);
+    // Whether m is a leaf is close to a coin toss: the indices of the leaves are gathered
+    // without branches first, a chunk at a time, then read in one go.
+    constexpr std::int64_t kChunk = 256;
+    std::array<std::int64_t, kChunk> chunk;
+    const std::int64_t end = coprimeIndexAtMost(mLow);
+    for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
+      const std::int64_t chunkEnd = std::max(end, i - kChunk);
+      std::size_t found = 0;
+      for (; i > chunkEnd; --i) {
+        chunk[found] = i;
+        found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
+      }
+      for (std::size_t n = 0; n < found; ++n) {
+        const std::int64_t leafIndex = chunk[n];
+        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
+        const int e = kCoprimeIndexClass[leafIndex % kClassCount];
+        const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
+        signs[e] += sign;
+        std::size_t k = 0;
+        for (const int c : targets_)
+          phiSums[c] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[k++][e]));
+      }
+    }
+  }
+
   // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q.
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
-                   const PhiClasses& phiClass, const ClassSieve& sieve,
-                   std::array<std::int64_t, 6>& signs, std::array<std::int64_t, 6>& phiSums) const {
+                   const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                   ClassSigns& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
-    std::array<std::uint32_t, 6> lowIndex, highIndex;
+    std::array<std::uint32_t, kClassCount> lowIndex, highIndex;
     t_.pi.countAll(qLow, lowIndex);
     t_.pi.countAll(qHigh, highIndex);
     for (int e = 0; e < kClassCount; ++e) signs[e] += highIndex[e] - lowIndex[e];
@@ -271,59 +278,43 @@ class SievedLeaves {
     }
   }
 
-  static std::size_t bytesOf(const TaskResult& r) {
-    return r.signs.size() * sizeof(r.signs[0]) + r.counts.size() * sizeof(r.counts[0]);
-  }
-
-  void merge(std::size_t task, TaskResult&& result) {
-    std::lock_guard lock(mutex_);
-    pendingBytes_ += bytesOf(result);
-    pending_.emplace(task, std::move(result));
-    for (auto it = pending_.begin(); it != pending_.end() && it->first == nextMerge_;
-         it = pending_.erase(it), ++nextMerge_) {
-      const TaskResult& r = it->second;
-      pendingBytes_ -= bytesOf(r);
-      for (int c = 0; c < kClassCount; ++c) total_[c] += r.leaves[c];
-      for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
-        for (int n = 0; n < kClassCount; ++n) {
-          if (r.signs[b][n] == 0) continue;
-          for (const int c : targets_)
-            total_[c] += static_cast<__int128>(r.signs[b][n]) *
-                         static_cast<__int128>(base_[b][kClassQuotient[c][n]]);
-        }
-        for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
+  // Adds a segment's leaves to the total with the counts of every segment before it; called in
+  // segment order, one at a time.
+  void mergeInOrder(const SegmentResult& r) {
+    for (int c = 0; c < kClassCount; ++c) total_[c] += r.leaves[c];
+    for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
+      for (int n = 0; n < kClassCount; ++n) {
+        if (r.signs[b][n] == 0) continue;
+        for (const int c : targets_)
+          total_[c] += static_cast<__int128>(r.signs[b][n]) *
+                       static_cast<__int128>(base_[b][kClassQuotient[c][n]]);
       }
+      for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
     }
-    merged_.notify_all();
   }
 
   std::uint64_t x_;
   const LeafTables& t_;
   ClassList targets_;
-  std::array<PhiClasses, 6> phiClasses_{};  // by the class of p_b
+  std::array<PhiClasses, kClassCount> phiClasses_{};  // by the class of p_b
   std::uint64_t zEnd_;
   std::uint32_t bits_;
   std::uint64_t segment_;
   std::uint64_t segments_;
   std::uint32_t lastB_ = 0;
-  std::vector<std::uint64_t> primeBound_;  // kEveryM: m from the μ·lpf table
-  std::vector<double> invPrimes_;          // Σ_{i ≤ b} 1/p_i
-  std::mutex mutex_;
-  std::condition_variable merged_;
-  std::map<std::size_t, TaskResult> pending_;
-  std::size_t nextMerge_ = 0;
-  std::size_t pendingBytes_ = 0;
-  static constexpr std::size_t kBacklogBytes = std::size_t{24} << 20;
-  std::vector<std::array<std::uint64_t, 6>> base_;  // [b][d]: φ(low, b − 1; d) of the next merge
+  std::vector<std::uint64_t> primeBound_;                     // kEveryM: m from the μ·lpf table
+  std::vector<double> invPrimes_;                             // Σ_{i ≤ b} 1/p_i
+  std::vector<std::array<std::uint64_t, kClassCount>> base_;  // [b][d]: φ(low, b − 1; d) of
+                                                              // the next segment to merge
   SignedCounts total_{};
 };
 
 }  // namespace
 
 std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
-                                         const ClassList& targets, TaskRunner& runner) {
+                                         const ClassList& targets, TaskPool& pool) {
   SievedLeaves leaves(x, tables, targets);
-  return leaves.run(runner);
+  return leaves.run(pool);
 }
 
 }  // namespace series::count

@@ -7,7 +7,7 @@ target_sources(series PRIVATE
   src/count/phi_wheel.cpp
   src/count/residue_prime_count.cpp
   src/count/sieved_leaves.cpp
-  src/count/task_runner.cpp
+  src/count/tuning.cpp
   src/count/two_prime_products.cpp
 )
 # The counts read bit arrays by popcount: on x86-64 use the POPCNT instruction (every x86-64

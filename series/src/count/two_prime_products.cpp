@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "count/count_parts.hpp"
+#include "count/tuning.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
 
@@ -16,17 +17,17 @@ namespace {
 struct Chunk {
   std::uint64_t pHigh = 0, pLow = 0;   // primes p in (pLow, pHigh]
   std::uint64_t qStart = 0, qEnd = 0;  // primes q in (qStart, qEnd]
-  std::array<std::uint64_t, 6> qCount{}, pCount{}, upper{}, lower{};
+  std::array<std::uint64_t, kClassCount> qCount{}, pCount{}, upper{}, lower{};
 };
 
-void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
+void countChunk(std::uint64_t x, Chunk& chunk, const TaskWorker& worker) {
   PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.nextPrime();
-  std::array<std::uint64_t, 6> qCount{}, pCount{};
+  std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
   if (chunk.pHigh > chunk.pLow) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
-      if (runner.stopped()) return;
+      if (worker.stopped()) return;
       const std::uint64_t v = x / p;
       for (; q <= v; q = qs.nextPrime()) {
         const int cls = classOf(q);
@@ -51,12 +52,12 @@ void countChunk(std::uint64_t x, Chunk& chunk, const TaskRunner& runner) {
 }  // namespace
 
 std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& t,
-                                             const ClassList& targets, TaskRunner& runner) {
+                                             const ClassList& targets, TaskPool& pool) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
   const std::uint64_t root = floorSquareRoot(x);
   if (root <= y) return p2;
-  const std::size_t parts = 32 * std::max(1u, runner.threads());
+  const std::size_t parts = kProductChunksPerThread * pool.workers();
 
   // Leading chunks: the q up to x/(√x + 1), no p.
   std::vector<Chunk> chunks;
@@ -83,10 +84,11 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
     const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
     weights.push_back(taskWeight(qs + ps));
   }
-  if (!runner.run(weights, [&](std::size_t i) { countChunk(x, chunks[i], runner); }))
+  if (!pool.run(weights,
+                [&](TaskWorker& worker, std::size_t i) { countChunk(x, chunks[i], worker); }))
     return std::nullopt;
 
-  std::array<std::uint64_t, 6> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
+  std::array<std::uint64_t, kClassCount> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
   for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);
   for (const Chunk& c : chunks)
     for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];

@@ -26,7 +26,7 @@
 namespace series {
 namespace {
 
-constexpr WholeNumber kSeriesStep = 18;
+constexpr auto kStep = static_cast<WholeNumber>(kSeriesStep);
 constexpr WholeNumber kLargestCheckedQ = kTwoTo64 - 1;
 constexpr WholeNumber kDefaultStart = 1;
 constexpr WholeNumber kDefaultEnd = 100;
@@ -37,7 +37,7 @@ struct SeriesRange {
   WholeNumber lastX;
   WholeNumber residue;
   WholeNumber count() const { return lastX - firstX + 1; }
-  WholeNumber numberAt(WholeNumber x) const { return x * kSeriesStep + residue; }
+  WholeNumber numberAt(WholeNumber x) const { return x * kStep + residue; }
 };
 
 // How far a run got: the numbers whose lines (or, without them, verdicts) went out, of all.
@@ -116,7 +116,7 @@ class CheckBlockHandler final : public BlockHandler {
     verdicts_.resize(block.length);
     searcher_->smallestDivisors(firstQ, kSeriesStep, verdicts_);
     for (std::uint64_t i = 0; i < block.length; ++i) {
-      const std::uint64_t q = firstQ + i * static_cast<std::uint64_t>(kSeriesStep);
+      const std::uint64_t q = firstQ + i * kSeriesStep;
       const DivisorVerdict verdict{verdicts_[i]};
       try {
         const bool primeLike =
@@ -166,17 +166,16 @@ RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const 
   // Q grows with X: the checked part is a prefix, and the first number outside it ends the run.
   if (range.numberAt(range.firstX) < 0) throw EInvalidOp();
   const WholeNumber lastCheckedX =
-      std::min(range.lastX, (kLargestCheckedQ - range.residue) / kSeriesStep);
+      std::min(range.lastX, (kLargestCheckedQ - range.residue) / kStep);
 
   // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
   // before its summary: a Q beyond 2^64 − 1 ends it at once, and a long one takes its count from
   // prime counts at its two ends.
-  if (!inputs.detailedReport && !options.search &&
-      classHasPrimeCounts(static_cast<int>(range.residue))) {
+  const auto cls = ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue));
+  if (!inputs.detailedReport && !options.search && cls) {
     if (lastCheckedX < range.lastX) throw EInvalidOp();
     const CheckedRange checked{static_cast<std::uint64_t>(range.numberAt(range.firstX)),
-                               static_cast<std::uint64_t>(range.numberAt(range.lastX)),
-                               static_cast<int>(range.residue)};
+                               static_cast<std::uint64_t>(range.numberAt(range.lastX)), *cls};
     if (primeCountsAreCheaper(checked)) {
       const auto counted = primeLikeCountFromPrimeCounts(checked, options.threads, observer);
       if (!counted) return RunOutcome::Stopped;

@@ -9,19 +9,17 @@
 #include <optional>
 
 #include "series/calculation_run.hpp"
-#include "series/whole_number.hpp"
+#include "series/residue_class.hpp"
 
 namespace series {
 
+// The Q of a run whose residue A is one of the six classes coprime to 18.
 struct CheckedRange {
   std::uint64_t firstQ;
   std::uint64_t lastQ;
-  int residue;  // A
-  std::uint64_t count() const { return (lastQ - firstQ) / 18 + 1; }
+  ResidueClass cls;  // of A
+  std::uint64_t count() const { return (lastQ - firstQ) / kSeriesStep + 1; }
 };
-
-// Whether prime counts can answer a run of residue A: A is coprime to 18.
-bool classHasPrimeCounts(int residue);
 
 // Whether the prime counts answer this range sooner than sieving it would (and this CPU runs
 // them).

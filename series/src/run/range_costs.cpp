@@ -4,8 +4,7 @@
 
 #include <array>
 #include <cmath>
-
-#include "count/residue_prime_count.hpp"
+#include <cstdint>
 
 namespace series {
 namespace {
@@ -48,9 +47,15 @@ double rangeSieveSeconds(std::uint64_t lastQ, std::uint64_t count) {
   return kSieveStartSeconds + static_cast<double>(count) * interpolatedCost(log10Q) * 1e-9;
 }
 
-double primeCountingSeconds(std::uint64_t firstQ, std::uint64_t lastQ) {
-  const double below = firstQ > 1 ? primeCountSeconds(firstQ - 1) : 0;
-  return primeCountSeconds(lastQ) + below;
+double classCountSeconds(std::uint64_t x) {
+  // 0.01 s + 1.0·10^-10 s · x^(2/3), fitted to the wall times in bench/README.md; within
+  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 11.5 minutes.
+  return 0.01 + 1.0e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+}
+
+double rangeCountSeconds(std::uint64_t firstQ, std::uint64_t lastQ) {
+  const double below = firstQ > 1 ? classCountSeconds(firstQ - 1) : 0;
+  return classCountSeconds(lastQ) + below;
 }
 
 }  // namespace series

@@ -10,7 +10,10 @@ namespace series {
 // Seconds to sieve count numbers of the series ending at lastQ.
 double rangeSieveSeconds(std::uint64_t lastQ, std::uint64_t count);
 
-// Seconds for π(lastQ; 18, A) and π(firstQ − 1; 18, A).
-double primeCountingSeconds(std::uint64_t firstQ, std::uint64_t lastQ);
+// Seconds for one π(x; 18, a) of one class on two threads (primeCountInClass).
+double classCountSeconds(std::uint64_t x);
+
+// Seconds for π(lastQ; 18, A) and π(firstQ − 1; 18, A): a range's count from prime counts.
+double rangeCountSeconds(std::uint64_t firstQ, std::uint64_t lastQ);
 
 }  // namespace series

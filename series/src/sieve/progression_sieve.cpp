@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "numbers/factorization.hpp"
+#include "series/residue_class.hpp"
 
 namespace series {
 namespace {
@@ -26,10 +27,6 @@ std::uint64_t inverseModulo(std::uint64_t s, std::uint64_t p) {
   }
   return static_cast<std::uint64_t>(oldT < 0 ? oldT + static_cast<std::int64_t>(p) : oldT);
 }
-
-// p⁻¹ mod 18 for p prime to 6, by p mod 18.
-constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0,
-                                            0, 0, 5, 0, 7, 0,  0, 0,  17};
 
 // first mod p. A 64-bit division costs several times a division in the double format, whose
 // quotient is off by at most one for p ≥ 2^12 (first itself is rounded by at most 2^11), so
@@ -51,9 +48,10 @@ constexpr std::uint8_t kInverseMod18[18] = {0, 1, 0, 0, 0, 11, 0, 13, 0,
                                                                std::uint32_t p) {
   const std::uint64_t remainder = remainderOf(first, p);
   const std::uint64_t gap = remainder == 0 ? 0 : p - remainder;  // first + gap ≡ 0 (mod p)
-  if (step == 18 && p > 3) {
-    const std::uint64_t k = (18 - gap % 18) * kInverseMod18[p % 18] % 18;
-    return (gap + k * p) / 18;
+  if (step == kSeriesStep && p > 3) {
+    const std::uint64_t k =
+        (kSeriesStep - gap % kSeriesStep) * kInverseModStep[p % kSeriesStep] % kSeriesStep;
+    return (gap + k * p) / kSeriesStep;
   }
   return gap * inverseModulo(step, p) % p;
 }

@@ -48,8 +48,8 @@ TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
   for (int i = 0; i < 2000; ++i) vs.push_back(random() >> (random() % 64));
   for (std::uint64_t v : vs)
     for (int cls = 0; cls < kClassCount; ++cls)
-      ASSERT_EQ(phiWheel()(v, cls), phiByInclusionExclusion(v, kResidueClasses[cls]))
-          << "v = " << v << ", c = " << kResidueClasses[cls];
+      ASSERT_EQ(phiWheel()(v, cls), phiByInclusionExclusion(v, kSeriesResidues[cls]))
+          << "v = " << v << ", c = " << kSeriesResidues[cls];
 }
 
 bool freeOf(std::uint64_t n, const std::vector<std::uint64_t>& primes) {
@@ -76,7 +76,7 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
       const std::uint64_t p = crossed.back();
       for (int cls = 0; cls < kClassCount; ++cls) {
         std::uint64_t expected = 0;
-        std::uint64_t n = low + kResidueClasses[cls];
+        std::uint64_t n = low + kSeriesResidues[cls];
         for (std::uint64_t v = low; v < sieve.high(); v += 997) {
           for (; n <= v; n += 18) expected += freeOf(n, crossed);
           ASSERT_EQ(sieve.count(v, cls), expected) << "low " << low << " v " << v << " p " << p;

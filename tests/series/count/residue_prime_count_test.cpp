@@ -7,25 +7,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <primecount.hpp>
 #include <primesieve.hpp>
 #include <random>
 #include <vector>
 
+#include "count/count_parts.hpp"
+
 namespace series {
 namespace {
 
-// Index in kResidueClasses of each residue mod 18, −1 where none.
-const std::array<int, 18> kIndexOfResidue = [] {
-  std::array<int, 18> index{};
-  index.fill(-1);
-  for (std::size_t i = 0; i < kResidueClasses.size(); ++i)
-    index[kResidueClasses[i]] = static_cast<int>(i);
-  return index;
-}();
-
-int classIndex(std::uint64_t p) { return kIndexOfResidue[p % 18]; }
+int classIndex(std::uint64_t p) { return ResidueClass::indexOfNumber(p); }
 
 // The per-class counts at every x of the list, from one pass over primesieve's primes.
 std::vector<ResidueCounts> countedByPrimesieve(std::vector<std::uint64_t> xs) {
@@ -82,21 +76,48 @@ TEST(PrimeCountMod18, NearTenToTheTenAgreeWithPrimesieve) {
       {9998200081ull, 9999999967ull, 10000000000ull, 10000000019ull, 10000600009ull}, 2);
 }
 
+// y is the count's one tuning parameter: every legal y, from x^(1/3) (and 17, past the wheel)
+// to √x, must give the same counts, so that a wrong term cannot hide behind the tuned value.
+TEST(PrimeCountMod18, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
+  for (const std::uint64_t x : {1000ull, 5000ull, 1234567ull, 987654321ull, 20000000029ull}) {
+    const ResidueCounts expected = countedByPrimesieve({x}).front();
+    std::uint64_t low = 17;
+    while (low * low * low < x) ++low;
+    const auto high = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+    ASSERT_LE(low, high) << x;
+    constexpr int kSteps = 8;
+    for (int k = 0; k <= kSteps; ++k) {
+      const auto y = k == kSteps
+                         ? high
+                         : static_cast<std::uint64_t>(
+                               static_cast<double>(low) *
+                               std::pow(static_cast<double>(high) / low, double(k) / kSteps));
+      for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(k % 6))}) {
+        ResidueCounts wanted{};
+        for (int c = 0; c < 6; ++c)
+          if ((classes >> c) & 1u) wanted[c] = expected[c];
+        EXPECT_EQ(count::primeCountsWithY(x, y, 2, nullptr, classes), wanted)
+            << "x = " << x << ", y = " << y << ", classes " << classes;
+      }
+    }
+  }
+}
+
 TEST(PrimeCountMod18, ClassesAskedForAloneEqualTheirShareOfAllSix) {
   // Every term sums only the classes asked for, each through its own class arithmetic; the
   // x reach the direct count, the sieve's first segments and the table leaves.
   for (std::uint64_t x : {500ull, 4913ull, 123456789ull, 10000000019ull, 2718281828459ull}) {
     const auto all = primeCountsMod18(x, 2);
     ASSERT_TRUE(all.has_value());
-    for (int i = 0; i < 6; ++i) {
-      ResidueCounts expected{};
-      expected[i] = (*all)[i];
-      EXPECT_EQ(primeCountsMod18(x, 2, nullptr, classSetOf(i)), expected)
-          << "x = " << x << ", class " << kResidueClasses[i];
+    for (const unsigned residue : kSeriesResidues) {
+      const ResidueClass cls = *ResidueClass::ofResidue(residue);
+      EXPECT_EQ(primeCountInClass(x, cls, 2), (*all)[cls.index()])
+          << "x = " << x << ", class " << residue;
     }
+    const ResidueClass five = *ResidueClass::ofResidue(5), thirteen = *ResidueClass::ofResidue(13);
     ResidueCounts pair{};
-    pair[1] = (*all)[1], pair[4] = (*all)[4];
-    EXPECT_EQ(primeCountsMod18(x, 1, nullptr, classSetOf(1) | classSetOf(4)), pair) << x;
+    pair[five.index()] = (*all)[five.index()], pair[thirteen.index()] = (*all)[thirteen.index()];
+    EXPECT_EQ(primeCountsMod18(x, 1, nullptr, classSetOf(five) | classSetOf(thirteen)), pair) << x;
   }
 }
 

@@ -17,8 +17,6 @@
 namespace series {
 namespace {
 
-constexpr std::uint64_t kResidues[] = {1, 5, 7, 11, 13, 17};
-
 std::vector<std::string> runLines(const RunInputs& inputs, const RunOptions& options = {},
                                   RunObserver* observer = nullptr) {
   std::vector<std::string> lines;
@@ -38,7 +36,8 @@ RunInputs countOnly(std::uint64_t firstX, std::uint64_t lastX, int residue, bool
 
 CheckedRange checkedRange(std::uint64_t firstX, std::uint64_t lastX, int residue) {
   return {18 * firstX + static_cast<std::uint64_t>(residue),
-          18 * lastX + static_cast<std::uint64_t>(residue), residue};
+          18 * lastX + static_cast<std::uint64_t>(residue),
+          *ResidueClass::ofResidue(static_cast<std::uint64_t>(residue))};
 }
 
 std::uint64_t sievedCount(const CheckedRange& range) {
@@ -78,7 +77,7 @@ TEST(PrimeCountPath, AgreesWithTheRangeSieveOnRandomRanges) {
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> exponent(0.0, 1.0);
   for (int i = 0; i < 60; ++i) {
-    const int residue = static_cast<int>(kResidues[random() % 6]);
+    const int residue = static_cast<int>(kSeriesResidues[random() % kSeriesResidues.size()]);
     const std::uint64_t firstX =
         i % 5 == 0 ? 0 : static_cast<std::uint64_t>(std::pow(10.0, 11 * exponent(random)));
     const auto length = static_cast<std::uint64_t>(std::pow(10.0, 6 * exponent(random)));
@@ -115,8 +114,6 @@ TEST(PrimeCountPath, ShortRangesOfLargeNumbersKeepTheSieve) {
   EXPECT_FALSE(primeCountsAreCheaper(checkedRange(10000000000000, 10000009999999, 1)));
   EXPECT_FALSE(primeCountsAreCheaper(checkedRange(50000000000000000, 50000000000999999, 1)));
   EXPECT_FALSE(primeCountsAreCheaper(checkedRange(topX - 100000, topX, 17)));
-  EXPECT_FALSE(classHasPrimeCounts(0));
-  EXPECT_FALSE(classHasPrimeCounts(3));
 }
 
 TEST(PrimeCountPath, QBeyondTwoTo64EndsACountOnlyRunAtOnce) {

@@ -1,0 +1,35 @@
+// The choice of y, the one tuning parameter that shapes the count's terms.
+#include "count/tuning.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numbers/integer_sqrt.hpp"
+
+namespace series::count {
+namespace {
+
+// The smallest y with y³ ≥ x.
+std::uint64_t ceilCbrt(std::uint64_t x) {
+  auto r = static_cast<std::uint64_t>(std::cbrt(static_cast<double>(x)));
+  auto cube = [](std::uint64_t v) { return static_cast<unsigned __int128>(v) * v * v; };
+  while (r > 0 && cube(r - 1) >= x) --r;
+  while (cube(r) < x) ++r;
+  return r;
+}
+
+}  // namespace
+
+std::uint64_t chooseY(std::uint64_t x, int classCount) {
+  // α per number of digits, fitted on two threads (bench/README.md): one class is flat for α
+  // from 4 to 8 at 10^15 and best near 14 at 10^17; six classes want the smaller y.
+  const double digits = std::log10(static_cast<double>(x));
+  const double alpha =
+      classCount > 1 ? std::max(1.0, 0.5 * (digits - 7))
+                     : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
+  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
+  const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
+  return std::clamp(y, low, std::uint64_t{floorSquareRoot(x)});
+}
+
+}  // namespace series::count

@@ -1,0 +1,65 @@
+// Every tuning choice of the count in one place, each with the reason for its value. The
+// measurements behind them are in bench/README.md ("Tuning the count"). None of them changes a
+// result: a test sweeps y over its whole legal range, and the rest only shape tasks and progress.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace series::count {
+
+// Below this x the primes are counted one by one: the formula needs x^(1/3) ≥ 17 (y beyond the
+// wheel's primes) and costs more than the walk there.
+inline constexpr std::uint64_t kCountDirectlyBelow = 1000;
+
+// y = α·x^(1/3) for a count of classCount classes, x^(1/3) ≤ y ≤ √x (for x ≥ 1000). A larger y
+// moves work from the sieve of [1, x/y] to the leaves, whose cost grows with the number of
+// classes asked for.
+std::uint64_t chooseY(std::uint64_t x, int classCount);
+
+// Shares of the whole count's time taken by its terms, for progress (measured at x = 10^17 ..
+// 10^18, one class): ordinary leaves, easy leaves, sieved leaves, then the two-prime products.
+inline constexpr double kOrdinaryLeavesEnd = 0.01;
+inline constexpr double kEasyLeavesEnd = 0.48;
+inline constexpr double kSievedLeavesEnd = 0.9;
+
+// A task's weight is its elementary steps plus this fixed cost of taking and ending it, so that
+// empty tasks still move the progress.
+inline constexpr double kTaskOverheadSteps = 1000.0;
+inline double taskWeight(double steps) { return steps + kTaskOverheadSteps; }
+
+// The ordinary leaves: numbers n ≤ y per task (about a millisecond each).
+inline constexpr std::int64_t kOrdinaryLeavesPerTask = 1 << 18;
+
+// The easy leaves: tasks of consecutive p_b with about equal numbers of leaves, at least this
+// many leaves each, and about this many tasks per thread for an even finish.
+inline constexpr double kEasyLeavesPerTaskAtLeast = 1e5;
+inline constexpr double kEasyTasksPerThread = 64.0;
+// The cost of one p_b beyond its leaves (its offsets and table reads), in leaves.
+inline constexpr double kEasyCostPerPrime = 10;
+// Leaves with q ≤ 4·√(x/p_b) are read one by one; beyond, runs of q sharing π(x/(p_b·q)) are
+// counted at once (measured at x = 10^15 and 10^17: runs pay from about v < q/16 on).
+inline constexpr std::uint64_t kSparseRootFactor = 4;
+
+// The sieved leaves: a segment holds about √(x/y) numbers, between these bits per class (a
+// segment of 2^18 bits per class is 6·32 KiB, the size of a core's L2 share).
+inline constexpr std::uint32_t kSegmentBitsAtLeast = 1u << 16;
+inline constexpr std::uint32_t kSegmentBitsAtMost = 1u << 18;
+// Weights of a segment, in crossing-off steps: resetting it costs about a tenth of a step per
+// number, summing a prime's block counters this much beyond the blocks, a leaf about as much
+// as seven steps.
+inline constexpr double kSegmentResetSteps = 0.1;
+inline constexpr double kPrefixCountStepsPerPrime = 30.0;
+inline constexpr double kStepsPerSievedLeaf = 7.0;
+// The first segments near 2^64 take minutes: they poll the stop and credit their progress
+// every this many primes.
+inline constexpr std::uint32_t kPrimesBetweenPolls = 64;
+// Segment results waiting to be merged in order, beyond which a worker that is more than two
+// tasks per thread ahead waits.
+inline constexpr std::size_t kSievedBacklogBytes = std::size_t{24} << 20;
+inline constexpr unsigned kSievedLeadPerThread = 2;
+
+// The two-prime products: chunks of p per thread, for an even finish.
+inline constexpr std::size_t kProductChunksPerThread = 32;
+
+}  // namespace series::count
