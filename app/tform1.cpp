@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "report_area.hpp"
 #include "run_worker.hpp"
 #include "series/error_box_text.hpp"
+#include "series/residue_class.hpp"
 #include "ui_tform1.h"
 #include "wrappable_text.hpp"
 
@@ -61,10 +63,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
   decimalSeparator_ = app::decimalSeparatorOf(QLocale());
 
-  const std::initializer_list<std::pair<QRadioButton*, int>> residues = {
-      {ui_->RadioButton6, 1},  {ui_->RadioButton1, 5},  {ui_->RadioButton2, 7},
-      {ui_->RadioButton3, 11}, {ui_->RadioButton4, 13}, {ui_->RadioButton5, 17}};
-  for (const auto& [radio, residue] : residues) residueGroup_.addButton(radio, residue);
+  // The buttons in the order of the residues they stand for (see tform1.hpp).
+  const std::array<QRadioButton*, series::kResidueClassCount> radios = {
+      ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
+      ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5};
+  for (int i = 0; i < series::kResidueClassCount; ++i)
+    residueGroup_.addButton(radios[i], static_cast<int>(series::kSeriesResidues[i]));
   connect(&residueGroup_, &QButtonGroup::buttonToggled, this, &TForm1::keepCheckedRadioTabStop);
   keepCheckedRadioTabStop();
 

@@ -1,3 +1,6 @@
+// The window keeps the names its layout gives (TForm1, Edit1, Button1Click, Memo1, ...); the
+// residue buttons RadioButton6, RadioButton1 .. RadioButton5 stand for A = 1, 5, 7, 11, 13, 17.
+//
 // TForm1: the program's one window, Form1. Its layout (tform1.ui) holds the eighteen controls at
 // their fixed places, plus a progress bar and a stop button that show below Memo1 while a run
 // lasts. A run works on a RunWorker thread; a timer on the window's thread moves its lines into

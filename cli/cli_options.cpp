@@ -10,13 +10,12 @@
 #include <utility>
 
 #include "series/decimal_separator.hpp"
+#include "series/residue_class.hpp"
 #include "series/shown_text.hpp"
 
 namespace cli {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 6> kResidues = {
-    {{"1", 1}, {"5", 5}, {"7", 7}, {"11", 11}, {"13", 13}, {"17", 17}}};
 constexpr std::array<std::pair<std::string_view, OutputEncoding>, 2> kEncodings = {
     {{"utf-8", OutputEncoding::Utf8}, {"cp1251", OutputEncoding::Cp1251}}};
 
@@ -40,12 +39,15 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // every one is allowed, otherwise the usage error.
 std::string readValues(const std::string& residue, const std::string& encoding, bool separatorGiven,
                        const std::string& separator, CliOptions& options) {
-  const auto residueFound = std::find_if(kResidues.begin(), kResidues.end(),
-                                         [&](const auto& entry) { return entry.first == residue; });
-  if (residueFound == kResidues.end()) {
-    return "--residue: " + inQuotes(residue) + " is not one of 1, 5, 7, 11, 13, 17";
+  // Exactly the residue's digits: "05" or "5.0" are refused like any other text.
+  const auto residueFound =
+      std::find_if(series::kSeriesResidues.begin(), series::kSeriesResidues.end(),
+                   [&](unsigned a) { return std::to_string(a) == residue; });
+  if (residueFound == series::kSeriesResidues.end()) {
+    return "--residue: " + inQuotes(residue) + " is not one of " +
+           std::string(series::kSeriesResiduesText);
   }
-  options.inputs.residue = residueFound->second;
+  options.inputs.residue = static_cast<int>(*residueFound);
 
   const auto encodingFound =
       std::find_if(kEncodings.begin(), kEncodings.end(),
@@ -91,7 +93,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
   app.add_option("--start", inputs.startText, "Start value of X; empty means 1")
       ->capture_default_str();
   app.add_option("--end", inputs.endText, "End value of X; empty means 100")->capture_default_str();
-  app.add_option("--residue", residue, "The residue A: 1, 5, 7, 11, 13 or 17")
+  app.add_option("--residue", residue,
+                 "The residue A: one of " + std::string(series::kSeriesResiduesText))
       ->type_name("A")
       ->capture_default_str();
   app.add_flag("--factors", inputs.factorMode, "Factor mode: list the prime factors");

@@ -153,7 +153,8 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_NE(help.out.find("--residue"), std::string::npos);
   // The allowed values as a user spells them, not the parser's inner mapping.
   EXPECT_NE(help.out.find("--encoding utf-8|cp1251"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("1, 5, 7, 11, 13 or 17"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("The residue A: one of 1, 5, 7, 11, 13, 17"), std::string::npos)
+      << help.out;
   EXPECT_EQ(help.out.find("->"), std::string::npos) << help.out;
   const Result version = runCli("--version");
   EXPECT_EQ(version.status, 0);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "protocol/extended.hpp"
+#include "numbers/extended.hpp"
 #include "series/whole_number.hpp"
 
 namespace series {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/extended.hpp"
+#include "numbers/extended.hpp"
 
 namespace series {
 

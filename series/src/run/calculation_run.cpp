@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/extended.hpp"
+#include "numbers/extended.hpp"
 #include "protocol/factor_mode_step.hpp"
 #include "protocol/input_reading.hpp"
 #include "protocol/number_text.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "protocol/trial_division.hpp"
+#include "search/trial_division.hpp"
 
 namespace series {
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/trial_division.hpp"
 #include "search/divisor_search.hpp"
+#include "search/trial_division.hpp"
 #include "sieve/progression_sieve.hpp"
 
 namespace series {

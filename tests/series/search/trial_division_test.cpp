@@ -1,4 +1,4 @@
-#include "protocol/trial_division.hpp"
+#include "search/trial_division.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The literal candidate loop. The bound √x + 1 is formed in Extended, as the protocol defines
 // it; the loop compares the previous candidate with it, equality included, so the candidates
 // are 2, 3, … ⌊√x⌋ + 2.
-#include "protocol/trial_division.hpp"
+#include "search/trial_division.hpp"
 
 #include <cmath>
 
-#include "protocol/extended.hpp"
+#include "numbers/extended.hpp"
 
 namespace series {
 
