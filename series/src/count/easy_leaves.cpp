@@ -89,8 +89,9 @@ class EasyLeaves {
 
   // The sparse leaves, q in (qLow, qHigh]: v = x/(p_b·q) ≥ q/16 moves by more than the gaps
   // between primes near v often enough that one table read per leaf is the cheapest.
-  void addSparseLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp, int pbCls,
-                       const ClassOffsets& offset, LeafSums& leaves) const {
+  [[gnu::always_inline]] void addSparseLeaves(std::uint64_t qLow, std::uint64_t qHigh,
+                                              std::uint64_t xp, int pbCls,
+                                              const ClassOffsets& offset, LeafSums& leaves) const {
     const auto xpDouble = static_cast<double>(xp);
     // The q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
     ClassIndices firstIndex, endIndex;
@@ -114,13 +115,16 @@ class EasyLeaves {
   // The clustered leaves, q in (qLow, qHigh]: v < q/16 moves slowly and runs of consecutive q
   // share π(v), up to q = x/(p_b·P) with P the largest prime ≤ v. A run is counted per class
   // of q at once, from π(q; e) at its two ends.
-  void addClusteredLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp, int pbCls,
-                          const ClassOffsets& offset, LeafSums& leaves) const {
+  [[gnu::always_inline]] void addClusteredLeaves(std::uint64_t qLow, std::uint64_t qHigh,
+                                                 std::uint64_t xp, int pbCls,
+                                                 const ClassOffsets& offset,
+                                                 LeafSums& leaves) const {
     const auto begin = t_.primes.begin();
     std::size_t qi = std::upper_bound(begin, t_.primes.end(), qLow) - begin;
     const std::size_t last = std::upper_bound(begin, t_.primes.end(), qHigh) - begin;  // exclusive
     if (qi >= last) return;
     const auto xpDouble = static_cast<double>(xp);
+    LeafSums sums{};  // in registers rather than through the caller's array
     ClassIndices before, counts, upTo;
     t_.pi.countAll(t_.primes[qi] - 1, before);
     while (qi < last) {
@@ -137,12 +141,13 @@ class EasyLeaves {
         const int runCls = kClassProduct[e][pbCls];
         for (const int c : targets_) {
           const int d = kClassQuotient[c][runCls];
-          leaves[c] += inRun * (offset[d] + counts[d]);
+          sums[c] += inRun * (offset[d] + counts[d]);
         }
       }
       before = upTo;
       qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
     }
+    for (const int c : targets_) leaves[c] += sums[c];
   }
 
   std::uint64_t x_;
