@@ -15,7 +15,8 @@ class ConsoleCodePage {
   ConsoleCodePage& operator=(const ConsoleCodePage&) = delete;
 
  private:
-  unsigned previous_ = 0;  // the code page to restore; 0 when nothing was changed
+  // The code page to restore; 0 when nothing was changed. Only the Windows build changes one.
+  [[maybe_unused]] unsigned previous_ = 0;
 };
 
 }  // namespace cli

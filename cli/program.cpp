@@ -127,8 +127,10 @@ int runProgram(int argc, char** argv, const ProgramStreams& streams,
 
   // From here on every text is UTF-8.
   std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) arguments.push_back(charset.toUtf8(argv[i]));
   std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
 

@@ -11,7 +11,7 @@ cmake --build --preset fuzz -j2
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in input_reading number_text calculation_run; do
+for target in input_reading number_text calculation_run prime_count; do
   work=build/fuzz/corpus/$target
   findings=build/fuzz/findings/$target
   mkdir -p "$work" "$findings"

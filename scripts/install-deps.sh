@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libprimesieve-dev primesieve libflint-dev primecount libprimecount-dev
-  clang clang-format libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra locales
+  clang clang-format clang-tidy libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra locales
   # The Debian package and its checks; the Windows cross-build and wine to test it
   file help2man man-db desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix googletest wine wine64

@@ -1,33 +1,66 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the release build (warnings as
-# errors); its Debian package, installed, checked and removed; the Windows command line,
-# cross-built and tested under wine against the release build; the tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer; the fuzzers.
+# Installs what is missing, then builds and runs every test as named stages, each timed, with a
+# table of the stages and their seconds at the end: formatting; the release build (warnings as
+# errors); clang-tidy over it; its tests; its Debian package, installed, checked and removed; the
+# Windows command line, cross-built and tested under wine against the release build; the tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer; the fuzzers. The first failing stage
+# ends the run and names itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 
-echo "== formatting"
-./scripts/check-format.sh
+stage_names=()
+stage_seconds=()
 
-echo "== release build and tests"
-cmake --preset ci
-cmake --build --preset ci -j2
-ctest --preset ci
+summary() {
+  echo "== stages"
+  for i in "${!stage_names[@]}"; do
+    printf '%-14s %6s s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+  done
+}
 
-echo "== Debian package: build, install, check, remove"
-./scripts/package-check.sh build/ci
+# stage NAME COMMAND...: runs the command in a subshell that stops at its first failing command.
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  local started=$SECONDS status=0
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  set -e
+  stage_names+=("$name")
+  stage_seconds+=($((SECONDS - started)))
+  if ((status != 0)); then
+    summary
+    echo "stage '$name' failed (status $status)" >&2
+    exit "$status"
+  fi
+}
 
-echo "== Windows command line: mingw-w64 cross-build, tests under wine, same protocols"
-./scripts/windows-check.sh build/ci
+release_build() {
+  cmake --preset ci
+  cmake --build --preset ci -j2
+}
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake --preset sanitize
-cmake --build --preset sanitize -j2
-ctest --preset sanitize
+sanitizers() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  cmake --preset sanitize
+  cmake --build --preset sanitize -j2
+  ctest --preset sanitize
+}
 
-echo "== fuzzers, ${FUZZ_SECONDS:-30} s each"
-./scripts/fuzz.sh
+stage dependencies ./scripts/install-deps.sh
+stage format ./scripts/check-format.sh
+stage build release_build
+stage tidy ./scripts/tidy.sh build/ci
+stage tests ctest --preset ci
+stage package ./scripts/package-check.sh build/ci
+stage windows ./scripts/windows-check.sh build/ci
+stage sanitizers sanitizers
+stage fuzzers ./scripts/fuzz.sh
+summary

@@ -17,7 +17,7 @@ Split smallestDivisorSplit(std::uint64_t x, DivisorSearcher& searcher) {
 
 void FactorList::resizeFor(std::uint64_t q) {
   if (q == 0) throw EZeroDivide();  // log₂ 0
-  const int floorLog2 = std::bit_width(q) - 1;
+  const int floorLog2 = static_cast<int>(std::bit_width(q)) - 1;
   slots_.resize(static_cast<std::size_t>(floorLog2) + 1);
   count_ = 0;
 }

@@ -18,7 +18,7 @@ constexpr std::uint64_t kSegmentOdds = std::uint64_t{1} << 15;
 // The multiples of 3, 5, 7, 11 and 13 repeat every 15015 odd numbers: each segment starts as a
 // copy of that pattern instead of crossing them off, which would be nearly half the work.
 constexpr std::array<std::uint32_t, 5> kPresieved{3, 5, 7, 11, 13};
-constexpr std::size_t kPatternOdds = 3 * 5 * 7 * 11 * 13;
+constexpr std::size_t kPatternOdds = std::size_t{3} * 5 * 7 * 11 * 13;
 
 // The pattern over the odd numbers n = 2·i + 1, byte i for n; a segment copies it in pieces.
 const std::array<std::uint8_t, kPatternOdds>& presievePattern() {
@@ -50,7 +50,9 @@ std::vector<std::uint32_t> basePrimes(std::uint32_t bound) {
   for (std::uint32_t n = 3; n <= bound; n += 2) {
     if (composite[n / 2]) continue;
     if (n > kPresieved.back()) result.push_back(n);
-    for (std::uint64_t m = std::uint64_t{n} * n; m <= bound; m += 2 * n) composite[m / 2] = 1;
+    for (std::uint64_t m = std::uint64_t{n} * n; m <= bound; m += 2 * std::uint64_t{n}) {
+      composite[m / 2] = 1;
+    }
   }
   return result;
 }

@@ -49,7 +49,7 @@ void SegmentedPrimeIterator::sieve(std::uint64_t low, std::uint64_t high) {
   for (std::size_t k = 1; k < sievingPrimes.size() && sievingPrimes[k] <= root; ++k) {
     const std::uint64_t p = sievingPrimes[k];
     // The first odd multiple of p from max(p², firstOdd); 128 bits, as it may pass 2^64.
-    unsigned __int128 multiple = p * p;
+    unsigned __int128 multiple = static_cast<unsigned __int128>(p) * p;
     if (multiple < firstOdd)
       multiple = static_cast<unsigned __int128>(firstOdd / p + (firstOdd % p != 0)) * p;
     if (multiple % 2 == 0) multiple += p;
