@@ -57,8 +57,8 @@ class ResidueClass {
 // The inverse of each residue modulo 18 (0 where there is none): n · inverse ≡ 1.
 inline constexpr std::array<std::uint8_t, kSeriesStep> kInverseModStep = [] {
   std::array<std::uint8_t, kSeriesStep> table{};
-  for (unsigned n = 1; n < kSeriesStep; ++n)
-    for (unsigned m = 1; m < kSeriesStep; ++m)
+  for (std::uint64_t n = 1; n < kSeriesStep; ++n)
+    for (std::uint64_t m = 1; m < kSeriesStep; ++m)
       if (n * m % kSeriesStep == 1) table[n] = static_cast<std::uint8_t>(m);
   return table;
 }();

@@ -132,7 +132,7 @@ class SievedLeaves {
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
     tasks::InOrderMerge<SegmentResult> merge([&](const SegmentResult& r) { mergeInOrder(r); },
                                              bytesOf, kSievedBacklogBytes,
-                                             kSievedLeadPerThread * pool.workers());
+                                             std::size_t{kSievedLeadPerThread} * pool.workers());
     const bool finished = pool.run(weights, [&](TaskWorker& worker, std::size_t segment) {
       merge.waitForTurn(segment, worker);
       std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
