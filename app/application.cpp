@@ -28,6 +28,8 @@ int runApplication(QApplication& application) {
   const int closeAfter = qEnvironmentVariableIntValue("PRIMECHECK_CLOSE_AFTER_MS", &closeAfterSet);
   if (closeAfterSet && closeAfter >= 0) QTimer::singleShot(closeAfter, &form, &QWidget::close);
   application.exec();
+  // A protocol being saved is written whole before the program ends.
+  form.waitForReportSave();
 
   // Ended during a run (ВЫХОД or the frame's close button): the program ends at once, without
   // waiting for the run's threads to notice a stop.
