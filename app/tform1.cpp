@@ -12,12 +12,14 @@
 #include <QWindow>
 #include <QtConcurrent>
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <string>
 
 #include "decimal_separator.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
+#include "run_progress_text.hpp"
 #include "run_worker.hpp"
 #include "series/error_box_text.hpp"
 #include "ui_tform1.h"
@@ -48,6 +50,8 @@ constexpr qint64 kPumpBudgetMs = 40;
 constexpr auto kShortRun = 50ms;
 // The progress bar and the stop button appear only for runs that last.
 constexpr qint64 kShowProgressAfterMs = 300;
+// The bar's text with the time left changes at a readable pace, not on every tick.
+constexpr qint64 kProgressTextIntervalMs = 250;
 
 const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
 const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
@@ -203,6 +207,8 @@ void TForm1::enterRunState() {
   bar->setValue(bar->maximum());
   ui_->RunProgress->setValue(0);
   runClock_.start();
+  progressTextShownAtMs_ = 0;
+  ui_->RunProgress->setFormat(app::runProgressText(0, {}));
   pumpTimer_.start();
 }
 
@@ -241,12 +247,21 @@ void TForm1::pumpReport() {
     appended = true;
   }
   if (appended && following) bar->setValue(bar->maximum());
-  ui_->RunProgress->setValue(worker_->progressPermille());
+  showRunProgress();
   if (!ui_->StopButton->isVisible() && runClock_.elapsed() >= kShowProgressAfterMs) {
     ui_->RunProgress->show();
     ui_->StopButton->show();
   }
   if (worker_->drained()) finishRun();
+}
+
+void TForm1::showRunProgress() {
+  ui_->RunProgress->setValue(worker_->progressPermille());
+  const qint64 now = runClock_.elapsed();
+  if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
+  progressTextShownAtMs_ = now;
+  ui_->RunProgress->setFormat(app::runProgressText(
+      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed())));
 }
 
 void TForm1::finishRun() {

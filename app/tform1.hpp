@@ -69,6 +69,7 @@ class TForm1 : public QWidget {
   void leaveRunState();
   void setRunLockedControlsEnabled(bool enabled);
   void pumpReport();
+  void showRunProgress();
   void finishRun();
   void showReportMenu(const QPoint& position);
   void finishReportSave();
@@ -82,6 +83,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<app::RunWorker> worker_;
   QTimer pumpTimer_;
   QElapsedTimer runClock_;
+  qint64 progressTextShownAtMs_ = 0;
   QAction saveReportAction_;
   QFutureWatcher<QString> saveWatcher_;  // the save's outcome: empty, or why it failed
   QString saveFolder_;

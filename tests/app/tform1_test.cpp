@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -90,6 +91,7 @@ class TForm1Test : public QObject {
   void savedFileReadsBackAsTheArea();
   void failedSaveShowsABoxAndKeepsEverything_data();
   void failedSaveShowsABoxAndKeepsEverything();
+  void longRunShowsTheTimeLeft();
 
  private:
   template <typename T>
@@ -844,6 +846,25 @@ void TForm1Test::failedSaveShowsABoxAndKeepsEverything() {
     QVERIFY(!QFile::exists(path));
   }
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), oldFileMade ? 1 : 0);
+}
+
+// The summary of X from 10^15 on over 10^11 numbers is counted for many seconds, with steady
+// progress: the bar shows the share done and the time left, as the command line's line does.
+void TForm1Test::longRunShowsTheTimeLeft() {
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("1E15"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1.0001E15"));
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
+  QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+  const QRegularExpression timeLeft(
+      QStringLiteral("^\\d{1,2} %, осталось около \\d+ (с|мин \\d\\d с|ч \\d\\d мин)$"));
+  QTRY_VERIFY2_WITH_TIMEOUT(timeLeft.match(bar->text()).hasMatch(), qPrintable(bar->text()), 20000);
+  QVERIFY(bar->isTextVisible());
+  // The whole text fits the bar.
+  QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
+
+  QTest::mouseClick(button("StopButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
 }
 
 QTEST_MAIN(TForm1Test)
