@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -87,6 +89,8 @@ class TForm1Test : public QObject {
   void smallWindowScrollsAndNothingMoves();
   void reportMenuIsRussianAndOffersTheSave();
   void ctrlSAsksWhereToSave();
+  void dialogsChoiceSetsFileAndEncoding_data();
+  void dialogsChoiceSetsFileAndEncoding();
   void savedFileReadsBackAsTheArea_data();
   void savedFileReadsBackAsTheArea();
   void failedSaveShowsABoxAndKeepsEverything_data();
@@ -747,6 +751,53 @@ void TForm1Test::ctrlSAsksWhereToSave() {
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, QStringLiteral("Сохранить протокол"));
   }
+}
+
+void TForm1Test::dialogsChoiceSetsFileAndEncoding_data() {
+  QTest::addColumn<int>("filterIndex");
+  QTest::addColumn<QByteArray>("expected");
+  // In code page 1251 Ч is D7, и E8, с F1, л EB, о EE.
+  QTest::newRow("UTF-8, the first filter") << 0 << QStringLiteral("Число - 19").toUtf8();
+  QTest::newRow("Windows-1251, the second") << 1 << QByteArray("\xD7\xE8\xF1\xEB\xEE - 19");
+}
+
+// The user's choices in the dialog: the name typed without an extension gets ".txt", and the
+// filter chosen sets the encoding.
+void TForm1Test::dialogsChoiceSetsFileAndEncoding() {
+  QFETCH(int, filterIndex);
+  QFETCH(QByteArray, expected);
+  memo()->insertPlainText(QStringLiteral("Число - 19"));
+  QTemporaryDir folder;
+
+  // This test answers the dialog itself, in place of the watch that would cancel it.
+  watch_.reset();
+  QTimer answer;
+  QStringList filters;
+  connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    filters = dialog->nameFilters();
+    dialog->selectNameFilter(filters.value(filterIndex));
+    dialog->selectFile(folder.filePath(QStringLiteral("протокол")));
+    // As the user would: the dialog's own save button.
+    QAbstractButton* saveButton =
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    if (saveButton) saveButton->click();
+  });
+  answer.start(10);
+  QSignalSpy finished(form_.get(), &TForm1::reportSaveFinished);
+  memo()->setFocus(Qt::OtherFocusReason);
+  QTest::keySequence(memo(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  const bool saved = finished.wait(10000);
+  answer.stop();
+  watch_ = std::make_unique<ModalBoxWatch>();
+
+  QVERIFY(saved);
+  QCOMPARE(filters, QStringList({QStringLiteral("Текст в UTF-8 (*.txt)"),
+                                 QStringLiteral("Текст в кодировке Windows-1251 (*.txt)")}));
+  QFile file(folder.filePath(QStringLiteral("протокол.txt")));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), expected);
 }
 
 void TForm1Test::savedFileReadsBackAsTheArea_data() {
