@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "application_title.hpp"
+#include "qt_translations.hpp"
 #include "tform1.hpp"
 
 namespace app {
@@ -13,6 +14,10 @@ namespace app {
 int runApplication(QApplication& application) {
   QApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
   QGuiApplication::setDesktopFileName(QStringLiteral("primecheck"));
+  // The window speaks Russian whatever the locale, so Qt's own texts in it do too.
+  if (!installRussianQtTranslations(application)) {
+    qWarning("Qt's Russian translations (qtbase_ru.qm) not found: Qt's own texts stay English");
+  }
 
   TForm1 form;
   QApplication::setWindowIcon(form.windowIcon());
@@ -23,6 +28,8 @@ int runApplication(QApplication& application) {
   const int closeAfter = qEnvironmentVariableIntValue("PRIMECHECK_CLOSE_AFTER_MS", &closeAfterSet);
   if (closeAfterSet && closeAfter >= 0) QTimer::singleShot(closeAfter, &form, &QWidget::close);
   application.exec();
+  // A protocol being saved is written whole before the program ends.
+  form.waitForReportSave();
 
   // Ended during a run (ВЫХОД or the frame's close button): the program ends at once, without
   // waiting for the run's threads to notice a stop.

@@ -1,5 +1,5 @@
-// The application shell: gives the application its title, shows Form1, runs the event loop and
-// ends the program with exit code 0 however the loop ended.
+// The application shell: gives the application its title and Qt's Russian texts, shows Form1,
+// runs the event loop and ends the program with exit code 0 however the loop ended.
 #pragma once
 
 class QApplication;

@@ -105,6 +105,9 @@ void RunWorker::addLine(std::string_view line) {
 void RunWorker::progress(series::WholeNumber handled, series::WholeNumber total) {
   const int permille = total > 0 ? static_cast<int>(handled * 1000 / total) : 1000;
   progressPermille_.store(permille, std::memory_order_relaxed);
+  const double fraction =
+      total > 0 ? static_cast<double>(handled) / static_cast<double>(total) : 1.0;
+  doneFraction_.store(fraction, std::memory_order_relaxed);
 }
 
 }  // namespace app

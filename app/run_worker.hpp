@@ -52,6 +52,8 @@ class RunWorker : private series::RunObserver {
   bool drained();
   // Numbers handled so far, in thousandths of the run.
   int progressPermille() const { return progressPermille_.load(std::memory_order_relaxed); }
+  // The same share from 0 to 1, unrounded: the time left is extrapolated from it.
+  double doneFraction() const { return doneFraction_.load(std::memory_order_relaxed); }
 
   // Valid once the run has returned.
   Ending ending();
@@ -82,6 +84,7 @@ class RunWorker : private series::RunObserver {
 
   std::atomic<bool> stop_{false};
   std::atomic<int> progressPermille_{0};
+  std::atomic<double> doneFraction_{0};
   std::thread thread_;  // last: starts when everything above exists
 };
 

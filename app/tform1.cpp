@@ -1,18 +1,26 @@
 #include "tform1.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtConcurrent>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <string>
 
 #include "decimal_separator.hpp"
 #include "report_area.hpp"
+#include "report_file.hpp"
+#include "run_progress_text.hpp"
 #include "run_worker.hpp"
 #include "series/error_box_text.hpp"
 #include "series/residue_class.hpp"
@@ -44,6 +52,11 @@ constexpr qint64 kPumpBudgetMs = 40;
 constexpr auto kShortRun = 50ms;
 // The progress bar and the stop button appear only for runs that last.
 constexpr qint64 kShowProgressAfterMs = 300;
+// The bar's text with the time left changes at a readable pace, not on every tick.
+constexpr qint64 kProgressTextIntervalMs = 250;
+
+const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
+const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
 
 QString reportAreaFullMessage(std::uint64_t limit) {
   return QStringLiteral(
@@ -79,6 +92,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
   pumpTimer_.setInterval(kPumpInterval);
   connect(&pumpTimer_, &QTimer::timeout, this, &TForm1::pumpReport);
+
+  // Qt's own menu for Memo1 (in Russian with Qt's translations), with the save added below it.
+  // The window's shortcut works wherever the focus is in the window, and adds no control.
+  saveReportAction_.setText(QStringLiteral("Сохранить протокол…"));
+  saveReportAction_.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveReportAction_.setShortcutContext(Qt::WindowShortcut);
+  addAction(&saveReportAction_);
+  connect(&saveReportAction_, &QAction::triggered, this, &TForm1::saveReportAs);
+  ui_->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui_->Memo1, &QWidget::customContextMenuRequested, this, &TForm1::showReportMenu);
+  connect(&saveWatcher_, &QFutureWatcher<QString>::finished, this, &TForm1::finishReportSave);
+  saveFolder_ = QDir::homePath();
 
   ui_->Edit1->setFocus();
   ui_->Edit1->selectAll();
@@ -117,6 +142,45 @@ void TForm1::StopButtonClick() {
   if (worker_) worker_->requestStop();
 }
 
+void TForm1::saveReportAs() {
+  if (reportSaveInProgress()) return;
+  QFileDialog dialog(this, QStringLiteral("Сохранить протокол"), saveFolder_,
+                     kUtf8Filter + QStringLiteral(";;") + kCp1251Filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.selectFile(QStringLiteral("протокол.txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  saveFolder_ = QFileInfo(path).absolutePath();
+  saveReport(path, dialog.selectedNameFilter() == kCp1251Filter ? app::ReportEncoding::Cp1251
+                                                                : app::ReportEncoding::Utf8);
+}
+
+void TForm1::saveReport(const QString& path, app::ReportEncoding encoding) {
+  if (reportSaveInProgress()) return;
+  // The copy is the text at this moment; a run may go on appending to the area meanwhile.
+  saveReportAction_.setEnabled(false);
+  saveWatcher_.setFuture(QtConcurrent::run([path, encoding, text = ui_->Memo1->toPlainText()] {
+    return app::writeReportFile(path, text, encoding);
+  }));
+}
+
+void TForm1::finishReportSave() {
+  saveReportAction_.setEnabled(true);
+  const QString failure = saveWatcher_.result();
+  if (!failure.isEmpty()) showErrorBox(failure.toStdString());
+  emit reportSaveFinished(failure.isEmpty());
+}
+
+void TForm1::showReportMenu(const QPoint& position) {
+  QMenu* menu = ui_->Memo1->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  menu->addAction(&saveReportAction_);
+  // A scroll area's menu position is in its viewport's coordinates.
+  menu->popup(ui_->Memo1->viewport()->mapToGlobal(position));
+}
+
 bool TForm1::event(QEvent* event) {
   // The frame's size is known once the window system has shown the window.
   if (event->type() == QEvent::WindowActivate && !outerSizeFitted_) {
@@ -147,6 +211,8 @@ void TForm1::enterRunState() {
   bar->setValue(bar->maximum());
   ui_->RunProgress->setValue(0);
   runClock_.start();
+  progressTextShownAtMs_ = 0;
+  ui_->RunProgress->setFormat(app::runProgressText(0, {}));
   pumpTimer_.start();
 }
 
@@ -185,12 +251,21 @@ void TForm1::pumpReport() {
     appended = true;
   }
   if (appended && following) bar->setValue(bar->maximum());
-  ui_->RunProgress->setValue(worker_->progressPermille());
+  showRunProgress();
   if (!ui_->StopButton->isVisible() && runClock_.elapsed() >= kShowProgressAfterMs) {
     ui_->RunProgress->show();
     ui_->StopButton->show();
   }
   if (worker_->drained()) finishRun();
+}
+
+void TForm1::showRunProgress() {
+  ui_->RunProgress->setValue(worker_->progressPermille());
+  const qint64 now = runClock_.elapsed();
+  if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
+  progressTextShownAtMs_ = now;
+  ui_->RunProgress->setFormat(app::runProgressText(
+      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed())));
 }
 
 void TForm1::finishRun() {

@@ -4,16 +4,22 @@
 // TForm1: the program's one window, Form1. Its layout (tform1.ui) holds the eighteen controls at
 // their fixed places, plus a progress bar and a stop button that show below Memo1 while a run
 // lasts. A run works on a RunWorker thread; a timer on the window's thread moves its lines into
-// Memo1 in batches, so the window keeps answering and can stop the run.
+// Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and Ctrl+S
+// save its text to a file, written on a pool thread from a copy taken on the window's thread.
 #pragma once
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+
+#include "report_file.hpp"
 
 namespace Ui {
 class TForm1;
@@ -39,12 +45,23 @@ class TForm1 : public QWidget {
   char decimalSeparator() const { return decimalSeparator_; }
   // For tests and measurements: a smaller or larger limit than kReportLineLimit.
   void setReportLineLimit(std::uint64_t lines) { reportLineLimit_ = lines; }
+  bool reportSaveInProgress() const { return saveWatcher_.isRunning(); }
+  // Returns once a save under way has written its file or failed.
+  void waitForReportSave() { saveWatcher_.waitForFinished(); }
 
  public slots:
   void Button1Click();     // РАССЧИТАТЬ: a calculation run into Memo1
   void Button2Click();     // ВЫХОД: ends the program at once, exit code 0
   void Button3Click();     // Очистить окно: empties Memo1, nothing else
   void StopButtonClick();  // Стоп: ends the running run quietly
+  // Сохранить протокол… (Memo1's menu, Ctrl+S): asks for a file and its encoding, then saves.
+  void saveReportAs();
+  // Saves Memo1's text as it is now to path, off the window's thread; a failure shows a box.
+  // Ignored while another save is under way.
+  void saveReport(const QString& path, app::ReportEncoding encoding);
+
+ signals:
+  void reportSaveFinished(bool saved);
 
  protected:
   bool event(QEvent* event) override;
@@ -55,7 +72,10 @@ class TForm1 : public QWidget {
   void leaveRunState();
   void setRunLockedControlsEnabled(bool enabled);
   void pumpReport();
+  void showRunProgress();
   void finishRun();
+  void showReportMenu(const QPoint& position);
+  void finishReportSave();
   void showErrorBox(const std::string& message);
   void keepCheckedRadioTabStop();
   void fitOuterSize();
@@ -66,6 +86,10 @@ class TForm1 : public QWidget {
   std::unique_ptr<app::RunWorker> worker_;
   QTimer pumpTimer_;
   QElapsedTimer runClock_;
+  qint64 progressTextShownAtMs_ = 0;
+  QAction saveReportAction_;
+  QFutureWatcher<QString> saveWatcher_;  // the save's outcome: empty, or why it failed
+  QString saveFolder_;
   QPointer<QWidget> focusBeforeRun_;
   std::uint64_t reportLineLimit_ = kReportLineLimit;
   char decimalSeparator_ = '.';

@@ -1,25 +1,39 @@
 // Form1 as the user sees it, driven through real widgets offscreen: the layout, focus and tab
-// order, runs into Memo1 with the append rule, clearing, the error box, stop, the line limit and
-// the decimal separator. Every modal box is closed by ModalBoxWatch; an unexpected one fails.
+// order, runs into Memo1 with the append rule, clearing, the error box, stop, the line limit, the
+// decimal separator, Memo1's menu in Russian and the protocol saved to a file. Every modal box is
+// closed by ModalBoxWatch; an unexpected one fails.
 #include "tform1.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "modal_box_watch.hpp"
+#include "qt_translations.hpp"
+
+Q_DECLARE_METATYPE(app::ReportEncoding)
 
 namespace {
 
@@ -73,6 +87,15 @@ class TForm1Test : public QObject {
   void areaFollowsTheNewestLine();
   void localeChangeRereadsTheDecimalSeparator();
   void smallWindowScrollsAndNothingMoves();
+  void reportMenuIsRussianAndOffersTheSave();
+  void ctrlSAsksWhereToSave();
+  void dialogsChoiceSetsFileAndEncoding_data();
+  void dialogsChoiceSetsFileAndEncoding();
+  void savedFileReadsBackAsTheArea_data();
+  void savedFileReadsBackAsTheArea();
+  void failedSaveShowsABoxAndKeepsEverything_data();
+  void failedSaveShowsABoxAndKeepsEverything();
+  void longRunShowsTheTimeLeft();
 
  private:
   template <typename T>
@@ -83,6 +106,9 @@ class TForm1Test : public QObject {
   QPushButton* button(const char* name) const { return control<QPushButton>(QLatin1String(name)); }
   bool runToEnd(int timeoutMs = 20000);
   static QString focusName();
+  QMenu* openReportMenu();
+  QList<SeenBox> waitForBoxes();
+  bool save(const QString& path, app::ReportEncoding encoding);
 
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<ModalBoxWatch> watch_;
@@ -92,12 +118,16 @@ void TForm1Test::initTestCase() {
   // The offscreen platform cannot pass a window's size limits on; it says so for every window.
   static const QtMessageHandler defaultHandler = qInstallMessageHandler(
       [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!message.contains(QLatin1String("propagateSizeHints"))) {
+        // Nor can it raise a menu or grab the keyboard for it.
+        if (!message.contains(QLatin1String("propagateSizeHints")) &&
+            !message.startsWith(QLatin1String("This plugin does not support"))) {
           defaultHandler(type, context, message);
         }
       });
   // The title that error boxes carry; the program forms it from its file name.
   QApplication::setApplicationName(QStringLiteral("Primes"));
+  // As the program does at start; the tests run under the C locale, and still get Russian.
+  QVERIFY(app::installRussianQtTranslations(*qApp));
 }
 
 void TForm1Test::init() {
@@ -125,6 +155,34 @@ bool TForm1Test::runToEnd(int timeoutMs) {
 QString TForm1Test::focusName() {
   QWidget* focus = QApplication::focusWidget();
   return focus ? focus->objectName() : QString();
+}
+
+// A right click in Memo1: the context menu event the window sends on it. The menu that pops
+// up, or null.
+QMenu* TForm1Test::openReportMenu() {
+  QWidget* viewport = memo()->viewport();
+  const QPoint place(40, 40);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, place, viewport->mapToGlobal(place));
+  QApplication::sendEvent(viewport, &click);
+  if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) {
+    return nullptr;
+  }
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The boxes and dialogs seen once at least one has been, or none after some seconds.
+QList<SeenBox> TForm1Test::waitForBoxes() {
+  QList<SeenBox> seen;
+  (void)QTest::qWaitFor([&] { return !(seen += watch_->takeSeen()).isEmpty(); }, 5000);
+  return seen;
+}
+
+// Saves Memo1 to path and waits for the write's end; true when it was saved.
+bool TForm1Test::save(const QString& path, app::ReportEncoding encoding) {
+  QSignalSpy finished(form_.get(), &TForm1::reportSaveFinished);
+  form_->saveReport(path, encoding);
+  if (!finished.wait(10000)) return false;
+  return finished.front().front().toBool();
 }
 
 void TForm1Test::initialControls_data() {
@@ -653,6 +711,211 @@ void TForm1Test::smallWindowScrollsAndNothingMoves() {
   QCOMPARE(button("Button2")->mapTo(form_.get(), QPoint(0, 0)), QPoint(584, 360));
   QCOMPARE(button("Button2")->size(), QSize(209, 73));
   QCOMPARE(memo()->size(), QSize(369, 321));
+}
+
+void TForm1Test::reportMenuIsRussianAndOffersTheSave() {
+  QMenu* menu = openReportMenu();
+  QVERIFY(menu);
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    // Qt's items carry their shortcut's text after a tab.
+    if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0).remove(u'&');
+  }
+  // Qt's own items in Qt's Russian, then the save with its shortcut.
+  for (const char* text : {"Отменить действие", "Повторить действие", "Вырезать", "Копировать",
+                           "Вставить", "Удалить", "Выделить всё", "Сохранить протокол…"}) {
+    QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(u'|')));
+  }
+  QCOMPARE(texts.last(), QStringLiteral("Сохранить протокол…"));
+  QAction* saveAction = menu->actions().last();
+  QCOMPARE(saveAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+  // Chosen, it asks where to save; the dialog is cancelled and nothing else happens.
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(saveAction).center());
+  const QList<SeenBox> seen = waitForBoxes();
+  QCOMPARE(seen.size(), 1);
+  QCOMPARE(seen[0].title, QStringLiteral("Сохранить протокол"));
+  QVERIFY(!form_->reportSaveInProgress());
+  QCOMPARE(memo()->toPlainText(), QString());
+}
+
+void TForm1Test::ctrlSAsksWhereToSave() {
+  // Wherever the focus is, Memo1 included, which takes most other keys.
+  for (QWidget* focus :
+       {static_cast<QWidget*>(memo()), control<QWidget>(QStringLiteral("Edit1"))}) {
+    // The offscreen platform gives the window back no activation when a dialog closes.
+    QApplication::setActiveWindow(form_.get());
+    focus->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QList<SeenBox> seen = waitForBoxes();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("Сохранить протокол"));
+  }
+}
+
+void TForm1Test::dialogsChoiceSetsFileAndEncoding_data() {
+  QTest::addColumn<int>("filterIndex");
+  QTest::addColumn<QByteArray>("expected");
+  // In code page 1251 Ч is D7, и E8, с F1, л EB, о EE.
+  QTest::newRow("UTF-8, the first filter") << 0 << QStringLiteral("Число - 19").toUtf8();
+  QTest::newRow("Windows-1251, the second") << 1 << QByteArray("\xD7\xE8\xF1\xEB\xEE - 19");
+}
+
+// The user's choices in the dialog: the name typed without an extension gets ".txt", and the
+// filter chosen sets the encoding.
+void TForm1Test::dialogsChoiceSetsFileAndEncoding() {
+  QFETCH(int, filterIndex);
+  QFETCH(QByteArray, expected);
+  memo()->insertPlainText(QStringLiteral("Число - 19"));
+  QTemporaryDir folder;
+
+  // This test answers the dialog itself, in place of the watch that would cancel it.
+  watch_.reset();
+  QTimer answer;
+  QStringList filters;
+  connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    filters = dialog->nameFilters();
+    dialog->selectNameFilter(filters.value(filterIndex));
+    dialog->selectFile(folder.filePath(QStringLiteral("протокол")));
+    // As the user would: the dialog's own save button.
+    QAbstractButton* saveButton =
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    if (saveButton) saveButton->click();
+  });
+  answer.start(10);
+  QSignalSpy finished(form_.get(), &TForm1::reportSaveFinished);
+  memo()->setFocus(Qt::OtherFocusReason);
+  QTest::keySequence(memo(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  const bool saved = finished.wait(10000);
+  answer.stop();
+  watch_ = std::make_unique<ModalBoxWatch>();
+
+  QVERIFY(saved);
+  QCOMPARE(filters, QStringList({QStringLiteral("Текст в UTF-8 (*.txt)"),
+                                 QStringLiteral("Текст в кодировке Windows-1251 (*.txt)")}));
+  QFile file(folder.filePath(QStringLiteral("протокол.txt")));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), expected);
+}
+
+void TForm1Test::savedFileReadsBackAsTheArea_data() {
+  QTest::addColumn<app::ReportEncoding>("encoding");
+  QTest::addColumn<QByteArray>("codecName");
+  QTest::newRow("UTF-8") << app::ReportEncoding::Utf8 << QByteArray("UTF-8");
+  QTest::newRow("CP1251") << app::ReportEncoding::Cp1251 << QByteArray("windows-1251");
+}
+
+void TForm1Test::savedFileReadsBackAsTheArea() {
+  QFETCH(app::ReportEncoding, encoding);
+  QFETCH(QByteArray, codecName);
+
+  // A detailed factor run, and a typed last line without a line end with letters beyond А–я.
+  control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  QVERIFY(runToEnd());
+  memo()->moveCursor(QTextCursor::End);
+  memo()->insertPlainText(QStringLiteral("Ёлка № 5 «ёж» — конец"));
+  const QString shown = memo()->toPlainText();
+  QVERIFY(shown.count(u'\n') > 100);
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("протокол.txt"));
+  QVERIFY(save(path, encoding));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QStringDecoder decoder(codecName.constData());
+  QVERIFY(decoder.isValid());
+  const QString readBack = decoder(bytes);
+  QVERIFY(!decoder.hasError());
+  QCOMPARE(readBack, shown);
+  // One byte for each letter in code page 1251; no byte order mark in either.
+  if (encoding == app::ReportEncoding::Cp1251) QCOMPARE(bytes.size(), shown.size());
+  QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+  QCOMPARE(memo()->toPlainText(), shown);
+}
+
+void TForm1Test::failedSaveShowsABoxAndKeepsEverything_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<app::ReportEncoding>("encoding");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("reason");
+
+  QTest::newRow("folder missing") << QStringLiteral("нет такой папки/протокол.txt")
+                                  << app::ReportEncoding::Utf8 << QStringLiteral("текст")
+                                  << QString();
+  QTest::newRow("a character code page 1251 lacks")
+      << QStringLiteral("old.txt") << app::ReportEncoding::Cp1251
+      << QStringLiteral("Число\nДва ✓ три")
+      << QStringLiteral(
+             ": знака «✓» (U+2713) в строке 2 нет в кодировке Windows-1251. Протокол "
+             "можно сохранить в UTF-8.");
+  QTest::newRow("outside the BMP")
+      << QStringLiteral("old.txt") << app::ReportEncoding::Cp1251 << QStringLiteral("Смайл 😀")
+      << QStringLiteral(
+             ": знака «😀» (U+1F600) в строке 1 нет в кодировке Windows-1251. "
+             "Протокол можно сохранить в UTF-8.");
+}
+
+void TForm1Test::failedSaveShowsABoxAndKeepsEverything() {
+  QFETCH(QString, fileName);
+  QFETCH(app::ReportEncoding, encoding);
+  QFETCH(QString, typed);
+  QFETCH(QString, reason);
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(fileName);
+  // A file of that name, where the folder exists, keeps its contents.
+  QFile old(path);
+  const bool oldFileMade = old.open(QIODevice::WriteOnly) && old.write("old") == 3;
+  old.close();
+  memo()->setFocus(Qt::OtherFocusReason);
+  memo()->insertPlainText(typed);
+  memo()->moveCursor(QTextCursor::Start);
+  memo()->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+  const QTextCursor cursorBefore = memo()->textCursor();
+
+  QVERIFY(!save(path, encoding));
+  const QList<SeenBox> boxes = watch_->takeSeen();
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].title, QStringLiteral("Primes"));
+  QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+  const QString text = QString(boxes[0].text).remove(QChar(0x200B));
+  const QString start = QStringLiteral("Не удалось сохранить протокол в файл ") + path;
+  QVERIFY2(text.startsWith(start) && text.size() > start.size() + 3, qPrintable(text));
+  if (!reason.isEmpty()) QCOMPARE(text.mid(start.size()), reason);
+
+  QCOMPARE(memo()->toPlainText(), typed);
+  QCOMPARE(memo()->textCursor(), cursorBefore);
+  QCOMPARE(memo()->document()->isUndoAvailable(), true);
+  if (oldFileMade) {
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+  } else {
+    QVERIFY(!QFile::exists(path));
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), oldFileMade ? 1 : 0);
+}
+
+// The summary of X from 10^15 on over 10^11 numbers is counted for many seconds, with steady
+// progress: the bar shows the share done and the time left, as the command line's line does.
+void TForm1Test::longRunShowsTheTimeLeft() {
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("1E15"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1.0001E15"));
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
+  QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+  const QRegularExpression timeLeft(
+      QStringLiteral("^\\d{1,2} %, осталось около \\d+ (с|мин \\d\\d с|ч \\d\\d мин)$"));
+  QTRY_VERIFY2_WITH_TIMEOUT(timeLeft.match(bar->text()).hasMatch(), qPrintable(bar->text()), 20000);
+  QVERIFY(bar->isTextVisible());
+  // The whole text fits the bar.
+  QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
+
+  QTest::mouseClick(button("StopButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
 }
 
 QTEST_MAIN(TForm1Test)
