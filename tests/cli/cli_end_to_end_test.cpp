@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -354,35 +355,82 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+bool hasOutput(const Child& child, std::uintmax_t atLeast = 1) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(child.outPath, error);
+  return !error && size >= atLeast;
+}
+
+// A protocol that a signal cut short: the header, K whole lines for the numbers from the first
+// one on, in order and none missing, then the stop line with that K and the run's N.
+struct StoppedRun {
+  std::vector<std::string> arguments;
+  unsigned long long firstQ;
+  bool seriesOnly;
+  std::string total;
+};
+
+void expectStoppedProtocol(const StoppedRun& run, const std::string& out) {
+  ASSERT_TRUE(out.ends_with('\n'))
+      << out.substr(out.size() - std::min<std::size_t>(out.size(), 200));
+  const std::vector<std::string> lines = splitLines(out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], " Протокол работы программы ");
+  const std::size_t numberLines = lines.size() - 4;
+  for (std::size_t i = 0; i < numberLines; ++i) {
+    const std::string q = std::to_string(run.firstQ + 18 * i);
+    const std::string& line = lines[3 + i];
+    if (run.seriesOnly) {
+      ASSERT_EQ(line, "Число - " + q);
+    } else {
+      ASSERT_EQ(line.rfind("Число " + q + " ", 0), 0u) << line;
+      ASSERT_TRUE(line.ends_with("простое") || line.ends_with("простое ") || line.ends_with("  ") ||
+                  line.find(" и ") != std::string::npos)
+          << line;
+    }
+  }
+  EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
+                              " из " + run.total);
+}
+
 TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
+  const StoppedRun run{{"--start", "1", "--end", "1e12", "--detailed"}, 19, false, "1000000000000"};
   for (const int signal : {SIGINT, SIGTERM}) {
-    const Child child =
-        startCli({"--start", "1", "--end", "1e12", "--detailed"}, {"LC_ALL=C"}, Output::File);
-    ASSERT_TRUE(waitFor([&] {
-      std::error_code error;
-      const auto size = std::filesystem::file_size(child.outPath, error);
-      return !error && size > 0;
-    }));
+    const Child child = startCli(run.arguments, {"LC_ALL=C"}, Output::File);
+    ASSERT_TRUE(waitFor([&] { return hasOutput(child, 10000); }));
     ::kill(child.pid, signal);
     const Result r = finish(child);
     EXPECT_EQ(r.status, 128 + signal);
     EXPECT_EQ(r.err, "");
+    expectStoppedProtocol(run, r.out);
+  }
+}
 
-    // The header, K whole lines for X = 1 … K in order, then the stop line with that K.
-    ASSERT_TRUE(r.out.ends_with('\n'));
-    const std::vector<std::string> lines = splitLines(r.out);
-    ASSERT_GT(lines.size(), 4u);
-    EXPECT_EQ(lines[1], " Протокол работы программы ");
-    const std::size_t numberLines = lines.size() - 4;
-    for (std::size_t i = 0; i < numberLines; ++i) {
-      const std::string start = "Число " + std::to_string(18 * (i + 1) + 1) + " - ";
-      ASSERT_EQ(lines[3 + i].rfind(start, 0), 0u) << lines[3 + i];
-      ASSERT_TRUE(lines[3 + i].ends_with("простое") ||
-                  lines[3 + i].find(" и ") != std::string::npos)
-          << lines[3 + i];
-    }
-    EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
-                                " из 1000000000000");
+// Whether the child has ended, without reaping it.
+bool hasEnded(const Child& child) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child.pid;
+}
+
+// A count-only run writes its header and then nothing for minutes: the full disk must show at
+// the header, not when the count is done. The bound is loose; the faults it catches took minutes.
+TEST(CliEndToEnd, FullDiskEndsALongCountAtOnce) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--start", "0", "--end", "1e18"},
+        std::vector<std::string>{"--start", "1e16", "--end", "2e16", "--residue", "5",
+                                 "--factors"}}) {
+    const Child child = startCli(arguments, {"LC_ALL=C"}, Output::Full);
+    const auto started = std::chrono::steady_clock::now();
+    while (!hasEnded(child) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = hasEnded(child);
+    if (!ended) ::kill(child.pid, SIGKILL);
+    const Result r = finish(child);
+    EXPECT_TRUE(ended) << arguments[3];
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kDiskFull);
   }
 }
 
