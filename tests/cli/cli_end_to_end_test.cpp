@@ -406,6 +406,50 @@ TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
   }
 }
 
+// coreutils' timeout sends its signal to the program and then to the program's group: two
+// SIGINTs microseconds apart. A user's kill twice sends them a little further apart. The second
+// must not end the program before the lines made and the stop line are written. Whether it
+// comes while the run is stopping is a race, so each way is tried a number of times, in every
+// kind of run (a count-only run stops between the tasks of its prime count).
+TEST(CliEndToEnd, SecondSignalLosesNothing) {
+  const std::vector<StoppedRun> runs = {
+      {{"--start", "1", "--end", "1e12", "--detailed"}, 19, false, "1000000000000"},
+      {{"--start", "1e16", "--end", "2e16", "--factors", "--detailed"},
+       180000000000000001ull,
+       false,
+       "10000000000000001"},
+      {{"--start", "1", "--end", "1e15", "--series-only"}, 19, true, "1000000000000000"},
+      {{"--start", "0", "--end", "1e16"}, 1, false, "10000000000000001"},
+  };
+  // Back to back and a little apart; each gap lost the stop line in about half the runs when
+  // the second signal had the default action.
+  const std::chrono::microseconds gaps[] = {std::chrono::microseconds(0),
+                                            std::chrono::microseconds(100),
+                                            std::chrono::microseconds(2000)};
+  constexpr int kTries = 12;
+  for (const StoppedRun& run : runs) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      const auto gap = gaps[attempt % std::size(gaps)];
+      const Child child = startCli(run.arguments, {"LC_ALL=C"}, Output::File);
+      // The header's first line is written at once, so the run has its handler by then.
+      ASSERT_TRUE(waitFor([&] { return hasOutput(child); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::kill(child.pid, SIGINT);
+      std::this_thread::sleep_for(gap);
+      ::kill(child.pid, SIGINT);
+      const Result r = finish(child);
+      SCOPED_TRACE(run.arguments[1] + " … " + run.arguments[3] + ", signals " +
+                   std::to_string(gap.count()) + " µs apart, try " + std::to_string(attempt));
+      // A signal that comes after the run has written everything and let go of its handler
+      // ends the process the default way, which the shell shows as 130 too.
+      EXPECT_TRUE(r.status == 128 + SIGINT || r.signal == SIGINT) << r.status << " " << r.signal;
+      EXPECT_EQ(r.err, "");
+      expectStoppedProtocol(run, r.out);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // Whether the child has ended, without reaping it.
 bool hasEnded(const Child& child) {
   siginfo_t info{};
