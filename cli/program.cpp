@@ -72,11 +72,12 @@ class RunWatch : public series::RunObserver {
 };
 
 // By default the progress shows on a terminal, unless the protocol's lines stream to the same
-// screen (each would have to push it aside).
+// screen (each would have to push it aside), or go into a pipe: its reader, a pager say, may
+// draw on that terminal too, and the line would land on its screen.
 bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
   if (options.progress != ProgressDisplay::Automatic)
     return options.progress == ProgressDisplay::On;
-  if (!isTerminal(streams.err)) return false;
+  if (!isTerminal(streams.err) || isPipe(streams.out)) return false;
   const bool linesStream = options.inputs.detailedReport || options.inputs.seriesOnly;
   return !(linesStream && isTerminal(streams.out));
 }

@@ -3,6 +3,8 @@
 // One table; then the runs that need a signal or a terminal.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -491,6 +493,60 @@ TEST(CliEndToEnd, ProgressGoesToStandardErrorAndIsErased) {
   EXPECT_EQ(r.out.find("% done"), std::string::npos);
   EXPECT_EQ(r.err.rfind("\r", 0), 0u) << r.err;
   EXPECT_TRUE(r.err.ends_with("\r\033[K")) << r.err;
+}
+
+// Standard error on a terminal: the progress shows by default when the protocol goes to a file,
+// not when it goes into a pipe, whose reader may be a pager on that terminal (`| less` showed
+// "0% done" on its last line). A count-only run writes no line for minutes after its header.
+TEST(CliEndToEnd, ProgressKeepsOffAPipesTerminal) {
+  for (const bool intoPipe : {false, true}) {
+    int protocolPipe[2];
+    ASSERT_EQ(::pipe(protocolPipe), 0);
+    const std::string outPath = std::filesystem::temp_directory_path() /
+                                ("primecheck-cli-test-" + std::to_string(::getpid()) + ".out");
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("LC_ALL", "C", 1);
+      const int out =
+          intoPipe ? protocolPipe[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::close(protocolPipe[0]);
+      ::execl(PRIMECHECK_CLI, PRIMECHECK_CLI, "--start", "0", "--end", "1e18",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(protocolPipe[1]);
+    // What the terminal shows within three seconds (the line is drawn from half a second on).
+    std::string seen;
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(3) &&
+           seen.find("% done") == std::string::npos) {
+      pollfd ready{terminal, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGINT);
+    char buffer[4096];
+    std::string protocol;
+    for (ssize_t n; (n = ::read(protocolPipe[0], buffer, sizeof buffer)) > 0;)
+      protocol.append(buffer, static_cast<std::size_t>(n));
+    while (::read(terminal, buffer, sizeof buffer) > 0) {
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ::close(terminal);
+    ::close(protocolPipe[0]);
+    if (!intoPipe) protocol = slurp(outPath);
+    std::filesystem::remove(outPath);
+    EXPECT_EQ(seen.find("% done") != std::string::npos, !intoPipe) << intoPipe << seen;
+    EXPECT_EQ(protocol.rfind(kHeader, 0), 0u) << protocol;
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGINT) << raw;
+  }
 }
 
 TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {
