@@ -17,7 +17,7 @@ bool ProtocolSink::quietLongEnough() const {
 
 void ProtocolSink::line(std::string_view utf8) {
   // Only a line that finds the buffer empty asks the clock: once a chunk, not once a line.
-  const bool afterQuiet = buffer_.empty() && quietLongEnough();
+  const bool afterQuiet = !lineByLine_ && buffer_.empty() && quietLongEnough();
   encoder_.append(utf8, buffer_);
   buffer_.push_back('\n');
   if (lineByLine_ || afterQuiet || buffer_.size() >= kChunk) flush();
