@@ -23,8 +23,9 @@ cmake --build --preset windows -j2
 # (wineboot's lingers for 3 s), race the server's start, and one of them may fail with "wine:
 # chdir to <server folder>: No such file or directory".
 if [[ ! -d "$WINEPREFIX" ]]; then wineboot --init >/dev/null 2>&1 || true; fi
-wineserver -k 2>/dev/null || true # wineboot's, or one an interrupted check left behind
-wineserver -w
+# wineboot's server ends by itself a few seconds after it; one that an interrupted check left
+# running for good is ended.
+timeout 30 wineserver -w || wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --preset windows
