@@ -283,7 +283,7 @@ RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, con
   }
   if (crossesTwoTo64) {
 #if PRIMECHECK_BIG_NUMBERS
-    const BigWhole firstBigX = range.firstX < lastSmallX ? lastSmallX + BigWhole(1) : range.firstX;
+    const BigWhole firstBigX = lastSmallX < range.firstX ? range.firstX : lastSmallX + BigWhole(1);
     BigCheckProgress progress{primeLikeCount, 0, BigWhole(tally.reported), tally.total};
     const RunOutcome outcome = checkBigRange(firstBigX, range.lastX, inputs, threadCount(options),
                                              sink, observer, progress);

@@ -100,6 +100,8 @@ void expectEveryLineExact(const std::string& firstX, int count, int residue) {
 TEST(BigRun, AcrossTwoTo64EveryLineIsExact) {
   // Q from 2^64 − 263 to 2^64 + 223 (A = 5): the 64-bit engine, then the big-number path.
   expectEveryLineExact("1024819115206086186", 28, 5);
+  // From the last X below 2^64: one number on each path.
+  expectEveryLineExact("1024819115206086200", 2, 5);
 }
 
 TEST(BigRun, NearTwoTo80And2To128And10To40EveryLineIsExact) {
