@@ -3,19 +3,12 @@
 // ascending order and only strike entries still empty, so each entry keeps its smallest.
 #include "big/big_progression_sieve.hpp"
 
+#include <cassert>
+
 #include "sieve/eratosthenes.hpp"
 
 namespace series {
 namespace {
-
-const std::vector<std::uint32_t>& sievingPrimes() {
-  static const std::vector<std::uint32_t> primes = [] {
-    std::vector<std::uint32_t> list;
-    generatePrimesUpTo(kBigSieveLimit - 1, list);
-    return list;
-  }();
-  return primes;
-}
 
 // a⁻¹ mod p for a coprime to the prime p, by Fermat.
 std::uint64_t inverseModulo(std::uint64_t a, std::uint64_t p) {
@@ -28,23 +21,44 @@ std::uint64_t inverseModulo(std::uint64_t a, std::uint64_t p) {
   return result;
 }
 
+struct SievingPrime {
+  std::uint32_t prime;
+  std::uint32_t stepInverse;  // step⁻¹ mod p, 0 when p divides the step
+};
+
+// The primes with the inverse of the step, worked out once: the step is always the series'.
+const std::vector<SievingPrime>& sievingPrimes(std::uint64_t step) {
+  static const std::uint64_t tableStep = step;
+  static const std::vector<SievingPrime> primes = [] {
+    std::vector<std::uint32_t> list;
+    generatePrimesUpTo(kBigSieveLimit - 1, list);
+    std::vector<SievingPrime> table;
+    for (const std::uint32_t p : list) {
+      const bool divides = tableStep % p == 0;
+      table.push_back({p, divides ? 0u : static_cast<std::uint32_t>(inverseModulo(tableStep, p))});
+    }
+    return table;
+  }();
+  assert(step == tableStep);
+  return primes;
+}
+
 }  // namespace
 
 std::span<const std::uint32_t> BigProgressionSieve::smallestFactors(const BigWhole& first,
                                                                     std::uint64_t step,
                                                                     std::size_t count) {
   factors_.assign(count, 0);
-  for (const std::uint32_t p : sievingPrimes()) {
+  for (const auto [p, stepInverse] : sievingPrimes(step)) {
     const std::uint64_t firstRest = first.remainder(p);
-    const std::uint64_t stepRest = step % p;
-    if (stepRest == 0) {
+    if (stepInverse == 0) {
       if (firstRest != 0) continue;
       for (std::uint32_t& entry : factors_) {
         if (entry == 0) entry = p;
       }
       continue;
     }
-    const std::uint64_t firstIndex = (p - firstRest) % p * inverseModulo(stepRest, p) % p;
+    const std::uint64_t firstIndex = (p - firstRest) % p * stepInverse % p;
     for (std::uint64_t i = firstIndex; i < count; i += p) {
       if (factors_[i] == 0) factors_[i] = p;
     }

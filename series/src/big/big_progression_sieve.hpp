@@ -16,7 +16,8 @@ inline constexpr std::uint32_t kBigSieveLimit = 1u << 16;
 class BigProgressionSieve {
  public:
   // For first + i·step, i < count (first > kBigSieveLimit): entry i is the smallest prime
-  // below kBigSieveLimit dividing it, or 0. Valid until the next call.
+  // below kBigSieveLimit dividing it, or 0. Valid until the next call. The step is the same in
+  // every call of the process (the series' 18).
   std::span<const std::uint32_t> smallestFactors(const BigWhole& first, std::uint64_t step,
                                                  std::size_t count);
 
