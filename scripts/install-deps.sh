@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libprimesieve-dev primesieve libflint-dev primecount libprimecount-dev
+  # Proofs and factoring past 2^64; gp for the benchmarks that compare with it
+  libpari-dev pari-gp
   clang clang-format clang-tidy libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra locales
   # The Debian package and its checks; the Windows cross-build and wine to test it
   file help2man man-db desktop-file-utils appstream

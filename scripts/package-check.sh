@@ -44,6 +44,12 @@ desktop-file-validate /usr/share/applications/primecheck.desktop
 metainfo=$(printf '%s\n' "${files[@]}" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$') ||
   fail "no AppStream metainfo"
 appstreamcli validate --no-net "$metainfo"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo does not give the licence"
+copyright=/usr/share/doc/primecheck/copyright
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "no machine-readable copyright file"
+grep -q '^License: GPL-3+' "$copyright" || fail "the copyright file does not give the licence"
 [[ -f /usr/share/icons/hicolor/32x32/apps/primecheck.png ]] || fail "no 32x32 icon"
 [[ -f /usr/share/icons/hicolor/scalable/apps/primecheck.svg ]] || fail "no scalable icon"
 page=$(MANPAGER=cat MANWIDTH=80 man primecheck-cli 2>&1) || fail "man primecheck-cli: $page"

@@ -299,6 +299,7 @@ std::vector<Case> cases() {
        0,
        kHeader + summary("10551300", "89448701", "89,448700105513"),
        ""},
+#if !PRIMECHECK_BIG_NUMBERS
       {"count-only beyond 2^64 ends at once",
        {"--start", "0", "--end", "1.1e18"},
        "C",
@@ -306,6 +307,7 @@ std::vector<Case> cases() {
        1,
        kHeader,
        "Invalid floating point operation.\n"},
+#endif
   };
   table.insert(table.end(), more.begin(), more.end());
   return table;

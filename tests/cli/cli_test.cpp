@@ -130,11 +130,24 @@ TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
 
   const Result top =
       runCli("--start 1024819115206086200 --end 1024819115206086201 --residue 5 --detailed");
+#if PRIMECHECK_BIG_NUMBERS
+  // The range goes on past 2^64.
+  EXPECT_EQ(top.status, 0);
+  EXPECT_EQ(top.out, kHeader +
+                         "Число 18446744073709551605 - составное с делителями - 5 и "
+                         "3689348814741910321\n"
+                         "Число 18446744073709551623 - составное с делителями - 2881943 и "
+                         "6400801151761\n"
+                         "Похожих на простые числа из выборки - 0\n"
+                         "Чисел, не прошедших проверку - 2\nИсключений - 100 % \n");
+  EXPECT_EQ(top.err, "");
+#else
   EXPECT_EQ(top.status, 1);
   EXPECT_EQ(top.out, kHeader +
                          "Число 18446744073709551605 - составное с делителями - 5 и "
                          "3689348814741910321\n");
   EXPECT_EQ(top.err, "Invalid floating point operation.\n");
+#endif
 }
 
 TEST(Cli, UsageErrorsExitWithTwo) {

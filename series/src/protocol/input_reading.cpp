@@ -1,15 +1,17 @@
-// Input reading. The digits of whole part and fraction are built into one whole number in
-// Extended (exact up to 19 digits), then scaled by one exact power of ten up to 10^27, so such
+// Input reading. In Extended the digits of whole part and fraction are built into one whole
+// number (exact up to 19 digits), then scaled by one exact power of ten up to 10^27, so such
 // texts are correctly rounded. Larger scales are correctly rounded powers from strtold, in steps
-// that cannot overflow early.
+// that cannot overflow early. Whole values are read exactly from the digits.
 #include "protocol/input_reading.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "series/errors.hpp"
+#include "series/residue_class.hpp"
 #include "series/shown_text.hpp"
 
 namespace series {
@@ -30,7 +32,18 @@ constexpr std::array<Extended, kLargestExactPower + 1> kExactPowersOfTen = [] {
 constexpr int kExponentStop = 500;
 constexpr int kScaleStep = 4000;  // 10^4000 is finite in Extended
 
+// Q stays below 10^100 past 2^64.
+constexpr int kMostDigitsOfQ = 100;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+EConvertError notANumber(std::string_view text, std::size_t fault) {
+  return EConvertError("'" + shownText(text, fault) + "' is not a valid floating point value");
+}
+
+EConvertError outOfRange(std::string_view text) {
+  return EConvertError("'" + shownText(text) + "' is out of range");
+}
 
 // 10^k rounded correctly. Beyond the exact table, strtold rounds correctly with glibc and with
 // mingw-w64 alike, where powl on mingw-w64 can miss by a unit in the last place.
@@ -57,84 +70,139 @@ Extended scaleByPowerOfTen(Extended value, long k) {
 
 }  // namespace
 
-std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparator,
-                                      std::size_t* faultAt) {
-  std::size_t fault = std::string_view::npos;  // stays so for a value out of range
-  const auto refuse = [&] {
+std::optional<NumberParts> tryParseNumber(std::string_view text, char decimalSeparator,
+                                          std::size_t* faultAt) {
+  const auto refuse = [&](std::size_t fault) {
     if (faultAt) *faultAt = fault;
     return std::nullopt;
   };
+  NumberParts parts;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
 
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
 
-  Extended whole = 0;
-  bool mantissaSeen = false;
-  long fractionDigits = 0;
-  for (; i < n && isDigit(text[i]); ++i) {
-    whole = whole * 10 + (text[i] - '0');
-    mantissaSeen = true;
-  }
+  const std::size_t wholeStart = i;
+  while (i < n && isDigit(text[i])) ++i;
+  parts.wholeDigits = text.substr(wholeStart, i - wholeStart);
+  bool mantissaSeen = !parts.wholeDigits.empty();
   if (i < n && text[i] == decimalSeparator) {
     mantissaSeen = true;  // a lone separator is the number 0
-    for (++i; i < n && isDigit(text[i]); ++i) {
-      whole = whole * 10 + (text[i] - '0');
-      ++fractionDigits;
-    }
+    const std::size_t fractionStart = ++i;
+    while (i < n && isDigit(text[i])) ++i;
+    parts.fractionDigits = text.substr(fractionStart, i - fractionStart);
   }
-  if (!mantissaSeen) {
-    fault = i;
-    return refuse();
-  }
+  if (!mantissaSeen) return refuse(i);
 
-  long exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     bool exponentNegative = false;
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
     // Taking stops at 500; a digit left over fails the end-of-text test below.
-    for (; i < n && isDigit(text[i]) && exponent < kExponentStop; ++i) {
-      exponent = exponent * 10 + (text[i] - '0');
+    for (; i < n && isDigit(text[i]) && parts.exponent < kExponentStop; ++i) {
+      parts.exponent = parts.exponent * 10 + (text[i] - '0');
     }
-    if (exponentNegative) exponent = -exponent;
+    if (exponentNegative) parts.exponent = -parts.exponent;
   }
   while (i < n && text[i] == ' ') ++i;
-  if (i != n) {
-    fault = i;
-    return refuse();
-  }
+  if (i != n) return refuse(i);
+  return parts;
+}
+
+std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparator,
+                                      std::size_t* faultAt) {
+  const std::optional<NumberParts> parts = tryParseNumber(text, decimalSeparator, faultAt);
+  if (!parts) return std::nullopt;
+  Extended whole = 0;
+  for (const char digit : parts->wholeDigits) whole = whole * 10 + (digit - '0');
+  for (const char digit : parts->fractionDigits) whole = whole * 10 + (digit - '0');
+  const long fractionDigits = static_cast<long>(parts->fractionDigits.size());
 
   // An infinite whole number (thousands of digits) stays infinite whatever the scale.
-  Extended value = whole == 0 ? 0 : scaleByPowerOfTen(whole, exponent - fractionDigits);
-  if (!std::isfinite(value)) return refuse();
-  return negative ? -value : value;
+  Extended value = whole == 0 ? 0 : scaleByPowerOfTen(whole, parts->exponent - fractionDigits);
+  if (!std::isfinite(value)) {
+    if (faultAt) *faultAt = std::string_view::npos;  // out of range, no character at fault
+    return std::nullopt;
+  }
+  return parts->negative ? -value : value;
+}
+
+std::optional<BigWhole> exactWholeValue(const NumberParts& parts, int maxDigits, bool* tooLarge) {
+  *tooLarge = false;
+  // The digits of whole part and fraction as one string of significant digits D, the value
+  // being D · 10^scale.
+  std::string digits;
+  digits.append(parts.wholeDigits).append(parts.fractionDigits);
+  const std::size_t leading = digits.find_first_not_of('0');
+  if (leading == std::string::npos) return BigWhole();
+  const std::size_t last = digits.find_last_not_of('0');
+  const long trailingZeros = static_cast<long>(digits.size() - 1 - last);
+  const long scale =
+      parts.exponent - static_cast<long>(parts.fractionDigits.size()) + trailingZeros;
+  if (scale < 0) return std::nullopt;  // a nonzero digit after the point
+  const long significant = static_cast<long>(last - leading + 1);
+  if (significant + scale > maxDigits) {
+    *tooLarge = true;
+    return std::nullopt;
+  }
+  BigWhole value;
+  for (std::size_t i = leading; i <= last; ++i) {
+    value = value * 10 + BigWhole(WholeNumber{digits[i] - '0'});
+  }
+  for (long k = 0; k < scale; ++k) value *= 10;
+  return parts.negative ? -value : value;
 }
 
 Extended readNumber(std::string_view text, char decimalSeparator) {
   std::size_t fault = std::string_view::npos;
   if (auto value = tryReadNumber(text, decimalSeparator, &fault)) return *value;
-  throw EConvertError("'" + shownText(text, fault) + "' is not a valid floating point value");
+  throw notANumber(text, fault);
 }
 
 Extended readBoundValue(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
   if (text.empty()) return static_cast<Extended>(emptyValue);
   const Extended value = readNumber(text, decimalSeparator);
   // From 2^64 on, adding 1 no longer moves X.
-  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) {
-    throw EConvertError("'" + shownText(text) + "' is out of range");
-  }
+  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) throw outOfRange(text);
   return value;
 }
 
-WholeNumber readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
-  const Extended value = readBoundValue(text, decimalSeparator, emptyValue);
-  if (value != std::trunc(value)) {
+bool isBoundInRange(const BigWhole& x, int residue) {
+#if PRIMECHECK_BIG_NUMBERS
+  static const BigWhole kLimit = BigWhole::powerOfTen(kMostDigitsOfQ);
+  const BigWhole q = x * kSeriesStep + BigWhole(WholeNumber{residue});
+  return q < kLimit && -kLimit < q;
+#else
+  (void)residue;
+  return BigWhole(-kTwoTo64) < x && x < BigWhole(kTwoTo64);
+#endif
+}
+
+SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                            int residue) {
+  if (text.empty()) return {BigWhole(emptyValue)};
+  std::size_t fault = std::string_view::npos;
+  const std::optional<NumberParts> parts = tryParseNumber(text, decimalSeparator, &fault);
+  if (!parts) throw notANumber(text, fault);
+  bool tooLarge = false;
+  // A bound in range has fewer digits than Q's limit.
+  if (auto whole = exactWholeValue(*parts, kMostDigitsOfQ, &tooLarge)) {
+    if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
+    return {whole};
+  }
+  if (tooLarge) throw outOfRange(text);
+  return {std::nullopt, readBoundValue(text, decimalSeparator, emptyValue)};
+}
+
+BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                   int residue) {
+  const SeriesBound bound = readSeriesBound(text, decimalSeparator, emptyValue, residue);
+  if (bound.whole) return *bound.whole;
+  if (bound.value != std::trunc(bound.value)) {
     throw EConvertError("'" + shownText(text) + "' is not a whole number");
   }
-  return static_cast<WholeNumber>(value);
+  return BigWhole(static_cast<WholeNumber>(bound.value));
 }
 
 }  // namespace series

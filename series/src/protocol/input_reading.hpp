@@ -1,16 +1,37 @@
 // Input reading: the texts of the start and end boxes to numbers. Grammar: blanks, an optional
 // sign, digits with an optional fraction after the decimal separator, an optional exponent
 // (E or e, sign, digits; taking stops once it reaches 500), blanks. Tabs are not blanks.
+// A text whose value is a whole number ("1e30", "2.5e1", forty digits) is read exactly as a
+// bound; any other text is read in Extended.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
+#include "big/big_whole.hpp"
 #include "numbers/extended.hpp"
 #include "series/whole_number.hpp"
 
 namespace series {
+
+// A number text taken apart by the grammar.
+struct NumberParts {
+  bool negative = false;
+  std::string_view wholeDigits;     // the digits before the separator, maybe none
+  std::string_view fractionDigits;  // the digits after it, maybe none
+  long exponent = 0;
+};
+
+// The parts of text, or nothing when it is not a number; *faultAt (if given) is then the
+// offset of the first character that does not fit the grammar (the text's size when it ended
+// too soon).
+std::optional<NumberParts> tryParseNumber(std::string_view text, char decimalSeparator,
+                                          std::size_t* faultAt = nullptr);
+
+// The exact value of a number whose value is whole and has at most maxDigits digits; nothing
+// when it is not whole; *tooLarge set (and nothing) when it is whole but longer.
+std::optional<BigWhole> exactWholeValue(const NumberParts& parts, int maxDigits, bool* tooLarge);
 
 // The value of text, or nothing when it is not a number (or overflows the Extended range).
 // Up to 19 significant digits with a power of ten of magnitude ≤ 27 give the correctly
@@ -24,11 +45,27 @@ std::optional<Extended> tryReadNumber(std::string_view text, char decimalSeparat
 // text as shownText shows it.
 Extended readNumber(std::string_view text, char decimalSeparator);
 
-// A bound of the series: an empty text gives emptyValue; otherwise the text must be a number
-// (EConvertError as readNumber) of magnitude below 2^64 ("'<text>' is out of range").
+// A bound of the series read in Extended: an empty text gives emptyValue; otherwise the text must
+// be a number (EConvertError as readNumber) of magnitude below 2^64 ("'<text>' is out of range").
 Extended readBoundValue(std::string_view text, char decimalSeparator, WholeNumber emptyValue);
 
-// As readBoundValue, and a whole number ("'<text>' is not a whole number").
-WholeNumber readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue);
+// Whether a whole X lies in the range of bounds: its Q = 18·X + residue of magnitude below
+// 10^100 where the engine checks numbers past 2^64, else |X| < 2^64.
+bool isBoundInRange(const BigWhole& x, int residue);
+
+// A bound as the series takes it: exact when the text's value is whole (or the text is empty,
+// giving emptyValue), within isBoundInRange ("'<text>' is out of range"); otherwise its
+// Extended value by readBoundValue.
+struct SeriesBound {
+  std::optional<BigWhole> whole;
+  Extended value = 0;  // when not whole
+};
+SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                            int residue);
+
+// A bound of the check modes: as readSeriesBound, and a whole number ("'<text>' is not a whole
+// number"); a text read in Extended counts as whole when its Extended value is.
+BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                   int residue);
 
 }  // namespace series

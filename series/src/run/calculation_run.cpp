@@ -1,11 +1,15 @@
-// The calculation run. The bounds are below 2^64 in magnitude and, in the check modes, whole;
-// whole bounds have X and Q formed exactly in 128 bits. The check modes take Q from 0 to
-// 2^64 − 1 and end with EInvalidOp at the first Q outside, once every number before it has been
-// reported. A run that was stopped ends with a line that says how far it got.
+// The calculation run. Whole bounds are exact, with Q below 10^100 in magnitude (2^64 for X in a
+// build without big numbers); other bounds are Extended below 2^64, walked in series-only mode
+// only. The check modes take Q from 0 on: below 2^64 in 128-bit X and Q on the 64-bit engine,
+// past it in BigWhole on the big-number path (run/big_checks), one protocol in order. A first
+// negative Q ends the run with EInvalidOp (and, without big numbers, the first Q past 2^64 − 1,
+// once every number before it has been reported). A run that was stopped ends with a line that
+// says how far it got.
 #include "series/calculation_run.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,8 +24,14 @@
 #include "protocol/report_texts.hpp"
 #include "run/ordered_blocks.hpp"
 #include "run/prime_count_path.hpp"
+#include "run/run_progress.hpp"
 #include "search/divisor_search.hpp"
 #include "series/errors.hpp"
+#include "series/shown_text.hpp"
+
+#if PRIMECHECK_BIG_NUMBERS
+#include "run/big_checks.hpp"
+#endif
 
 namespace series {
 namespace {
@@ -40,10 +50,24 @@ struct SeriesRange {
   WholeNumber numberAt(WholeNumber x) const { return x * kStep + residue; }
 };
 
+// The series with bounds that may lie past 2^64 in magnitude.
+struct BigSeriesRange {
+  BigWhole firstX;
+  BigWhole lastX;
+  int residue;
+  BigWhole count() const { return lastX - firstX + BigWhole(1); }
+  BigWhole numberAt(const BigWhole& x) const {
+    return x * kSeriesStep + BigWhole(WholeNumber{residue});
+  }
+  bool fitsWholeNumbers() const {
+    return firstX.fitsWholeNumber() && lastX.fitsWholeNumber() && count().fitsWholeNumber();
+  }
+};
+
 // How far a run got: the numbers whose lines (or, without them, verdicts) went out, of all.
 struct Tally {
   WholeNumber reported = 0;
-  WholeNumber total = 0;
+  BigWhole total;
 };
 
 // Writes the lines that nextLine() gives until it gives none, asking about a stop before each
@@ -55,21 +79,36 @@ RunOutcome listLines(NextLine nextLine, const ReportSink& sink, RunObserver* obs
     if (observer && observer->stopRequested()) return RunOutcome::Stopped;
     sink(*line);
     if (++tally.reported % kSeriesProgressInterval == 0 && observer) {
-      observer->progress(tally.reported, tally.total);
+      tellProgress(observer, BigWhole(tally.reported), tally.total);
     }
   }
-  if (observer) observer->progress(tally.reported, tally.total);
+  tellProgress(observer, BigWhole(tally.reported), tally.total);
   return RunOutcome::Completed;
 }
 
 RunOutcome listSeries(const SeriesRange& range, const ReportSink& sink, RunObserver* observer,
                       Tally& tally) {
-  tally.total = range.count();
+  tally.total = BigWhole(range.count());
   WholeNumber x = range.firstX;
   return listLines(
       [&]() -> std::optional<std::string> {
         if (x > range.lastX) return std::nullopt;
         return std::string(texts::kSeriesNumber) + wholeNumberText(range.numberAt(x++));
+      },
+      sink, observer, tally);
+}
+
+// The series past the 128-bit range: X and Q in BigWhole, each Q written in full.
+RunOutcome listBigSeries(const BigSeriesRange& range, const ReportSink& sink, RunObserver* observer,
+                         Tally& tally) {
+  tally.total = range.count();
+  BigWhole x = range.firstX;
+  return listLines(
+      [&]() -> std::optional<std::string> {
+        if (range.lastX < x) return std::nullopt;
+        std::string line = std::string(texts::kSeriesNumber) + bigWholeText(range.numberAt(x));
+        x += BigWhole(1);
+        return line;
       },
       sink, observer, tally);
 }
@@ -82,8 +121,8 @@ RunOutcome listSeriesInExtended(Extended start, Extended end, int residue, char 
   // of them, counted exactly from whole parts and fractions.
   const Extended startFloor = std::floor(start);
   const Extended endFloor = std::floor(end);
-  tally.total = static_cast<WholeNumber>(endFloor) - static_cast<WholeNumber>(startFloor) +
-                (end - endFloor > start - startFloor ? 1 : 0) + 1;
+  tally.total = BigWhole(static_cast<WholeNumber>(endFloor) - static_cast<WholeNumber>(startFloor) +
+                         (end - endFloor > start - startFloor ? 1 : 0) + 1);
   Extended x = start - 1;
   return listLines(
       [&]() -> std::optional<std::string> {
@@ -140,13 +179,18 @@ class CheckBlockHandler final : public BlockHandler {
   FactorList factorList_;
 };
 
-void writeSummary(WholeNumber total, std::uint64_t primeLikeCount, char separator,
+// A count in Extended, correctly rounded also past 128 bits.
+Extended toExtended(const BigWhole& value) {
+  if (value.fitsWholeNumber()) return static_cast<Extended>(value.toWholeNumber());
+  return std::strtold(bigWholeText(value).c_str(), nullptr);
+}
+
+void writeSummary(const BigWhole& total, std::uint64_t primeLikeCount, char separator,
                   const ReportSink& sink) {
-  const WholeNumber failed = total - static_cast<WholeNumber>(primeLikeCount);
-  const Extended failureShare =
-      (static_cast<Extended>(failed) / static_cast<Extended>(total)) * 100;
+  const BigWhole failed = total - BigWhole(static_cast<WholeNumber>(primeLikeCount));
+  const Extended failureShare = (toExtended(failed) / toExtended(total)) * 100;
   sink(std::string(texts::kPrimeLikeCount) + wholeNumberText(primeLikeCount));
-  sink(std::string(texts::kFailedCount) + wholeNumberText(failed));
+  sink(std::string(texts::kFailedCount) + bigWholeText(failed));
   sink(std::string(texts::kFailureShare) + numberText(failureShare, separator) +
        std::string(texts::kPercent));
 }
@@ -156,65 +200,102 @@ unsigned threadCount(const RunOptions& options) {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-RunOutcome checkSeries(const SeriesRange& range, const RunInputs& inputs, const ReportSink& sink,
-                       RunObserver* observer, const RunOptions& options, Tally& tally) {
+// The part of a run below 2^64 (range.firstX ≥ 0 … lastX with every Q < 2^64), on the 64-bit
+// engine; crossesTwoTo64 when the run goes on past it.
+RunOutcome checkSmallRange(const SeriesRange& range, bool crossesTwoTo64, const RunInputs& inputs,
+                           const ReportSink& sink, RunObserver* observer, const RunOptions& options,
+                           Tally& tally, std::uint64_t& primeLikeCount) {
   const DivisorSearch& search = options.search ? *options.search : fastSearch();
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
-  const WholeNumber total = range.count();
-  tally.total = total;
-
-  // Q grows with X: the checked part is a prefix, and the first number outside it ends the run.
-  if (range.numberAt(range.firstX) < 0) throw EInvalidOp();
-  const WholeNumber lastCheckedX =
-      std::min(range.lastX, (kLargestCheckedQ - range.residue) / kStep);
 
   // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
-  // before its summary: a Q beyond 2^64 − 1 ends it at once, and a long one takes its count from
-  // prime counts at its two ends.
+  // before its summary, and a long one takes its count from prime counts at its two ends.
   const auto cls = ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue));
   if (!inputs.detailedReport && !options.search && cls) {
-    if (lastCheckedX < range.lastX) throw EInvalidOp();
     const CheckedRange checked{static_cast<std::uint64_t>(range.numberAt(range.firstX)),
                                static_cast<std::uint64_t>(range.numberAt(range.lastX)), *cls};
     if (primeCountsAreCheaper(checked)) {
       const auto counted = primeLikeCountFromPrimeCounts(checked, options.threads, observer);
       if (!counted) return RunOutcome::Stopped;
-      writeSummary(total, *counted, inputs.decimalSeparator, sink);
+      primeLikeCount += *counted;
+      tally.reported += range.count();
       return RunOutcome::Completed;
     }
   }
 
-  std::uint64_t primeLikeCount = 0;
-  if (range.firstX <= lastCheckedX) {
-    // Counted blocks carry no lines: each worker can then walk a contiguous share, its
-    // searcher's sieve carried from one block to the next.
-    const bool countedBlocks = !inputs.detailedReport;
-    OrderedBlocks blocks(range.firstX, lastCheckedX, threadCount(options),
-                         countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved, [&] {
-                           return std::make_unique<CheckBlockHandler>(range, search,
-                                                                      inputs.factorMode, style);
-                         });
-    while (auto result = blocks.next()) {
-      // A detailed report has one line per number.
-      for (std::size_t i = 0; i < result->lines.size(); ++i) {
-        if (observer && observer->stopRequested()) {
-          tally.reported += static_cast<WholeNumber>(i);
-          return RunOutcome::Stopped;
-        }
-        sink(result->lines[i]);
+  // Counted blocks carry no lines: each worker can then walk a contiguous share, its
+  // searcher's sieve carried from one block to the next.
+  const bool countedBlocks = !inputs.detailedReport;
+  OrderedBlocks blocks(
+      range.firstX, range.lastX, threadCount(options),
+      countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved,
+      [&] { return std::make_unique<CheckBlockHandler>(range, search, inputs.factorMode, style); });
+  while (auto result = blocks.next()) {
+    // A detailed report has one line per number.
+    for (std::size_t i = 0; i < result->lines.size(); ++i) {
+      if (observer && observer->stopRequested()) {
+        tally.reported += static_cast<WholeNumber>(i);
+        return RunOutcome::Stopped;
       }
-      primeLikeCount += result->primeLikeCount;
-      if (result->error) std::rethrow_exception(result->error);
-      tally.reported += static_cast<WholeNumber>(result->handled);
-      if (observer) {
-        observer->progress(blocks.numbersFinished(), total);
-        if (observer->stopRequested()) return RunOutcome::Stopped;
+      sink(result->lines[i]);
+    }
+    primeLikeCount += result->primeLikeCount;
+    if (result->error) std::rethrow_exception(result->error);
+    tally.reported += static_cast<WholeNumber>(result->handled);
+    if (observer) {
+      // A run that goes on past 2^64 counts its progress in both parts.
+      if (crossesTwoTo64) {
+        tellProgress(observer, BigWhole(tally.reported), tally.total);
+      } else {
+        observer->progress(blocks.numbersFinished(), tally.total.toWholeNumber());
       }
+      if (observer->stopRequested()) return RunOutcome::Stopped;
     }
   }
-  if (lastCheckedX < range.lastX) throw EInvalidOp();
+  return RunOutcome::Completed;
+}
 
-  writeSummary(total, primeLikeCount, inputs.decimalSeparator, sink);
+RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, const ReportSink& sink,
+                       RunObserver* observer, const RunOptions& options, Tally& tally) {
+  tally.total = range.count();
+
+  // Q grows with X: the part below 2^64 comes first, then the part past it.
+  if (range.numberAt(range.firstX).isNegative()) throw EInvalidOp();
+  const BigWhole lastSmallX((kLargestCheckedQ - range.residue) / kStep);
+  const bool crossesTwoTo64 = lastSmallX < range.lastX;
+#if !PRIMECHECK_BIG_NUMBERS
+  // Without big numbers a count-only run ends at once; one with lines after them.
+  if (crossesTwoTo64 && !inputs.detailedReport && !options.search &&
+      ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue))) {
+    throw EInvalidOp();
+  }
+#endif
+
+  std::uint64_t primeLikeCount = 0;
+  if (!(lastSmallX < range.firstX)) {
+    const SeriesRange small{range.firstX.toWholeNumber(),
+                            (crossesTwoTo64 ? lastSmallX : range.lastX).toWholeNumber(),
+                            range.residue};
+    if (checkSmallRange(small, crossesTwoTo64, inputs, sink, observer, options, tally,
+                        primeLikeCount) == RunOutcome::Stopped) {
+      return RunOutcome::Stopped;
+    }
+  }
+  if (crossesTwoTo64) {
+#if PRIMECHECK_BIG_NUMBERS
+    const BigWhole firstBigX = lastSmallX < range.firstX ? range.firstX : lastSmallX + BigWhole(1);
+    BigCheckProgress progress{primeLikeCount, 0, BigWhole(tally.reported), tally.total};
+    const RunOutcome outcome = checkBigRange(firstBigX, range.lastX, inputs, threadCount(options),
+                                             sink, observer, progress);
+    tally.reported += progress.reported;
+    primeLikeCount = progress.primeLikeCount;
+    if (outcome == RunOutcome::Stopped) return RunOutcome::Stopped;
+#else
+    throw EInvalidOp();
+#endif
+  }
+
+  writeSummary(tally.total, primeLikeCount, inputs.decimalSeparator, sink);
   return RunOutcome::Completed;
 }
 
@@ -231,28 +312,53 @@ RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunOb
   RunOutcome outcome = RunOutcome::Completed;
   if (inputs.seriesOnly) {
     // Only the series may have bounds that are not whole: it has no count to keep honest.
-    Extended start = readBoundValue(inputs.startText, separator, kDefaultStart);
-    Extended end = readBoundValue(inputs.endText, separator, kDefaultEnd);
-    if (end < start) std::swap(start, end);
-    if (start == std::trunc(start) && end == std::trunc(end)) {
-      const SeriesRange range{static_cast<WholeNumber>(start), static_cast<WholeNumber>(end),
-                              inputs.residue};
-      outcome = listSeries(range, sink, observer, tally);
+    const SeriesBound startBound =
+        readSeriesBound(inputs.startText, separator, kDefaultStart, inputs.residue);
+    const SeriesBound endBound =
+        readSeriesBound(inputs.endText, separator, kDefaultEnd, inputs.residue);
+    if (startBound.whole && endBound.whole) {
+      BigSeriesRange range{*startBound.whole, *endBound.whole, inputs.residue};
+      if (range.lastX < range.firstX) std::swap(range.firstX, range.lastX);
+      if (range.fitsWholeNumbers()) {
+        const SeriesRange small{range.firstX.toWholeNumber(), range.lastX.toWholeNumber(),
+                                inputs.residue};
+        outcome = listSeries(small, sink, observer, tally);
+      } else {
+        outcome = listBigSeries(range, sink, observer, tally);
+      }
     } else {
-      outcome = listSeriesInExtended(start, end, inputs.residue, separator, sink, observer, tally);
+      // A bound that is not whole walks X in Extended, where whole bounds stay below 2^64.
+      const auto inExtended = [&](const SeriesBound& bound, const std::string& text) {
+        if (!bound.whole) return bound.value;
+        if (!(BigWhole(-kTwoTo64) < *bound.whole && *bound.whole < BigWhole(kTwoTo64))) {
+          throw EConvertError("'" + shownText(text) + "' is out of range");
+        }
+        return static_cast<Extended>(bound.whole->toWholeNumber());
+      };
+      Extended start = inExtended(startBound, inputs.startText);
+      Extended end = inExtended(endBound, inputs.endText);
+      if (end < start) std::swap(start, end);
+      if (start == std::trunc(start) && end == std::trunc(end)) {
+        const SeriesRange range{static_cast<WholeNumber>(start), static_cast<WholeNumber>(end),
+                                inputs.residue};
+        outcome = listSeries(range, sink, observer, tally);
+      } else {
+        outcome =
+            listSeriesInExtended(start, end, inputs.residue, separator, sink, observer, tally);
+      }
     }
   } else {
-    WholeNumber start = readBound(inputs.startText, separator, kDefaultStart);
-    WholeNumber end = readBound(inputs.endText, separator, kDefaultEnd);
+    BigWhole start = readBound(inputs.startText, separator, kDefaultStart, inputs.residue);
+    BigWhole end = readBound(inputs.endText, separator, kDefaultEnd, inputs.residue);
     if (end < start) std::swap(start, end);
-    const SeriesRange range{start, end, inputs.residue};
-    outcome = checkSeries(range, inputs, sink, observer, options, tally);
+    outcome = checkSeries(BigSeriesRange{start, end, inputs.residue}, inputs, sink, observer,
+                          options, tally);
   }
 
   // A protocol cut short says so, and how far it got.
   if (outcome == RunOutcome::Stopped) {
     sink(std::string(texts::kStopped) + wholeNumberText(tally.reported) +
-         std::string(texts::kStoppedOutOf) + wholeNumberText(tally.total));
+         std::string(texts::kStoppedOutOf) + bigWholeText(tally.total));
   }
   return outcome;
 }

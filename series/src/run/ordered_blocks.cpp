@@ -13,8 +13,15 @@ constexpr std::uint64_t kLongestBlock = std::uint64_t{1} << 18;
 }  // namespace
 
 OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads,
-                             BlockSharing sharing, const BlockHandlerFactory& makeHandler) {
-  if (threads <= 1) {
+                             BlockSharing sharing, const BlockHandlerFactory& makeHandler)
+    : OrderedBlocks(firstX, lastX, threads, sharing, makeHandler, Options{}) {}
+
+OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads,
+                             BlockSharing sharing, const BlockHandlerFactory& makeHandler,
+                             const Options& options)
+    : blockLength_(options.firstBlockLength) {
+  if (options.workersEvenForOne) threads = std::max(threads, 1u);
+  if (threads == 0 || (threads == 1 && !options.workersEvenForOne)) {
     shares_.push_back({firstX, lastX});
     inlineHandler_ = makeHandler();
     return;
@@ -128,7 +135,28 @@ std::unique_ptr<BlockResult> OrderedBlocks::next() {
     return result;
   }
   std::unique_lock lock(mutex_);
-  resultReady_.wait(lock, [&] { return allEmitted() || finished_.contains(nextToEmit_); });
+  resultReady_.wait(lock, [&] { return nextReady(); });
+  return takeNext(lock);
+}
+
+std::unique_ptr<BlockResult> OrderedBlocks::nextWithin(std::chrono::milliseconds wait,
+                                                       bool& finished) {
+  finished = false;
+  if (workers_.empty()) {
+    auto result = next();
+    finished = result == nullptr;
+    return result;
+  }
+  std::unique_lock lock(mutex_);
+  if (!resultReady_.wait_for(lock, wait, [&] { return nextReady(); })) return nullptr;
+  auto result = takeNext(lock);
+  finished = result == nullptr;
+  return result;
+}
+
+bool OrderedBlocks::nextReady() { return allEmitted() || finished_.contains(nextToEmit_); }
+
+std::unique_ptr<BlockResult> OrderedBlocks::takeNext(std::unique_lock<std::mutex>& lock) {
   if (allEmitted()) return nullptr;
   auto node = finished_.extract(nextToEmit_);
   ++nextToEmit_.second;

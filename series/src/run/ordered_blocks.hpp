@@ -53,15 +53,24 @@ enum class BlockSharing { Interleaved, Contiguous };
 class OrderedBlocks {
  public:
   // X runs from firstX to lastX inclusive. threads == 0 or 1 handles blocks on the caller's
-  // thread inside next().
+  // thread inside next(), unless options ask for workers anyway.
+  struct Options {
+    bool workersEvenForOne = false;  // so that the caller stays free to wait with nextWithin
+    std::uint64_t firstBlockLength = 4096;
+  };
   OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads, BlockSharing sharing,
                 const BlockHandlerFactory& makeHandler);
+  OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned threads, BlockSharing sharing,
+                const BlockHandlerFactory& makeHandler, const Options& options);
   ~OrderedBlocks();
   OrderedBlocks(const OrderedBlocks&) = delete;
   OrderedBlocks& operator=(const OrderedBlocks&) = delete;
 
   // The next block's result in series order, or nullptr after the last block.
   std::unique_ptr<BlockResult> next();
+
+  // As next(), waiting at most `wait` for it: nullptr with finished false when it is not ready.
+  std::unique_ptr<BlockResult> nextWithin(std::chrono::milliseconds wait, bool& finished);
 
   // Numbers handled by every block finished so far, given back or not: the progress of a run
   // whose later shares finish ahead of their turn.
@@ -84,6 +93,8 @@ class OrderedBlocks {
   static std::unique_ptr<BlockResult> handle(BlockHandler& handler, const SeriesBlock& block,
                                              std::chrono::steady_clock::duration& work);
   void workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler);
+  bool nextReady();  // holds mutex_
+  std::unique_ptr<BlockResult> takeNext(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::condition_variable resultReady_;

@@ -126,10 +126,70 @@ TEST(InputReading, ConversionErrorShowsControlCharactersEscapedAndLongTextsShort
 }
 
 TEST(ReadBound, EmptyTextGivesTheDefault) {
-  EXPECT_EQ(readBound("", '.', 100), 100);
-  EXPECT_EQ(readBound(" 1e2 ", '.', 1), 100);
-  EXPECT_EQ(readBound("-18446744073709551615", '.', 1), -(kTwoTo64 - 1));
+  EXPECT_EQ(readBound("", '.', 100, 1), BigWhole(100));
+  EXPECT_EQ(readBound(" 1e2 ", '.', 1, 1), BigWhole(100));
+  EXPECT_EQ(readBound("-18446744073709551615", '.', 1, 1), BigWhole(-(kTwoTo64 - 1)));
 }
+
+TEST(ReadBound, ReadsWholeTextsExactly) {
+  const std::string ninetyNineDigits =
+      "12345678901234567890123456789012345678901234567890"
+      "1234567890123456789012345678901234567890123456789";
+  const struct {
+    std::string text;
+    std::string value;
+  } cases[] = {
+    {"1e30", "1" + std::string(30, '0')},
+    {"1E+30", "1" + std::string(30, '0')},
+    {"-2.5e1", "-25"},
+    {"12345678901234567890123", "12345678901234567890123"},
+    {"123456789012345678901.2300e2", "12345678901234567890123"},
+    {"0.00000e600", "0"},
+    {"18446744073709551615000e-3", "18446744073709551615"},
+    {ninetyNineDigits.substr(0, 21), ninetyNineDigits.substr(0, 21)},
+#if PRIMECHECK_BIG_NUMBERS
+    {ninetyNineDigits, ninetyNineDigits},
+#endif
+  };
+  for (const auto& c : cases) {
+    const SeriesBound bound = readSeriesBound(c.text, '.', 1, 1);
+    if (c.value.size() > 20 && !PRIMECHECK_BIG_NUMBERS) continue;
+    ASSERT_TRUE(bound.whole.has_value()) << c.text;
+    EXPECT_EQ(bigWholeText(*bound.whole), c.value) << c.text;
+  }
+}
+
+TEST(ReadBound, TextsThatAreNotWholeKeepTheirExtendedValue) {
+  // Not whole in decimal, but whole once rounded to Extended: accepted as before.
+  EXPECT_EQ(readBound("1.00000000000000000000001", '.', 1, 1), BigWhole(1));
+  const SeriesBound fraction = readSeriesBound("2.5", '.', 1, 1);
+  EXPECT_FALSE(fraction.whole.has_value());
+  EXPECT_EQ(fraction.value, 2.5L);
+  // A huge exponent on a fraction: a tiny value in Extended, not whole.
+  const SeriesBound tiny = readSeriesBound("1.5E-499", '.', 1, 1);
+  EXPECT_FALSE(tiny.whole.has_value());
+  EXPECT_NEAR(tiny.value / 1.5E-499L, 1.0L, 1E-15L);
+}
+
+#if PRIMECHECK_BIG_NUMBERS
+TEST(ReadBound, QStaysBelowTenToTheHundred) {
+  const std::string fives(99, '5');  // 18·5…5 + 1 = 10^100 − 9
+  EXPECT_EQ(bigWholeText(readBound(fives, '.', 1, 1)), fives);
+  EXPECT_EQ(bigWholeText(readBound("-" + fives, '.', 1, 1)), "-" + fives);
+  const std::string pastTheCap = std::string(98, '5') + "6";  // 18·X + 1 = 10^100 + 9
+  for (const std::string& text : {pastTheCap, "-" + pastTheCap, std::string("1E99"),
+                                  std::string("1E499"), std::string("1.5E499")}) {
+    try {
+      readBound(text, '.', 1, 1);
+      ADD_FAILURE() << text << " accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + text + "' is out of range");
+    }
+  }
+  // The cap is on Q: with A = 0 the same X stays within it.
+  EXPECT_EQ(bigWholeText(readBound(fives, '.', 1, 0)), fives);
+}
+#endif
 
 TEST(ReadBound, ValuesNeedNotBeWholeBelowTwoTo64) {
   EXPECT_EQ(readBoundValue("0.5", '.', 1), 0.5L);
@@ -141,22 +201,27 @@ TEST(ReadBound, ValuesNeedNotBeWholeBelowTwoTo64) {
   }
 }
 
-TEST(ReadBound, RefusesFractionsAndBoundsFromTwoTo64) {
+TEST(ReadBound, RefusesFractionsAndBoundsOutOfRange) {
   const struct {
     const char* text;
     const char* message;
   } cases[] = {
-      {"0.5", "'0.5' is not a whole number"},
-      {"-2.25", "'-2.25' is not a whole number"},
-      {"1E-5", "'1E-5' is not a whole number"},
-      {"18446744073709551616", "'18446744073709551616' is out of range"},
-      {"-1E20", "'-1E20' is out of range"},
-      {"1E400", "'1E400' is out of range"},
-      {"x", "'x' is not a valid floating point value"},
+    {"0.5", "'0.5' is not a whole number"},
+    {"-2.25", "'-2.25' is not a whole number"},
+    {"1E-5", "'1E-5' is not a whole number"},
+    {"1.5E-499", "'1.5E-499' is not a whole number"},
+    // Not whole and past 2^64: Extended's range of bounds.
+    {"18446744073709551616.5", "'18446744073709551616.5' is out of range"},
+#if !PRIMECHECK_BIG_NUMBERS
+    {"18446744073709551616", "'18446744073709551616' is out of range"},
+    {"-1E20", "'-1E20' is out of range"},
+#endif
+    {"1E400", "'1E400' is out of range"},
+    {"x", "'x' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     try {
-      readBound(c.text, '.', 1);
+      readBound(c.text, '.', 1, 1);
       ADD_FAILURE() << c.text << " accepted";
     } catch (const EConvertError& e) {
       EXPECT_STREQ(e.what(), c.message);

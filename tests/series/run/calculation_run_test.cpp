@@ -204,22 +204,24 @@ TEST(CalculationRun, ErrorsEndTheRunWhereItStands) {
   comma.decimalSeparator = ',';
 
   const ErrorCase cases[] = {
-      {inputs("abc", "def"), "'abc' is not a valid floating point value", kHeader},
-      {inputs("1", " x "), "' x ' is not a valid floating point value", kHeader},
-      {comma, "'1.5' is not a valid floating point value", kHeader},
-      {inputs("0.5", "2"), "'0.5' is not a whole number", kHeader},
-      {inputs("1", "2.5"), "'2.5' is not a whole number", kHeader},
-      {inputs("1E20", "1"), "'1E20' is out of range", kHeader},
-      {inputs("-1", "5"), "Invalid floating point operation", kHeader},
-      {negativeInFactorMode, "Invalid floating point operation", kHeader},
-      {zeroInFactorMode, "Floating point division by zero", kHeader},
-      // The last number below 2^64 is reported, the next one ends the run.
-      {nearTop, "Invalid floating point operation",
-       withHeader(
-           {"Число 18446744073709551587 - составное с делителями - 13 и 1418980313362273199",
-            "Число 18446744073709551605 - составное с делителями - 5 и 3689348814741910321"})},
-      {inputs("1024819115206086300", "1024819115206086400"), "Invalid floating point operation",
-       kHeader},
+    {inputs("abc", "def"), "'abc' is not a valid floating point value", kHeader},
+    {inputs("1", " x "), "' x ' is not a valid floating point value", kHeader},
+    {comma, "'1.5' is not a valid floating point value", kHeader},
+    {inputs("0.5", "2"), "'0.5' is not a whole number", kHeader},
+    {inputs("1", "2.5"), "'2.5' is not a whole number", kHeader},
+    {inputs("1E99", "1"), "'1E99' is out of range", kHeader},
+    {inputs("-1", "5"), "Invalid floating point operation", kHeader},
+    {negativeInFactorMode, "Invalid floating point operation", kHeader},
+    {zeroInFactorMode, "Floating point division by zero", kHeader},
+#if !PRIMECHECK_BIG_NUMBERS
+    {inputs("1E20", "1"), "'1E20' is out of range", kHeader},
+    // The last number below 2^64 is reported, the next one ends the run.
+    {nearTop, "Invalid floating point operation",
+     withHeader({"Число 18446744073709551587 - составное с делителями - 13 и 1418980313362273199",
+                 "Число 18446744073709551605 - составное с делителями - 5 и 3689348814741910321"})},
+    {inputs("1024819115206086300", "1024819115206086400"), "Invalid floating point operation",
+     kHeader},
+#endif
   };
   for (const auto& c : cases) {
     const RecordedRun run = record(c.inputs);

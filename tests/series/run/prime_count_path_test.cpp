@@ -116,6 +116,7 @@ TEST(PrimeCountPath, ShortRangesOfLargeNumbersKeepTheSieve) {
   EXPECT_FALSE(primeCountsAreCheaper(checkedRange(topX - 100000, topX, 17)));
 }
 
+#if !PRIMECHECK_BIG_NUMBERS
 TEST(PrimeCountPath, QBeyondTwoTo64EndsACountOnlyRunAtOnce) {
   // X up to 2^60 would take the sieve years; the run must not start on it.
   const RunInputs in = countOnly(0, std::uint64_t{1} << 60, 1, false);
@@ -124,6 +125,7 @@ TEST(PrimeCountPath, QBeyondTwoTo64EndsACountOnlyRunAtOnce) {
                EInvalidOp);
   EXPECT_EQ(lines.size(), 3u);  // the header only
 }
+#endif
 
 // Stops at the first progress report, and reports progress that only grows, up to the total.
 class WatchingObserver final : public RunObserver {

@@ -1,0 +1,33 @@
+// What the protocol asks of one Q past 2^64, answered from its sieve entry (the smallest prime
+// below 2^16 that divides it, 0 when none does) and PARI: whether Q is prime, its smallest prime
+// factor, all its prime factors. Every prime is proven. Each answer is nothing (or false) when
+// the run was stopped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "big/big_whole.hpp"
+#include "big/pari_stop.hpp"
+
+namespace series {
+
+class BigNumberJudge {
+ public:
+  explicit BigNumberJudge(const PariStop& stop) : stop_(stop) {}
+
+  std::optional<bool> isPrime(const BigWhole& q, std::uint32_t sievedFactor);
+
+  // The smallest prime factor of q, or 0 when q is prime.
+  std::optional<BigWhole> smallestPrimeFactor(const BigWhole& q, std::uint32_t sievedFactor);
+
+  // The prime factors of q ascending with multiplicity; empty when q is prime.
+  bool primeFactors(const BigWhole& q, std::uint32_t sievedFactor, std::vector<BigWhole>& out);
+
+ private:
+  const PariStop& stop_;
+  std::vector<BigWhole> factors_;
+};
+
+}  // namespace series

@@ -1,0 +1,105 @@
+// Each PARI call runs inside runInPari, and its body only calls PARI and writes plain values,
+// since a stop leaves it by a long jump. Results are copied out of the PARI stack before the
+// stack is reset.
+#include "big/proven_primes.hpp"
+
+#include <pari/pari.h>
+
+#include <algorithm>
+
+#include "big/pari_integers.hpp"
+#include "series/errors.hpp"
+
+namespace series {
+namespace {
+
+constexpr unsigned kDecidingBases[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41};
+
+// The strong probable-prime test to base a for odd n > a.
+bool isStrongProbablePrime(GEN n, ulong base) {
+  const GEN nMinusOne = subiu(n, 1);
+  const long twos = vali(nMinusOne);
+  const GEN odd = shifti(nMinusOne, -twos);
+  GEN x = Fp_pow(utoipos(base), odd, n);
+  if (equali1(x) || equalii(x, nMinusOne)) return true;
+  for (long i = 1; i < twos; ++i) {
+    x = Fp_sqr(x, n);
+    if (equalii(x, nMinusOne)) return true;
+    if (equali1(x)) return false;
+  }
+  return false;
+}
+
+void throwOnFailure(PariOutcome outcome) {
+  if (outcome == PariOutcome::Failed) throw RunError("Out of memory");
+}
+
+}  // namespace
+
+BigWhole strongPseudoprimeBound() {
+  // 3317044064679887385961981, from its leading 6 and trailing 19 digits.
+  BigWhole bound = BigWhole(WholeNumber{331704}) * 10000000000000000000ull;
+  bound += BigWhole(WholeNumber{4064679887385961981});
+  return bound;
+}
+
+std::optional<bool> isProbablePrime(const BigWhole& n, const PariStop& stop) {
+  const pari_sp stackTop = avma;
+  volatile bool probable = false;
+  auto body = [&] { probable = BPSW_psp(pariInteger(n)) != 0; };
+  const PariOutcome outcome = runInPari(stop, body);
+  set_avma(stackTop);
+  throwOnFailure(outcome);
+  if (outcome == PariOutcome::Stopped) return std::nullopt;
+  return probable;
+}
+
+std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
+                                  bool knownProbablePrime) {
+  static const BigWhole kBound = strongPseudoprimeBound();
+  const bool basesDecide = n < kBound;
+  const pari_sp stackTop = avma;
+  volatile bool prime = false;
+  auto body = [&] {
+    const GEN value = pariInteger(n);
+    if (basesDecide) {
+      if (mpodd(value) == 0) return;
+      for (const unsigned base : kDecidingBases) {
+        if (!isStrongProbablePrime(value, base)) return;
+      }
+      prime = true;
+    } else {
+      prime = (knownProbablePrime || BPSW_psp(value)) && BPSW_isprime(value);
+    }
+  };
+  const PariOutcome outcome = runInPari(stop, body);
+  set_avma(stackTop);
+  throwOnFailure(outcome);
+  if (outcome == PariOutcome::Stopped) return std::nullopt;
+  return prime;
+}
+
+bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const PariStop& stop) {
+  factors.clear();
+  const pari_sp stackTop = avma;
+  GEN volatile factorMatrix = nullptr;
+  auto body = [&] { factorMatrix = Z_factor(pariInteger(n)); };
+  const PariOutcome outcome = runInPari(stop, body);
+  if (outcome != PariOutcome::Done) {
+    set_avma(stackTop);
+    throwOnFailure(outcome);
+    return false;
+  }
+  // PARI proves every factor it returns (factor_proven, set when it was initialised).
+  const GEN primes = gel(factorMatrix, 1);
+  const GEN exponents = gel(factorMatrix, 2);
+  for (long i = 1; i < lg(primes); ++i) {
+    const BigWhole prime = bigWholeFromPari(gel(primes, i));
+    for (long k = itos(gel(exponents, i)); k > 0; --k) factors.push_back(prime);
+  }
+  set_avma(stackTop);
+  std::sort(factors.begin(), factors.end());
+  return true;
+}
+
+}  // namespace series

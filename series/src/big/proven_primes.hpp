@@ -1,0 +1,35 @@
+// Proven primality and prime factors of numbers past 2^64, from PARI. Below 3.3·10^24 the
+// strong probable-prime tests to the thirteen prime bases up to 41 are a proof (no composite
+// below ψ13 = 3317044064679887385961981 passes them all); above, a number that passes the
+// Baillie-PSW test is proven by PARI (Pocklington-Lehmer when n − 1 factors easily, else
+// APR-CL). Factorisations come from PARI's integer factoring (trial division, rho, SQUFOF, ECM,
+// the self-initialising quadratic sieve) with every factor proven the same way.
+//
+// Every call may be stopped through its PariStop: it then returns nothing. A failure inside
+// PARI (its stack exhausted) throws RunError "Out of memory". The calling thread must have
+// called usePariOnThisThread().
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "big/big_whole.hpp"
+#include "big/pari_stop.hpp"
+
+namespace series {
+
+// The bound below which the thirteen bases decide.
+BigWhole strongPseudoprimeBound();
+
+// Whether n passes the Baillie-PSW test (n ≥ 2^64): composites almost always fail it at once.
+std::optional<bool> isProbablePrime(const BigWhole& n, const PariStop& stop);
+
+// Whether n ≥ 2^64 is prime, proven. Given a probable prime, proves it; otherwise tests first.
+std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
+                                  bool knownProbablePrime = false);
+
+// The prime factors of n ≥ 2, ascending, each as often as it divides n, each proven. False
+// when stopped.
+bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const PariStop& stop);
+
+}  // namespace series

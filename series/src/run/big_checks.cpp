@@ -1,0 +1,140 @@
+// Each worker sieves its block by the small primes and asks PARI about what the sieve leaves.
+// The run's thread waits for results in short slices and asks the observer about a stop in
+// between; a stop interrupts the workers inside PARI (PariStop) before they are joined.
+#include "run/big_checks.hpp"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "big/big_number_judge.hpp"
+#include "big/big_progression_sieve.hpp"
+#include "big/pari_stop.hpp"
+#include "big/pari_threads.hpp"
+#include "protocol/big_mode_steps.hpp"
+#include "run/ordered_blocks.hpp"
+#include "run/run_progress.hpp"
+#include "series/residue_class.hpp"
+
+namespace series {
+namespace {
+
+constexpr auto kStopPollInterval = std::chrono::milliseconds(50);
+// The series is handed to OrderedBlocks in segments that its 128-bit X can hold.
+const WholeNumber kLongestSegment = WholeNumber{1} << 100;
+
+class BigBlockHandler final : public BlockHandler {
+ public:
+  BigBlockHandler(const BigWhole& segmentFirstX, int residue, bool factorMode, ReportStyle style,
+                  PariStop& stop)
+      : segmentFirstX_(segmentFirstX),
+        residue_(residue),
+        factorMode_(factorMode),
+        style_(style),
+        stop_(stop),
+        judge_(stop) {}
+
+  // Destroyed on its worker thread, as it was used there.
+  ~BigBlockHandler() override {
+    if (enrolled_) stop_.withdraw();
+  }
+
+  void handle(const SeriesBlock& block, BlockResult& result) override {
+    if (!enrolled_) {
+      usePariOnThisThread();
+      stop_.enrol();
+      enrolled_ = true;
+    }
+    const BigWhole firstQ =
+        (segmentFirstX_ + BigWhole(block.firstX)) * kSeriesStep + BigWhole(WholeNumber{residue_});
+    const auto sieved = sieve_.smallestFactors(firstQ, kSeriesStep, block.length);
+    BigWhole q = firstQ;
+    for (std::uint64_t i = 0; i < block.length; ++i, q += BigWhole(WholeNumber{kSeriesStep})) {
+      const std::optional<bool> primeLike = judge(q, sieved[i], result.lines);
+      if (!primeLike) return;  // stopped
+      result.primeLikeCount += *primeLike;
+      ++result.handled;
+    }
+  }
+
+ private:
+  std::optional<bool> judge(const BigWhole& q, std::uint32_t sievedFactor, ReportLines& lines) {
+    if (!style_.detailedReport) return judge_.isPrime(q, sievedFactor);
+    if (factorMode_) {
+      if (!judge_.primeFactors(q, sievedFactor, factors_)) return std::nullopt;
+      return bigFactorModeStep(q, factors_, style_, lines);
+    }
+    const auto smallest = judge_.smallestPrimeFactor(q, sievedFactor);
+    if (!smallest) return std::nullopt;
+    return bigPlainModeStep(q, *smallest, style_, lines);
+  }
+
+  BigWhole segmentFirstX_;
+  int residue_;
+  bool factorMode_;
+  ReportStyle style_;
+  PariStop& stop_;
+  bool enrolled_ = false;
+  BigProgressionSieve sieve_;
+  BigNumberJudge judge_;
+  std::vector<BigWhole> factors_;
+};
+
+// Requests the stop when it leaves scope: whatever ends the wait for results, the workers
+// still inside PARI end at once and can be joined.
+struct StopOnLeaving {
+  PariStop& stop;
+  ~StopOnLeaving() { stop.requestStop(); }
+};
+
+}  // namespace
+
+RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const RunInputs& inputs,
+                         unsigned threads, const ReportSink& sink, RunObserver* observer,
+                         BigCheckProgress& progress) {
+  const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
+  for (BigWhole segmentFirstX = firstX; !(lastX < segmentFirstX);) {
+    PariStop stop;  // requested when the segment's blocks end
+    const BigWhole remaining = lastX - segmentFirstX + BigWhole(1);
+    const WholeNumber length =
+        remaining < BigWhole(kLongestSegment) ? remaining.toWholeNumber() : kLongestSegment;
+    // A detailed block of numbers of 30 digits and more takes milliseconds per number.
+    const OrderedBlocks::Options options{true, inputs.detailedReport ? 8u : 256u};
+    OrderedBlocks blocks(
+        0, length - 1, threads, BlockSharing::Interleaved,
+        [&] {
+          return std::make_unique<BigBlockHandler>(segmentFirstX, inputs.residue, inputs.factorMode,
+                                                   style, stop);
+        },
+        options);
+    const StopOnLeaving stopWorkers{stop};
+    const auto stopRequested = [&] { return observer && observer->stopRequested(); };
+    for (;;) {
+      bool finished = false;
+      std::unique_ptr<BlockResult> result = blocks.nextWithin(kStopPollInterval, finished);
+      if (finished) break;
+      if (!result) {
+        if (stopRequested()) return RunOutcome::Stopped;
+        continue;
+      }
+      for (std::size_t i = 0; i < result->lines.size(); ++i) {
+        if (stopRequested()) {
+          progress.reported += static_cast<WholeNumber>(i);
+          return RunOutcome::Stopped;
+        }
+        sink(result->lines[i]);
+      }
+      progress.primeLikeCount += result->primeLikeCount;
+      if (result->error) std::rethrow_exception(result->error);
+      progress.reported += static_cast<WholeNumber>(result->handled);
+      tellProgress(observer, progress.handledBefore + BigWhole(progress.reported),
+                   progress.runTotal);
+      if (stopRequested()) return RunOutcome::Stopped;
+    }
+    segmentFirstX += BigWhole(length);
+  }
+  return RunOutcome::Completed;
+}
+
+}  // namespace series

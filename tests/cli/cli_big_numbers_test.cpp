@@ -1,0 +1,112 @@
+// The command line past 2^64: whole protocols across 2^64 checked line by line against FLINT,
+// and Ctrl-C while PARI factors a number that takes it half a minute.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_process.hpp"
+#include "flint_oracle.hpp"
+
+namespace cli_test {
+namespace {
+
+namespace oracle = series::oracle;
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// X = 1024819115206086180 + i with A = 13: Q from 2^64 − 363 on, in 128 bits.
+std::string seriesNumber(int i) {
+  __extension__ typedef unsigned __int128 Wide;
+  Wide q = (Wide{1024819115206086180u} + static_cast<unsigned>(i)) * 18 + 13;
+  std::string text;
+  for (; q != 0; q /= 10) text.insert(text.begin(), static_cast<char>('0' + q % 10));
+  return text;
+}
+
+TEST(CliBigNumbers, ProtocolsAcrossTwoTo64MatchTheOracle) {
+  oracle::ScratchFolder scratch;
+  constexpr int kCount = 40;
+  const std::vector<std::string> range = {
+      "--start", "1024819115206086180", "--end", "1024819115206086219", "--residue", "13"};
+  std::vector<std::vector<std::string>> factors;
+  int primes = 0;
+  for (int i = 0; i < kCount; ++i) {
+    factors.push_back(oracle::primeFactors(seriesNumber(i)));
+    primes += factors.back().size() == 1;
+  }
+  const std::string summary = "Похожих на простые числа из выборки - " + std::to_string(primes);
+
+  for (const bool factorMode : {false, true}) {
+    std::vector<std::string> arguments = range;
+    arguments.push_back("--detailed");
+    if (factorMode) arguments.push_back("--factors");
+    const Result r = runCli(arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_EQ(lines.size(), 3u + kCount + 3u);
+    for (int i = 0; i < kCount; ++i) {
+      const std::string q = seriesNumber(i);
+      const std::vector<std::string>& f = factors[static_cast<std::size_t>(i)];
+      std::string expected;
+      if (f.size() == 1) {
+        expected = "Число " + q + (factorMode ? " - простое " : " - простое");
+      } else if (!factorMode) {
+        expected = "Число " + q + " - составное с делителями - " + f.front() + " и " +
+                   oracle::product(std::vector<std::string>(f.begin() + 1, f.end()));
+      } else {
+        expected = "Число " + q + " имеет простые делители: " + f.back() + "  ";
+        for (std::size_t k = 0; k + 1 < f.size(); ++k) expected += f[k] + "  ";
+      }
+      EXPECT_EQ(lines[3 + static_cast<std::size_t>(i)], expected);
+    }
+    EXPECT_EQ(lines[3 + kCount], summary);
+    EXPECT_EQ(lines[4 + kCount],
+              "Чисел, не прошедших проверку - " + std::to_string(kCount - primes));
+  }
+  // Without the detailed report: the same count.
+  const Result counted = runCli(range);
+  EXPECT_EQ(splitLines(counted.out).at(3), summary);
+}
+
+TEST(CliBigNumbers, InterruptStopsALongFactorisation) {
+  // Q = p·q with two 35-digit primes (A = 13).
+  const std::string hardX = "148542840190420345848905470114064099181264304567462332095238451328507";
+  const Child child =
+      startCli({"--start", hardX, "--end", hardX, "--residue", "13", "--detailed", "--factors"},
+               {"LC_ALL=C"}, Output::File);
+  // Long enough for PARI to be well into the number, a thirtieth of what it needs.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ::kill(child.pid, SIGINT);
+  const Result r = finish(child);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = splitLines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - 0 из 1");
+}
+
+TEST(CliBigNumbers, ReadsBigBoundsExactlyAndRefusesTheCap) {
+  const Result r = runCli({"--start", "1E+30", "--end", "1000000000000000000000000000001",
+                           "--series-only", "--residue", "7"});
+  EXPECT_EQ(
+      splitLines(r.out),
+      (std::vector<std::string>{
+          " ----------------------------------------------- ", " Протокол работы программы ", "",
+          "Число - 18" + std::string(29, '0') + "7", "Число - 18" + std::string(28, '0') + "25"}));
+  const Result cap = runCli({"--start", "1", "--end", "6e98"});
+  EXPECT_EQ(cap.status, 1);
+  EXPECT_EQ(cap.err, "'6e98' is out of range.\n");
+}
+
+}  // namespace
+}  // namespace cli_test
