@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <optional>
 
-#include "output_encoding.hpp"
+#include "series/cp1251.hpp"
 
 namespace app {
 namespace {
@@ -38,7 +38,7 @@ std::optional<Unwritable> appendCp1251(QStringView slice, QByteArray& out, qsize
     if (slice[i].isHighSurrogate() && i + 1 < slice.size() && slice[i + 1].isLowSurrogate()) {
       codePoint = QChar::surrogateToUcs4(slice[i], slice[i + 1]);
     }
-    const unsigned char byte = cli::cp1251Byte(codePoint);
+    const unsigned char byte = series::cp1251Byte(codePoint);
     // U+0000 is the one character whose byte is 0.
     if (byte == 0 && codePoint != 0) return Unwritable{codePoint, lineEnds + 1};
     if (codePoint == u'\n') ++lineEnds;

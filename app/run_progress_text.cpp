@@ -1,27 +1,31 @@
 #include "run_progress_text.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+
+#include "series/time_left.hpp"
 
 namespace app {
 namespace {
 
-// Extrapolating from the first moments of a run says little.
-constexpr double kLeastShareForAnEstimate = 0.005;
-
-// "45 с", "3 мин 05 с", "2 ч 10 мин", "3 дн 4 ч": two units at most.
+// "45 с", "3 мин 05 с", "2 ч 10 мин", "3 дн 4 ч".
 QString durationText(double seconds) {
-  const auto whole = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0)));
+  const series::TwoUnits units = series::twoUnitsOf(seconds);
   const auto twoDigits = [](std::int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
   };
-  if (whole < 60) return QStringLiteral("%1 с").arg(whole);
-  if (whole < 3600) return QStringLiteral("%1 мин %2 с").arg(whole / 60).arg(twoDigits(whole % 60));
-  if (whole < 86400) {
-    return QStringLiteral("%1 ч %2 мин").arg(whole / 3600).arg(twoDigits(whole % 3600 / 60));
+  using Scale = series::TwoUnits::Scale;
+  switch (units.scale) {
+    case Scale::Seconds:
+      return QStringLiteral("%1 с").arg(units.major);
+    case Scale::MinutesAndSeconds:
+      return QStringLiteral("%1 мин %2 с").arg(units.major).arg(twoDigits(units.minor));
+    case Scale::HoursAndMinutes:
+      return QStringLiteral("%1 ч %2 мин").arg(units.major).arg(twoDigits(units.minor));
+    case Scale::DaysAndHours:
+      break;
   }
-  return QStringLiteral("%1 дн %2 ч").arg(whole / 86400).arg(whole % 86400 / 3600);
+  return QStringLiteral("%1 дн %2 ч").arg(units.major).arg(units.minor);
 }
 
 }  // namespace
@@ -29,10 +33,9 @@ QString durationText(double seconds) {
 QString runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
   const QString percent = QStringLiteral("%1 %").arg(static_cast<int>(done * 100));
-  if (done < kLeastShareForAnEstimate)
-    return percent + QStringLiteral(", оценка оставшегося времени…");
-  const double seconds = std::chrono::duration<double>(elapsed).count();
-  return percent + QStringLiteral(", осталось около ") + durationText(seconds * (1 - done) / done);
+  const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
+  if (!left) return percent + QStringLiteral(", оценка оставшегося времени…");
+  return percent + QStringLiteral(", осталось около ") + durationText(*left);
 }
 
 }  // namespace app

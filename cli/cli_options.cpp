@@ -115,8 +115,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
   bool progressOff = false;
   CLI::Option* progressFlag = app.add_flag(
       "--progress", progressOn,
-      "Show the share done and the time left on standard error (default: when it is a terminal "
-      "and the protocol does not go to the same screen line by line)");
+      "Show the share done and the time left on standard error (default: when it is a terminal, "
+      "the protocol does not go to the same screen line by line, and not into a pipe, whose "
+      "reader may be a pager)");
   app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
 
   std::ostringstream out;

@@ -27,7 +27,4 @@ class OutputEncoder {
   ConsoleCodePage console_;
 };
 
-// The code page 1251 byte for a Unicode code point, or 0 when the code page lacks it.
-unsigned char cp1251Byte(char32_t codePoint);
-
 }  // namespace cli

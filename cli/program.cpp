@@ -39,32 +39,45 @@ class Messages {
   const LocaleCharset& charset_;
 };
 
-// Stops the run once a signal has come; keeps a quiet run's waiting lines moving and the
-// progress line, if any, up to date.
-class SignalObserver : public series::RunObserver {
+// Stops the run once a signal has come or a write has failed; keeps a quiet run's waiting lines
+// moving and the progress line, if any, up to date. A failed write is kept, not thrown: the
+// engine may call from its task pool, which would finish its tasks before the error got out.
+class RunWatch : public series::RunObserver {
  public:
-  SignalObserver(ProtocolSink& sink, ProgressLine* progressLine)
+  RunWatch(ProtocolSink& sink, ProgressLine* progressLine)
       : sink_(sink), progressLine_(progressLine) {}
   void progress(series::WholeNumber handled, series::WholeNumber total) override {
-    sink_.writeIfDue();
+    if (!writeError_) {
+      try {
+        sink_.writeIfDue();
+      } catch (const WriteError&) {
+        writeError_ = std::current_exception();
+      }
+    }
     if (progressLine_ && total > 0) {
       progressLine_->update(static_cast<double>(handled) / static_cast<double>(total),
                             ProgressLine::Clock::now());
     }
   }
-  bool stopRequested() override { return StopSignals::received() != 0; }
+  bool stopRequested() override { return writeError_ || StopSignals::received() != 0; }
+  // Throws the write error that stopped the run, if one did.
+  void throwWriteError() const {
+    if (writeError_) std::rethrow_exception(writeError_);
+  }
 
  private:
   ProtocolSink& sink_;
   ProgressLine* progressLine_;
+  std::exception_ptr writeError_;
 };
 
 // By default the progress shows on a terminal, unless the protocol's lines stream to the same
-// screen (each would have to push it aside).
+// screen (each would have to push it aside), or go into a pipe: its reader, a pager say, may
+// draw on that terminal too, and the line would land on its screen.
 bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
   if (options.progress != ProgressDisplay::Automatic)
     return options.progress == ProgressDisplay::On;
-  if (!isTerminal(streams.err)) return false;
+  if (!isTerminal(streams.err) || isPipe(streams.out)) return false;
   const bool linesStream = options.inputs.detailedReport || options.inputs.seriesOnly;
   return !(linesStream && isTerminal(streams.out));
 }
@@ -85,10 +98,11 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
     progressLine.emplace(streams.err, ProgressLine::Clock::now());
     sink.beforeWrite([&progressLine] { progressLine->clear(); });
   }
-  SignalObserver observer(sink, progressLine ? &*progressLine : nullptr);
+  RunWatch watch(sink, progressLine ? &*progressLine : nullptr);
   try {
     const series::RunOutcome outcome = series::calculationRun(
-        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &observer);
+        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch);
+    watch.throwWriteError();
     sink.flush();
     if (progressLine) progressLine->clear();
     if (outcome == series::RunOutcome::Stopped) return 128 + StopSignals::received();

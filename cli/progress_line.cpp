@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "series/time_left.hpp"
 #include "write_all.hpp"
 
 namespace cli {
@@ -14,24 +15,26 @@ using std::chrono::milliseconds;
 
 constexpr auto kQuietStart = milliseconds(500);
 constexpr auto kRedrawInterval = milliseconds(200);
-// Extrapolating from the first moments of a run says little.
-constexpr double kLeastShareForAnEstimate = 0.005;
-
-// "45 s", "3 min 05 s", "2 h 10 min", "3 d 4 h": two units at most.
+// "45 s", "3 min 05 s", "2 h 10 min", "3 d 4 h".
 std::string durationText(double seconds) {
-  const auto whole = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0)));
+  const series::TwoUnits units = series::twoUnitsOf(seconds);
+  const auto major = static_cast<long long>(units.major);
+  const auto minor = static_cast<long long>(units.minor);
   char text[48];
-  if (whole < 60) {
-    std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(whole));
-  } else if (whole < 3600) {
-    std::snprintf(text, sizeof text, "%lld min %02lld s", static_cast<long long>(whole / 60),
-                  static_cast<long long>(whole % 60));
-  } else if (whole < 86400) {
-    std::snprintf(text, sizeof text, "%lld h %02lld min", static_cast<long long>(whole / 3600),
-                  static_cast<long long>(whole % 3600 / 60));
-  } else {
-    std::snprintf(text, sizeof text, "%lld d %lld h", static_cast<long long>(whole / 86400),
-                  static_cast<long long>(whole % 86400 / 3600));
+  using Scale = series::TwoUnits::Scale;
+  switch (units.scale) {
+    case Scale::Seconds:
+      std::snprintf(text, sizeof text, "%lld s", major);
+      break;
+    case Scale::MinutesAndSeconds:
+      std::snprintf(text, sizeof text, "%lld min %02lld s", major, minor);
+      break;
+    case Scale::HoursAndMinutes:
+      std::snprintf(text, sizeof text, "%lld h %02lld min", major, minor);
+      break;
+    case Scale::DaysAndHours:
+      std::snprintf(text, sizeof text, "%lld d %lld h", major, minor);
+      break;
   }
   return text;
 }
@@ -45,9 +48,9 @@ std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
   char percent[16];
   std::snprintf(percent, sizeof percent, "%d%% done", static_cast<int>(done * 100));
-  if (done < kLeastShareForAnEstimate) return std::string(percent) + ", estimating the time left";
-  const double seconds = std::chrono::duration<double>(elapsed).count();
-  return std::string(percent) + ", about " + durationText(seconds * (1 - done) / done) + " left";
+  const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
+  if (!left) return std::string(percent) + ", estimating the time left";
+  return std::string(percent) + ", about " + durationText(*left) + " left";
 }
 
 void ProgressLine::update(double doneFraction, Clock::time_point now) {

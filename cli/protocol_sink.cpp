@@ -8,16 +8,23 @@ ProtocolSink::ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine)
     : fd_(fd),
       encoder_(encoder),
       lineByLine_(lineByLine),
-      lastWrite_(std::chrono::steady_clock::now()) {}
+      // As if the last write were a second old: the first line, the header's, goes out at once.
+      lastWrite_(std::chrono::steady_clock::now() - kLongestWait) {}
+
+bool ProtocolSink::quietLongEnough() const {
+  return std::chrono::steady_clock::now() - lastWrite_ >= kLongestWait;
+}
 
 void ProtocolSink::line(std::string_view utf8) {
+  // Only a line that finds the buffer empty asks the clock: once a chunk, not once a line.
+  const bool afterQuiet = !lineByLine_ && buffer_.empty() && quietLongEnough();
   encoder_.append(utf8, buffer_);
   buffer_.push_back('\n');
-  if (lineByLine_ || buffer_.size() >= kChunk) flush();
+  if (lineByLine_ || afterQuiet || buffer_.size() >= kChunk) flush();
 }
 
 void ProtocolSink::writeIfDue() {
-  if (!buffer_.empty() && std::chrono::steady_clock::now() - lastWrite_ >= kLongestWait) flush();
+  if (!buffer_.empty() && quietLongEnough()) flush();
 }
 
 void ProtocolSink::flush() {

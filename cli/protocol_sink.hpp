@@ -1,7 +1,9 @@
 // ProtocolSink: the protocol's lines on their way to standard output, in the chosen encoding.
 // To a terminal every line is written as it comes. To a file or a pipe lines gather into large
-// chunks, which are also written once lines have waited a second, so that a slow run's file
-// grows and an output that takes nothing is noticed early. A failed write throws WriteError.
+// chunks; waiting lines are also written once the last write is a second old, and a line that
+// comes after such a quiet second (the header's first line among them) at once. So a slow run's
+// file grows, and an output that takes nothing is noticed before the run's work starts. A failed
+// write throws WriteError.
 #pragma once
 
 #include <chrono>
@@ -22,12 +24,14 @@ class ProtocolSink {
   void beforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
 
   void line(std::string_view utf8);
-  // Writes the waiting lines if they have waited long enough.
+  // Writes the waiting lines if the last write is a second old.
   void writeIfDue();
   // Writes every waiting line.
   void flush();
 
  private:
+  bool quietLongEnough() const;
+
   static constexpr std::size_t kChunk = 1 << 16;
   static constexpr std::chrono::seconds kLongestWait{1};
 

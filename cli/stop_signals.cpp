@@ -7,7 +7,10 @@ namespace {
 
 volatile std::sig_atomic_t receivedSignal = 0;
 
-extern "C" void recordSignal(int signal) { receivedSignal = signal; }
+// The first signal is the one that stopped the run, and its number makes the exit status.
+extern "C" void recordSignal(int signal) {
+  if (receivedSignal == 0) receivedSignal = signal;
+}
 
 }  // namespace
 
@@ -16,7 +19,9 @@ StopSignals::StopSignals() {
   struct sigaction action {};
   action.sa_handler = recordSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // Every signal is recorded, the second too: the default action would end the process with
+  // lines still unwritten, while the stop it asks for takes effect within a fraction of a second.
+  action.sa_flags = SA_RESTART;
   for (auto [signal, previous] :
        {std::pair{SIGINT, &previousInterrupt_}, std::pair{SIGTERM, &previousTerminate_}}) {
     sigaction(signal, nullptr, previous);

@@ -1,7 +1,7 @@
 // SIGINT and SIGTERM while a run lasts: the handler only records the signal, and the run, which
-// asks between two numbers, stops as the window's stop button stops it. The first signal puts
-// the default action back, so a second one ends the process at once. On Windows Ctrl-Break
-// stops the run too.
+// asks between two numbers, stops as the window's stop button stops it. A second signal is
+// recorded the same way, so that none can end the process before the lines made and the stop
+// line are written. On Windows Ctrl-Break stops the run too.
 #pragma once
 
 #include <csignal>
@@ -15,7 +15,7 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // The number of the signal received, or 0.
+  // The number of the first signal received, or 0.
   static int received();
 
  private:

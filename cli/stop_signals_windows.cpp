@@ -1,5 +1,6 @@
 // StopSignals on Windows: the C runtime's signal(), which calls the handler for Ctrl-C (SIGINT)
-// and Ctrl-Break (SIGBREAK) on a thread of its own, and puts the default action back first.
+// and Ctrl-Break (SIGBREAK) on a thread of its own, and puts the default action back first: the
+// handler installs itself again, so that a second Ctrl-C too only asks the run to stop.
 #include <csignal>
 #include <iterator>
 
@@ -10,7 +11,11 @@ namespace {
 
 volatile std::sig_atomic_t receivedSignal = 0;
 
-extern "C" void recordSignal(int signal) { receivedSignal = signal; }
+// The first signal is the one that stopped the run, and its number makes the exit status.
+extern "C" void recordSignal(int signal) {
+  std::signal(signal, recordSignal);
+  if (receivedSignal == 0) receivedSignal = signal;
+}
 
 constexpr int kStopSignals[] = {SIGINT, SIGBREAK, SIGTERM};
 

@@ -17,7 +17,17 @@ fail() {
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+
+# One wine server for the whole check, started before the first test and ended with the script.
+# Wine programs that start side by side (ctest runs two tests at once), or while a server ends
+# (wineboot's lingers for 3 s), race the server's start, and one of them may fail with "wine:
+# chdir to <server folder>: No such file or directory".
 if [[ ! -d "$WINEPREFIX" ]]; then wineboot --init >/dev/null 2>&1 || true; fi
+# wineboot's server ends by itself a few seconds after it; one that an interrupted check left
+# running for good is ended.
+timeout 30 wineserver -w || wineserver -k 2>/dev/null || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --preset windows
 
 # One file without DLLs to carry: it may import only what every Windows has.

@@ -3,11 +3,14 @@
 // One table; then the runs that need a signal or a terminal.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -354,35 +357,126 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+bool hasOutput(const Child& child, std::uintmax_t atLeast = 1) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(child.outPath, error);
+  return !error && size >= atLeast;
+}
+
+// A protocol that a signal cut short: the header, K whole lines for the numbers from the first
+// one on, in order and none missing, then the stop line with that K and the run's N.
+struct StoppedRun {
+  std::vector<std::string> arguments;
+  unsigned long long firstQ;
+  bool seriesOnly;
+  std::string total;
+};
+
+void expectStoppedProtocol(const StoppedRun& run, const std::string& out) {
+  ASSERT_TRUE(out.ends_with('\n'))
+      << out.substr(out.size() - std::min<std::size_t>(out.size(), 200));
+  const std::vector<std::string> lines = splitLines(out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], " Протокол работы программы ");
+  const std::size_t numberLines = lines.size() - 4;
+  for (std::size_t i = 0; i < numberLines; ++i) {
+    const std::string q = std::to_string(run.firstQ + 18 * i);
+    const std::string& line = lines[3 + i];
+    if (run.seriesOnly) {
+      ASSERT_EQ(line, "Число - " + q);
+    } else {
+      ASSERT_EQ(line.rfind("Число " + q + " ", 0), 0u) << line;
+      ASSERT_TRUE(line.ends_with("простое") || line.ends_with("простое ") || line.ends_with("  ") ||
+                  line.find(" и ") != std::string::npos)
+          << line;
+    }
+  }
+  EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
+                              " из " + run.total);
+}
+
 TEST(CliEndToEnd, SignalStopsTheRunAndKeepsEveryLineMade) {
+  const StoppedRun run{{"--start", "1", "--end", "1e12", "--detailed"}, 19, false, "1000000000000"};
   for (const int signal : {SIGINT, SIGTERM}) {
-    const Child child =
-        startCli({"--start", "1", "--end", "1e12", "--detailed"}, {"LC_ALL=C"}, Output::File);
-    ASSERT_TRUE(waitFor([&] {
-      std::error_code error;
-      const auto size = std::filesystem::file_size(child.outPath, error);
-      return !error && size > 0;
-    }));
+    const Child child = startCli(run.arguments, {"LC_ALL=C"}, Output::File);
+    ASSERT_TRUE(waitFor([&] { return hasOutput(child, 10000); }));
     ::kill(child.pid, signal);
     const Result r = finish(child);
     EXPECT_EQ(r.status, 128 + signal);
     EXPECT_EQ(r.err, "");
+    expectStoppedProtocol(run, r.out);
+  }
+}
 
-    // The header, K whole lines for X = 1 … K in order, then the stop line with that K.
-    ASSERT_TRUE(r.out.ends_with('\n'));
-    const std::vector<std::string> lines = splitLines(r.out);
-    ASSERT_GT(lines.size(), 4u);
-    EXPECT_EQ(lines[1], " Протокол работы программы ");
-    const std::size_t numberLines = lines.size() - 4;
-    for (std::size_t i = 0; i < numberLines; ++i) {
-      const std::string start = "Число " + std::to_string(18 * (i + 1) + 1) + " - ";
-      ASSERT_EQ(lines[3 + i].rfind(start, 0), 0u) << lines[3 + i];
-      ASSERT_TRUE(lines[3 + i].ends_with("простое") ||
-                  lines[3 + i].find(" и ") != std::string::npos)
-          << lines[3 + i];
+// coreutils' timeout sends its signal to the program and then to the program's group: two
+// SIGINTs microseconds apart. A user's kill twice sends them a little further apart. The second
+// must not end the program before the lines made and the stop line are written. Whether it
+// comes while the run is stopping is a race, so each way is tried a number of times, in every
+// kind of run (a count-only run stops between the tasks of its prime count).
+TEST(CliEndToEnd, SecondSignalLosesNothing) {
+  const std::vector<StoppedRun> runs = {
+      {{"--start", "1", "--end", "1e12", "--detailed"}, 19, false, "1000000000000"},
+      {{"--start", "1e16", "--end", "2e16", "--factors", "--detailed"},
+       180000000000000001ull,
+       false,
+       "10000000000000001"},
+      {{"--start", "1", "--end", "1e15", "--series-only"}, 19, true, "1000000000000000"},
+      {{"--start", "0", "--end", "1e16"}, 1, false, "10000000000000001"},
+  };
+  // Back to back and a little apart; each gap lost the stop line in about half the runs when
+  // the second signal had the default action.
+  const std::chrono::microseconds gaps[] = {std::chrono::microseconds(0),
+                                            std::chrono::microseconds(100),
+                                            std::chrono::microseconds(2000)};
+  constexpr int kTries = 12;
+  for (const StoppedRun& run : runs) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      const auto gap = gaps[attempt % std::size(gaps)];
+      const Child child = startCli(run.arguments, {"LC_ALL=C"}, Output::File);
+      // The header's first line is written at once, so the run has its handler by then.
+      ASSERT_TRUE(waitFor([&] { return hasOutput(child); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::kill(child.pid, SIGINT);
+      std::this_thread::sleep_for(gap);
+      ::kill(child.pid, SIGINT);
+      const Result r = finish(child);
+      SCOPED_TRACE(run.arguments[1] + " … " + run.arguments[3] + ", signals " +
+                   std::to_string(gap.count()) + " µs apart, try " + std::to_string(attempt));
+      // A signal that comes after the run has written everything and let go of its handler
+      // ends the process the default way, which the shell shows as 130 too.
+      EXPECT_TRUE(r.status == 128 + SIGINT || r.signal == SIGINT) << r.status << " " << r.signal;
+      EXPECT_EQ(r.err, "");
+      expectStoppedProtocol(run, r.out);
+      if (::testing::Test::HasFailure()) return;
     }
-    EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) +
-                                " из 1000000000000");
+  }
+}
+
+// Whether the child has ended, without reaping it.
+bool hasEnded(const Child& child) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child.pid;
+}
+
+// A count-only run writes its header and then nothing for minutes: the full disk must show at
+// the header, not when the count is done. The bound is loose; the faults it catches took minutes.
+TEST(CliEndToEnd, FullDiskEndsALongCountAtOnce) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--start", "0", "--end", "1e18"},
+        std::vector<std::string>{"--start", "1e16", "--end", "2e16", "--residue", "5",
+                                 "--factors"}}) {
+    const Child child = startCli(arguments, {"LC_ALL=C"}, Output::Full);
+    const auto started = std::chrono::steady_clock::now();
+    while (!hasEnded(child) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = hasEnded(child);
+    if (!ended) ::kill(child.pid, SIGKILL);
+    const Result r = finish(child);
+    EXPECT_TRUE(ended) << arguments[3];
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kDiskFull);
   }
 }
 
@@ -399,6 +493,60 @@ TEST(CliEndToEnd, ProgressGoesToStandardErrorAndIsErased) {
   EXPECT_EQ(r.out.find("% done"), std::string::npos);
   EXPECT_EQ(r.err.rfind("\r", 0), 0u) << r.err;
   EXPECT_TRUE(r.err.ends_with("\r\033[K")) << r.err;
+}
+
+// Standard error on a terminal: the progress shows by default when the protocol goes to a file,
+// not when it goes into a pipe, whose reader may be a pager on that terminal (`| less` showed
+// "0% done" on its last line). A count-only run writes no line for minutes after its header.
+TEST(CliEndToEnd, ProgressKeepsOffAPipesTerminal) {
+  for (const bool intoPipe : {false, true}) {
+    int protocolPipe[2];
+    ASSERT_EQ(::pipe(protocolPipe), 0);
+    const std::string outPath = std::filesystem::temp_directory_path() /
+                                ("primecheck-cli-test-" + std::to_string(::getpid()) + ".out");
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("LC_ALL", "C", 1);
+      const int out =
+          intoPipe ? protocolPipe[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::close(protocolPipe[0]);
+      ::execl(PRIMECHECK_CLI, PRIMECHECK_CLI, "--start", "0", "--end", "1e18",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(protocolPipe[1]);
+    // What the terminal shows within three seconds (the line is drawn from half a second on).
+    std::string seen;
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(3) &&
+           seen.find("% done") == std::string::npos) {
+      pollfd ready{terminal, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGINT);
+    char buffer[4096];
+    std::string protocol;
+    for (ssize_t n; (n = ::read(protocolPipe[0], buffer, sizeof buffer)) > 0;)
+      protocol.append(buffer, static_cast<std::size_t>(n));
+    while (::read(terminal, buffer, sizeof buffer) > 0) {
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ::close(terminal);
+    ::close(protocolPipe[0]);
+    if (!intoPipe) protocol = slurp(outPath);
+    std::filesystem::remove(outPath);
+    EXPECT_EQ(seen.find("% done") != std::string::npos, !intoPipe) << intoPipe << seen;
+    EXPECT_EQ(protocol.rfind(kHeader, 0), 0u) << protocol;
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGINT) << raw;
+  }
 }
 
 TEST(CliEndToEnd, TerminalSeesTheHeaderWhileTheRunLasts) {

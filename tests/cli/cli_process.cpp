@@ -82,6 +82,7 @@ Result finish(const Child& child) {
   int raw = 0;
   ::waitpid(child.pid, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   if (!child.outPath.empty()) {
     result.out = slurp(child.outPath);
     std::filesystem::remove(child.outPath);

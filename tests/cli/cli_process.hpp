@@ -20,6 +20,7 @@ enum class Output { File, Full, Closed };
 
 struct Result {
   int status = -1;  // the exit status, or -1 when the child did not exit normally
+  int signal = 0;   // the signal that ended the child, if one did (POSIX only)
   std::string out;
   std::string err;
 };

@@ -1,5 +1,5 @@
-// The whole program in this process, for faults a real run cannot be made to meet: here an
-// output encoder that cannot be built (an iconv without code page 1251).
+// The whole program in this process, for faults a real run cannot be made to meet: an output
+// encoder that cannot be built (an iconv without code page 1251), a pipe that breaks mid-run.
 #include "program.hpp"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,11 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -62,6 +65,35 @@ TEST(Program, EncoderThatCannotBeBuiltIsAnErrorNotAnAbort) {
   EXPECT_TRUE(
       written.out.ends_with("\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE9 - 27.2727272727273 % \n"));
 }
+
+#ifndef _WIN32
+// A write that fails in the middle of a count-only run, when the count's task pool reports its
+// progress: here the reader of a pipe goes away after the header's first line. The run stops
+// at once with the error; the count left to do would take minutes. The bound is loose.
+TEST(Program, WriteThatFailsDuringACountStopsIt) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const auto previousPipeAction = std::signal(SIGPIPE, SIG_IGN);
+  std::thread reader([readEnd = ends[0]] {
+    char first[64];
+    (void)::read(readEnd, first, sizeof first);
+    ::close(readEnd);
+  });
+  std::string arguments[] = {"primecheck-cli", "--start", "0", "--end", "1e18"};
+  char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                  arguments[3].data(), arguments[4].data(), nullptr};
+  FILE* err = std::tmpfile();
+  const auto started = std::chrono::steady_clock::now();
+  const int status = runProgram(5, argv, {ends[1], ::fileno(err)}, makeOutputEncoder);
+  const auto took = std::chrono::steady_clock::now() - started;
+  reader.join();
+  ::close(ends[1]);
+  std::signal(SIGPIPE, previousPipeAction);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(readAll(err), "primecheck-cli: write error: Broken pipe\n");
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+#endif
 
 }  // namespace
 }  // namespace cli

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "output_encoding.hpp"
 #include "write_all.hpp"
@@ -53,14 +55,16 @@ TEST(ProtocolSink, ElsewhereLinesGoOutInLargeChunks) {
   Pipe pipe;
   OutputEncoder encoder(OutputEncoding::Cp1251);
   ProtocolSink sink(pipe.writeEnd(), encoder, false);
+  const std::string line1251 = "\xD7\xE8\xF1\xEB\xEE - 1\n";
+  // The first line goes out at once: an output that takes nothing shows before the run's work.
   sink.line("Число - 1");
-  EXPECT_EQ(pipe.take(), "");
+  EXPECT_EQ(pipe.take(), line1251);
 
   // "Число - 1\n" is 10 bytes in code page 1251: the chunk of 64 KiB fills at line 6554.
-  for (int i = 1; i < 6553; ++i) sink.line("Число - 1");
+  for (int i = 1; i < 6554; ++i) sink.line("Число - 1");
+  sink.writeIfDue();  // the last write is fresh
   EXPECT_EQ(pipe.take(), "");
   sink.line("Число - 1");
-  const std::string line1251 = "\xD7\xE8\xF1\xEB\xEE - 1\n";
   std::string chunk;
   for (int i = 0; i < 6554; ++i) chunk += line1251;
   EXPECT_EQ(pipe.take(), chunk);
@@ -68,6 +72,25 @@ TEST(ProtocolSink, ElsewhereLinesGoOutInLargeChunks) {
   sink.line("Число - 2");
   sink.flush();
   EXPECT_EQ(pipe.take(), "\xD7\xE8\xF1\xEB\xEE - 2\n");
+}
+
+// A slow run's lines do not wait for a chunk: what waits goes out when asked a second after the
+// last write, and a line after a quiet second goes out at once.
+TEST(ProtocolSink, ElsewhereLinesWaitAtMostASecond) {
+  Pipe pipe;
+  OutputEncoder encoder(OutputEncoding::Utf8);
+  ProtocolSink sink(pipe.writeEnd(), encoder, false);
+  sink.line("a");
+  sink.line("b");
+  EXPECT_EQ(pipe.take(), "a\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  sink.writeIfDue();
+  EXPECT_EQ(pipe.take(), "b\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  sink.line("c");
+  EXPECT_EQ(pipe.take(), "c\n");
+  sink.line("d");
+  EXPECT_EQ(pipe.take(), "");
 }
 
 TEST(ProtocolSink, FailedWriteSaysWhy) {

@@ -20,18 +20,26 @@ std::vector<int> stopSignals() {
 #endif
 }
 
-TEST(StopSignals, RecordsTheSignalThenLeavesTheNextToTheDefaultAction) {
-  for (const int signal : stopSignals()) {
+// A second signal must not end the process (the default action) before the run has written
+// its lines: it is recorded like the first, and the first one's number stays.
+TEST(StopSignals, RecordsEverySignalAndKeepsTheFirst) {
+  const std::vector<int> signals = stopSignals();
+  for (const int signal : signals) {
+    const int other = signal == signals.front() ? signals.back() : signals.front();
     const auto before = std::signal(signal, callersHandler);
+    const auto otherBefore = std::signal(other, callersHandler);
     {
-      const StopSignals signals;
+      const StopSignals stop;
       EXPECT_EQ(StopSignals::received(), 0);
       std::raise(signal);
       EXPECT_EQ(StopSignals::received(), signal);
-      EXPECT_EQ(std::signal(signal, SIG_DFL), SIG_DFL) << signal;
+      std::raise(signal);  // would end this test program under the default action
+      std::raise(other);
+      EXPECT_EQ(StopSignals::received(), signal);
     }
-    // Afterwards the caller's handler is back.
+    // Afterwards the caller's handlers are back.
     EXPECT_EQ(std::signal(signal, before), callersHandler) << signal;
+    EXPECT_EQ(std::signal(other, otherBefore), callersHandler) << other;
   }
 }
 

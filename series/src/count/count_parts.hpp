@@ -12,31 +12,42 @@
 
 namespace series::count {
 
-// The count with a given y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000); primeCountsMod18 takes
-// chooseY's y, the tests any other.
-std::optional<ResidueCounts> primeCountsWithY(std::uint64_t x, std::uint64_t y, unsigned threads,
-                                              CountObserver* observer, ClassSet classes);
+// Per-class counts as wide as x.
+template <CountedX X>
+using ClassCounts = std::array<X, kClassCount>;
+
+// The count with a given y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000), for 64-bit x or for 128-bit
+// x with x/y < 2^50 (every x below 10^22 with chooseY's y); primeCountsMod18 takes chooseY's y,
+// the tests any other.
+template <CountedX X>
+std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
+                                               CountObserver* observer, ClassSet classes);
 
 using tasks::TaskPool;
 using tasks::TaskWorker;
 
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
-std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
-                                           const ClassList& targets, TaskPool& pool);
+template <CountedX X>
+std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
+                                           TaskPool& pool);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/y].
-std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
-                                         const ClassList& targets, TaskPool& pool);
+template <CountedX X>
+std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
+                                         TaskPool& pool);
 
 // The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
-std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& tables,
-                                       const ClassList& targets, TaskPool& pool);
+template <CountedX X>
+std::optional<SignedCounts> easyLeaves(X x, const LeafTables& tables, const ClassList& targets,
+                                       TaskPool& pool);
 
 // The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
-std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb);
+template <CountedX X>
+std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
-std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& tables,
+template <CountedX X>
+std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& tables,
                                              const ClassList& targets, TaskPool& pool);
 
 }  // namespace series::count

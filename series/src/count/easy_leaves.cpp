@@ -16,9 +16,12 @@ using ClassOffsets = std::array<std::int64_t, kClassCount>;
 using ClassIndices = std::array<std::uint32_t, kClassCount>;
 using LeafSums = std::array<std::int64_t, kClassCount>;  // one prime's leaves fit 64 bits
 
+// x may have 128 bits; x/p_b for the p_b here (p_b² ≥ y) stays below 2^62 for every x below
+// 10^22, so that everything after the first division is 64-bit.
+template <CountedX X>
 class EasyLeaves {
  public:
-  EasyLeaves(std::uint64_t x, const LeafTables& t, const ClassList& targets)
+  EasyLeaves(X x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {}
 
   // The b with p_b² ≥ y, in tasks of consecutive b with about equal numbers of leaves: task i
@@ -55,7 +58,7 @@ class EasyLeaves {
     ClassOffsets offset;  // [d = 1] − π(p_(b−1); d)
     for (int d = 0; d < kClassCount; ++d)
       offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t_.pi.count(t_.primes[b - 1], d));
-    const std::uint64_t xp = x_ / pb;  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
+    const auto xp = static_cast<std::uint64_t>(x_ / pb);  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
     const std::uint64_t sparseHigh =
         std::max(range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
     LeafSums leaves{};
@@ -76,7 +79,8 @@ class EasyLeaves {
 
   Range rangeOf(std::uint32_t b) const {
     const std::uint64_t pb = t_.primes[b];
-    const std::uint64_t trivialLow = std::max(pb, std::min(t_.y, x_ / (pb * pb)));
+    const std::uint64_t trivialLow =
+        std::max(pb, static_cast<std::uint64_t>(std::min<X>(t_.y, x_ / (pb * pb))));
     return Range{std::max(pb, sievedPrimeLeafBound(x_, t_.y, pb)), trivialLow, trivialLow};
   }
 
@@ -150,16 +154,17 @@ class EasyLeaves {
     for (const int c : targets_) leaves[c] += sums[c];
   }
 
-  std::uint64_t x_;
+  X x_;
   const LeafTables& t_;
   ClassList targets_;
 };
 
 }  // namespace
 
-std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t,
-                                       const ClassList& targets, TaskPool& pool) {
-  const EasyLeaves leaves(x, t, targets);
+template <CountedX X>
+std::optional<SignedCounts> easyLeaves(X x, const LeafTables& t, const ClassList& targets,
+                                       TaskPool& pool) {
+  const EasyLeaves<X> leaves(x, t, targets);
   std::vector<std::uint32_t> starts;
   std::vector<double> weights;
   leaves.planTasks(pool.workers(), starts, weights);
@@ -173,5 +178,10 @@ std::optional<SignedCounts> easyLeaves(std::uint64_t x, const LeafTables& t,
       },
       addCounts);
 }
+
+template std::optional<SignedCounts> easyLeaves(std::uint64_t, const LeafTables&, const ClassList&,
+                                                TaskPool&);
+template std::optional<SignedCounts> easyLeaves(UInt128, const LeafTables&, const ClassList&,
+                                                TaskPool&);
 
 }  // namespace series::count

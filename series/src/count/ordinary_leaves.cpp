@@ -8,8 +8,9 @@
 
 namespace series::count {
 
-std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& tables,
-                                           const ClassList& targets, TaskPool& pool) {
+template <CountedX X>
+std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
+                                           TaskPool& pool) {
   const PhiWheel& wheel = phiWheel();
   const std::int64_t last = static_cast<std::int64_t>(tables.muLpf.size()) - 1;
   const std::size_t tasks = static_cast<std::size_t>(last / kOrdinaryLeavesPerTask + 1);
@@ -24,7 +25,7 @@ std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& ta
           if (muLpf == 0 || std::abs(muLpf) <= static_cast<std::int32_t>(kWheelPrimeCount))
             continue;
           const std::uint64_t n = coprimeAt(i);
-          const std::uint64_t v = x / n;
+          const X v = x / n;
           const int nCls = classOf(n);
           for (const int c : targets) {
             const auto phi = static_cast<__int128>(wheel(v, kClassQuotient[c][nCls]));
@@ -34,5 +35,10 @@ std::optional<SignedCounts> ordinaryLeaves(std::uint64_t x, const LeafTables& ta
       },
       addCounts);
 }
+
+template std::optional<SignedCounts> ordinaryLeaves(std::uint64_t, const LeafTables&,
+                                                    const ClassList&, TaskPool&);
+template std::optional<SignedCounts> ordinaryLeaves(UInt128, const LeafTables&, const ClassList&,
+                                                    TaskPool&);
 
 }  // namespace series::count

@@ -16,12 +16,14 @@ inline constexpr std::uint32_t kWheelCoprime = 4 * 6 * 10 * 12;  // φ(5005)
 class PhiWheel {
  public:
   PhiWheel();
-  // φ(v, 6; residueOf(cls)) for any v < 2^64.
-  std::uint64_t operator()(std::uint64_t v, int cls) const {
-    const std::uint64_t c = residueOf(cls);
+  // φ(v, 6; residueOf(cls)) for any v of 64 or 128 bits.
+  template <CountedX V>
+  V operator()(V v, int cls) const {
+    const V c = residueOf(cls);
     if (v < c) return 0;
-    const std::uint64_t terms = (v - c) / kSeriesStep + 1;  // j = 0 .. terms − 1
-    return terms / kWheelPeriod * kWheelCoprime + prefix_[cls][terms % kWheelPeriod];
+    const V terms = (v - c) / kSeriesStep + 1;  // j = 0 .. terms − 1
+    return terms / kWheelPeriod * kWheelCoprime +
+           prefix_[cls][static_cast<std::size_t>(terms % kWheelPeriod)];
   }
 
  private:

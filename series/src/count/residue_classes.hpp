@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 
 #include "count/residue_prime_count.hpp"
@@ -10,6 +11,13 @@
 namespace series::count {
 
 inline constexpr int kClassCount = kResidueClassCount;
+
+// The types of x a count is built for: 64 bits, the fast path for every x below 2^64, and 128
+// bits beyond. Only the quantities that grow with x take its type; the tables up to y and the
+// sieve of [1, x/y] stay 64-bit.
+using UInt128 = unsigned __int128;
+template <typename X>
+concept CountedX = std::same_as<X, std::uint64_t> || std::same_as<X, UInt128>;
 
 // The class index of n, −1 for n sharing a factor with 18.
 inline constexpr int classOf(std::uint64_t n) { return ResidueClass::indexOfNumber(n); }
@@ -64,12 +72,13 @@ inline void addCounts(SignedCounts& total, const SignedCounts& part) {
   for (int c = 0; c < kClassCount; ++c) total[c] += part[c];
 }
 
-// ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the 64-bit one):
-// the double's relative error of about 2^-52 moves the quotient by less than 1, so one
-// correction step suffices. nAsDouble is n converted once by the caller.
-inline std::uint64_t divideSmallQuotient(std::uint64_t n, double nAsDouble, std::uint64_t d) {
+// ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the integer one, and
+// n may have 128 bits): the double's relative error of about 2^-52 moves the quotient by less
+// than 1, so one correction step suffices. nAsDouble is n converted once by the caller.
+template <CountedX N>
+inline std::uint64_t divideSmallQuotient(N n, double nAsDouble, std::uint64_t d) {
   auto v = static_cast<std::uint64_t>(nAsDouble / static_cast<double>(d));
-  const unsigned __int128 product = static_cast<unsigned __int128>(v) * d;
+  const UInt128 product = static_cast<UInt128>(v) * d;
   if (product > n) {
     --v;
   } else if (product + d <= n) {

@@ -3,6 +3,7 @@
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 #include "count/count_parts.hpp"
@@ -24,8 +25,9 @@ ResidueCounts countDirectly(std::uint64_t x, ClassSet classes) {
 
 namespace count {
 
-std::optional<ResidueCounts> primeCountsWithY(std::uint64_t x, std::uint64_t y, unsigned threads,
-                                              CountObserver* observer, ClassSet classes) {
+template <CountedX X>
+std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
+                                               CountObserver* observer, ClassSet classes) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
@@ -44,14 +46,20 @@ std::optional<ResidueCounts> primeCountsWithY(std::uint64_t x, std::uint64_t y, 
   const auto p2 = twoPrimeProducts(x, tables, targets, pool);
   if (!p2) return std::nullopt;
 
-  ResidueCounts counts{};
+  ClassCounts<X> counts{};
   for (const int c : targets) {
     const __int128 pi =
         (*s1)[c] + (*easy)[c] + (*sieved)[c] + tables.pi.count(y, c) - (c == 0 ? 1 : 0) - (*p2)[c];
-    counts[c] = static_cast<std::uint64_t>(pi);
+    counts[c] = static_cast<X>(pi);
   }
   return counts;
 }
+
+template std::optional<ClassCounts<std::uint64_t>> primeCountsWithY(std::uint64_t, std::uint64_t,
+                                                                    unsigned, CountObserver*,
+                                                                    ClassSet);
+template std::optional<ClassCounts<UInt128>> primeCountsWithY(UInt128, std::uint64_t, unsigned,
+                                                              CountObserver*, ClassSet);
 
 }  // namespace count
 
@@ -64,6 +72,21 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     }
     return countDirectly(x, classes);
   }
+  const std::uint64_t y = count::chooseY(x, count::ClassList(classes).size());
+  return count::primeCountsWithY(x, y, threads, observer, classes);
+}
+
+std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
+                                                      CountObserver* observer, ClassSet classes) {
+  if (x <= ~std::uint64_t{0}) {
+    const auto counts = primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes);
+    if (!counts) return std::nullopt;
+    WideResidueCounts wide{};
+    for (int c = 0; c < count::kClassCount; ++c) wide[c] = (*counts)[c];
+    return wide;
+  }
+  if (x >= count::kWideCountLimit)
+    throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
   const std::uint64_t y = count::chooseY(x, count::ClassList(classes).size());
   return count::primeCountsWithY(x, y, threads, observer, classes);
 }

@@ -1,6 +1,6 @@
 // π(x; 18, a): the number of primes p ≤ x with p ≡ a (mod 18), for any of the six classes a
-// coprime to 18 (one or several at once), for every x < 2^64, in O(x^(2/3)) time and about
-// x^(1/3) memory.
+// coprime to 18 (one or several at once), for every x < 2^64 and, in 128-bit arithmetic, up to
+// 10^22, in O(x^(2/3)) time and about x^(1/3) memory.
 //
 // Method (Meissel-Lehmer in the form of Lagarias-Miller-Odlyzko, counted per residue class as in
 // M. Deléglise, P. Dusart, X.-F. Roblot, "Counting primes in residue classes", Math. Comp. 73
@@ -28,6 +28,8 @@
 
 namespace series {
 
+using WideResidueCounts = std::array<unsigned __int128, kResidueClassCount>;
+
 // Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
 using CountObserver = ProgressObserver;
 
@@ -41,6 +43,12 @@ bool primeCountsRunOnThisCpu();
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
                                               CountObserver* observer = nullptr,
                                               ClassSet classes = kAllClasses);
+
+// The same for x of 128 bits, up to 10^22: beyond 2^64 x, the leaves' dividends and the sums
+// take 128 bits while the tables up to y and the sieve of [1, x/y] stay 64-bit (x/y < 2^50).
+std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads = 0,
+                                                      CountObserver* observer = nullptr,
+                                                      ClassSet classes = kAllClasses);
 
 // π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,

@@ -16,10 +16,14 @@
 
 namespace series::count {
 
-std::uint64_t sievedPrimeLeafBound(std::uint64_t x, std::uint64_t y, std::uint64_t pb) {
+template <CountedX X>
+std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb) {
   const std::uint64_t limit = std::min(pb * pb, y + 1);  // φ from π(v) below it
-  return std::min(y, x / (pb * limit));
+  return static_cast<std::uint64_t>(std::min<X>(y, x / (pb * limit)));
 }
+
+template std::uint64_t sievedPrimeLeafBound(std::uint64_t, std::uint64_t, std::uint64_t);
+template std::uint64_t sievedPrimeLeafBound(UInt128, std::uint64_t, std::uint64_t);
 
 namespace {
 
@@ -46,16 +50,19 @@ std::size_t bytesOf(const SegmentResult& r) {
   return r.signs.size() * sizeof(r.signs[0]) + r.counts.size() * sizeof(r.counts[0]);
 }
 
+// x may have 128 bits: then x/low, x/p_b and x/(m·p_b)'s dividend are 128-bit, while the
+// segments, v < x/y and the prime leaves' x/p_b (p_b² ≥ y) stay 64-bit.
+template <CountedX X>
 class SievedLeaves {
  public:
   // [k][e]: for the k-th target class c and m in class e, the class d whose φ the leaf m·p_b
   // adds to c (for one class of p_b).
   using PhiClasses = std::array<std::array<std::uint8_t, kClassCount>, kClassCount>;
 
-  SievedLeaves(std::uint64_t x, const LeafTables& t, const ClassList& targets)
+  SievedLeaves(X x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {
     const std::uint64_t y = t.y;
-    zEnd_ = x / y + 1;
+    zEnd_ = static_cast<std::uint64_t>(x / y + 1);
     // Segments of about √(x/y) numbers.
     const double root = std::sqrt(static_cast<double>(zEnd_)) / kSeriesStep;
     bits_ = kSegmentBitsAtLeast;
@@ -172,8 +179,8 @@ class SievedLeaves {
     const double crossingShares = invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
     std::uint32_t creditedB = kFirstSieved - 1;
     sieve.reset(low);
-    const std::uint64_t xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
-    const std::uint64_t xHigh = x_ / sieve.high();
+    const X xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
+    const X xHigh = x_ / sieve.high();
     for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
       // The first segments near 2^64 take minutes: a stop must not wait for their end, and
       // their progress is told as it is made, by the share of the crossing off done (Σ 1/p).
@@ -205,26 +212,29 @@ class SievedLeaves {
   }
 
   // The leaves m·p_b with x/(m·p_b) in the sieve's segment, for x/low ≥ m·p_b > x/high.
-  void readLeavesOf(std::uint32_t b, std::uint64_t xLow, std::uint64_t xHigh, ClassSieve& sieve,
-                    ClassSigns& signs, ClassSigns& phiSums) const {
+  [[gnu::always_inline]] void readLeavesOf(std::uint32_t b, X xLow, X xHigh, ClassSieve& sieve,
+                                           ClassSigns& signs, ClassSigns& phiSums) const {
     const std::uint64_t pb = t_.primes[b];
-    const std::uint64_t mHigh = std::min(t_.y, xLow / pb);
-    const std::uint64_t mLow = std::max(t_.y / pb, xHigh / pb);  // exclusive
+    const auto mHigh = static_cast<std::uint64_t>(std::min<X>(t_.y, xLow / pb));
+    const auto mLow = static_cast<std::uint64_t>(std::max<X>(t_.y / pb, xHigh / pb));  // exclusive
     if (mHigh <= mLow) return;
-    const std::uint64_t xp = x_ / pb;                                // v = ⌊xp/m⌋ < x/y < 2^50
-    sieve.countBlocks(std::min(sieve.high() - 1, xp / (mLow + 1)));  // the largest v
+    const X xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
+    // The largest v.
+    sieve.countBlocks(static_cast<std::uint64_t>(std::min<X>(sieve.high() - 1, xp / (mLow + 1))));
     const PhiClasses& phiClass = phiClasses_[classOf(pb)];
     if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
       compositeLeaves(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
     } else {  // m = q prime, p_b < q ≤ primeBound_[b]
       const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
       const std::uint64_t qLow = std::max(mLow, pb);
-      if (qHigh > qLow) primeLeaves(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+      // p_b² ≥ y here, so x/p_b < x/√y fits 64 bits for every x below 10^22.
+      if (qHigh > qLow)
+        primeLeaves(qLow, qHigh, static_cast<std::uint64_t>(xp), phiClass, sieve, signs, phiSums);
     }
   }
 
   // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b.
-  void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, std::uint64_t xp,
+  void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
                        const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
@@ -293,7 +303,7 @@ class SievedLeaves {
     }
   }
 
-  std::uint64_t x_;
+  X x_;
   const LeafTables& t_;
   ClassList targets_;
   std::array<PhiClasses, kClassCount> phiClasses_{};  // by the class of p_b
@@ -311,10 +321,16 @@ class SievedLeaves {
 
 }  // namespace
 
-std::optional<SignedCounts> sievedLeaves(std::uint64_t x, const LeafTables& tables,
-                                         const ClassList& targets, TaskPool& pool) {
-  SievedLeaves leaves(x, tables, targets);
+template <CountedX X>
+std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
+                                         TaskPool& pool) {
+  SievedLeaves<X> leaves(x, tables, targets);
   return leaves.run(pool);
 }
+
+template std::optional<SignedCounts> sievedLeaves(std::uint64_t, const LeafTables&,
+                                                  const ClassList&, TaskPool&);
+template std::optional<SignedCounts> sievedLeaves(UInt128, const LeafTables&, const ClassList&,
+                                                  TaskPool&);
 
 }  // namespace series::count

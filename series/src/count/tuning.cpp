@@ -9,18 +9,23 @@
 namespace series::count {
 namespace {
 
-// The smallest y with y³ ≥ x.
-std::uint64_t ceilCbrt(std::uint64_t x) {
+// The smallest y with y³ ≥ x, for x below 2^120 (so that the cubes fit 128 bits).
+template <CountedX X>
+std::uint64_t ceilCbrt(X x) {
   auto r = static_cast<std::uint64_t>(std::cbrt(static_cast<double>(x)));
-  auto cube = [](std::uint64_t v) { return static_cast<unsigned __int128>(v) * v * v; };
+  auto cube = [](std::uint64_t v) { return static_cast<UInt128>(v) * v * v; };
   while (r > 0 && cube(r - 1) >= x) --r;
   while (cube(r) < x) ++r;
   return r;
 }
 
+std::uint64_t floorRoot(std::uint64_t x) { return floorSquareRoot(x); }
+std::uint64_t floorRoot(UInt128 x) { return floorSquareRootWide(x); }
+
 }  // namespace
 
-std::uint64_t chooseY(std::uint64_t x, int classCount) {
+template <CountedX X>
+std::uint64_t chooseY(X x, int classCount) {
   // α per number of digits, fitted on two threads (bench/README.md): one class is flat for α
   // from 4 to 8 at 10^15 and best near 14 at 10^17; six classes want the smaller y.
   const double digits = std::log10(static_cast<double>(x));
@@ -29,7 +34,10 @@ std::uint64_t chooseY(std::uint64_t x, int classCount) {
                      : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
-  return std::clamp(y, low, std::uint64_t{floorSquareRoot(x)});
+  return std::clamp(y, low, floorRoot(x));
 }
+
+template std::uint64_t chooseY(std::uint64_t x, int classCount);
+template std::uint64_t chooseY(UInt128 x, int classCount);
 
 }  // namespace series::count

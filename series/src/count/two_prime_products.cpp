@@ -4,6 +4,7 @@
 // start, and the chunks' starting counts are added at the end.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "count/count_parts.hpp"
 #include "count/tuning.hpp"
@@ -14,13 +15,18 @@ namespace series::count {
 
 namespace {
 
+// The p, q and their counts stay below x/y < 2^64; the sums of counts over a chunk's p grow
+// with x and take its type.
+template <CountedX X>
 struct Chunk {
   std::uint64_t pHigh = 0, pLow = 0;   // primes p in (pLow, pHigh]
   std::uint64_t qStart = 0, qEnd = 0;  // primes q in (qStart, qEnd]
-  std::array<std::uint64_t, kClassCount> qCount{}, pCount{}, upper{}, lower{};
+  std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
+  std::array<X, kClassCount> upper{}, lower{};
 };
 
-void countChunk(std::uint64_t x, Chunk& chunk, const TaskWorker& worker) {
+template <CountedX X>
+void countChunk(X x, Chunk<X>& chunk, const TaskWorker& worker) {
   PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.nextPrime();
   std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
@@ -28,7 +34,7 @@ void countChunk(std::uint64_t x, Chunk& chunk, const TaskWorker& worker) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
       if (worker.stopped()) return;
-      const std::uint64_t v = x / p;
+      const auto v = static_cast<std::uint64_t>(x / p);
       for (; q <= v; q = qs.nextPrime()) {
         const int cls = classOf(q);
         if (cls >= 0) ++qCount[cls];
@@ -51,35 +57,42 @@ void countChunk(std::uint64_t x, Chunk& chunk, const TaskWorker& worker) {
 
 }  // namespace
 
-std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& t,
-                                             const ClassList& targets, TaskPool& pool) {
+template <CountedX X>
+std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const ClassList& targets,
+                                             TaskPool& pool) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
-  const std::uint64_t root = floorSquareRoot(x);
+  std::uint64_t root;
+  if constexpr (std::is_same_v<X, std::uint64_t>) {
+    root = floorSquareRoot(x);
+  } else {
+    root = floorSquareRootWide(x);
+  }
   if (root <= y) return p2;
   const std::size_t parts = kProductChunksPerThread * pool.workers();
 
   // Leading chunks: the q up to x/(√x + 1), no p.
-  std::vector<Chunk> chunks;
-  const std::uint64_t lead = x / (root + 1);
+  std::vector<Chunk<X>> chunks;
+  const auto lead = static_cast<std::uint64_t>(x / (root + 1));
   for (std::size_t i = 0; i < parts / 4; ++i)
     chunks.push_back(
         {0, 0, lead / (parts / 4) * i, i + 1 == parts / 4 ? lead : lead / (parts / 4) * (i + 1)});
   // Boundaries of p, spread both in p and in x/p.
   std::vector<std::uint64_t> bounds{root, y};
-  const std::uint64_t top = x / (y + 1);
+  const auto top = static_cast<std::uint64_t>(x / (y + 1));
   for (std::size_t i = 1; i < parts; ++i) {
     bounds.push_back(y + (root - y) / parts * i);
     const std::uint64_t v = lead + (top - lead) / parts * i;
-    bounds.push_back(std::clamp(x / v, y, root));
+    bounds.push_back(static_cast<std::uint64_t>(std::clamp<X>(x / v, y, root)));
   }
   std::sort(bounds.rbegin(), bounds.rend());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
-    chunks.push_back({bounds[i], bounds[i + 1], x / (bounds[i] + 1), x / (bounds[i + 1] + 1)});
+    chunks.push_back({bounds[i], bounds[i + 1], static_cast<std::uint64_t>(x / (bounds[i] + 1)),
+                      static_cast<std::uint64_t>(x / (bounds[i + 1] + 1))});
 
   std::vector<double> weights;
-  for (const Chunk& c : chunks) {
+  for (const Chunk<X>& c : chunks) {
     const double qs = static_cast<double>(c.qEnd - c.qStart) / std::log(c.qEnd + 2.0);
     const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
     weights.push_back(taskWeight(qs + ps));
@@ -90,9 +103,9 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
 
   std::array<std::uint64_t, kClassCount> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
   for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);
-  for (const Chunk& c : chunks)
+  for (const Chunk<X>& c : chunks)
     for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];
-  for (const Chunk& c : chunks) {
+  for (const Chunk<X>& c : chunks) {
     for (const int cls : targets) {
       for (int f = 0; f < kClassCount; ++f) {
         const int e = kClassQuotient[cls][f];
@@ -108,5 +121,10 @@ std::optional<SignedCounts> twoPrimeProducts(std::uint64_t x, const LeafTables& 
   }
   return p2;
 }
+
+template std::optional<SignedCounts> twoPrimeProducts(std::uint64_t, const LeafTables&,
+                                                      const ClassList&, TaskPool&);
+template std::optional<SignedCounts> twoPrimeProducts(UInt128, const LeafTables&, const ClassList&,
+                                                      TaskPool&);
 
 }  // namespace series::count

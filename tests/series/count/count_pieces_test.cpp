@@ -14,6 +14,8 @@
 #include "count/count_parts.hpp"
 #include "count/leaf_tables.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/tuning.hpp"
+#include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
 namespace {
@@ -22,7 +24,8 @@ constexpr std::uint64_t kLargest = ~std::uint64_t{0};
 
 // #{n ≤ v : n ≡ c (mod 18), gcd(n, 5005) = 1} as Σ_{d | 5005} μ(d)·#{n ≤ v : n ≡ c (18), d | n},
 // the inner count by the Chinese remainder theorem.
-std::uint64_t phiByInclusionExclusion(std::uint64_t v, std::uint64_t c) {
+template <typename V>
+V phiByInclusionExclusion(V v, std::uint64_t c) {
   const std::uint64_t primes[] = {5, 7, 11, 13};
   __int128 total = 0;
   for (unsigned subset = 0; subset < 16; ++subset) {
@@ -32,10 +35,10 @@ std::uint64_t phiByInclusionExclusion(std::uint64_t v, std::uint64_t c) {
       if (subset & (1u << i)) d *= primes[i], sign = -sign;
     std::uint64_t r = c;  // the n < 18·d with n ≡ c (18) and d | n
     while (r % d != 0) r += 18;
-    const std::uint64_t count = v < r ? 0 : (v - r) / (18 * d) + 1;
+    const V count = v < r ? 0 : (v - r) / (18 * d) + 1;
     total += sign * static_cast<__int128>(count);
   }
-  return static_cast<std::uint64_t>(total);
+  return static_cast<V>(total);
 }
 
 TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
@@ -150,6 +153,48 @@ TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
     const std::uint64_t n = kLargest - kLargest % d - 1;
     ASSERT_LT(n / d, 1ull << 50);
     EXPECT_EQ(divideSmallQuotient(n, static_cast<double>(n), d), n / d);
+  }
+}
+
+// The pieces that only x beyond 2^64 reaches, in 128 bits: the wheel at v up to 10^22, the double
+// division of 128-bit dividends, ⌊√x⌋, and the choice of y within the bounds the wide count needs.
+TEST(CountPieces, WidePiecesBeyondTwoTo64) {
+  const UInt128 twoTo64 = UInt128{1} << 64;
+  std::mt19937_64 random(13);
+  std::vector<UInt128> vs{twoTo64 - 1, twoTo64, twoTo64 + 1, kWideCountLimit - 1};
+  for (int i = 0; i < 500; ++i)
+    vs.push_back(twoTo64 + (static_cast<UInt128>(random() % 600000) << 64) + random());
+  for (const UInt128 v : vs)
+    for (int cls = 0; cls < kClassCount; ++cls)
+      ASSERT_TRUE(phiWheel()(v, cls) == phiByInclusionExclusion(v, kSeriesResidues[cls]))
+          << "v = 2^64 · " << static_cast<std::uint64_t>(v >> 64) << " + "
+          << static_cast<std::uint64_t>(v) << ", c = " << kSeriesResidues[cls];
+
+  // x/(m·p_b) for dividends x/p_b past 2^64 and quotients below 2^50.
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t d = (random() >> 20) | (1ull << 30);  // 2^30 .. 2^44
+    const UInt128 n = static_cast<UInt128>(random() % (1ull << 49)) * d + random() % d;
+    const UInt128 quotient = n / d;
+    ASSERT_TRUE(divideSmallQuotient(n, static_cast<double>(n), d) == quotient);
+    ASSERT_TRUE(divideSmallQuotient(n - n % d, static_cast<double>(n - n % d), d) == quotient);
+  }
+
+  for (const std::uint64_t r : {4294967296ull, 4294967311ull, 99999999999ull, 100000000000ull}) {
+    const UInt128 square = UInt128{r} * r;
+    EXPECT_EQ(floorSquareRootWide(square), r);
+    EXPECT_EQ(floorSquareRootWide(square - 1), r - 1);
+    EXPECT_EQ(floorSquareRootWide(square + 2 * r), r);  // (r + 1)² − 1
+  }
+
+  for (const UInt128 x : {twoTo64, twoTo64 * 1000, kWideCountLimit - 1}) {
+    for (const int classCount : {1, 6}) {
+      const std::uint64_t y = chooseY(x, classCount);
+      const UInt128 y3 = UInt128{y} * y * y;
+      EXPECT_TRUE(y3 >= x && UInt128{y} * y <= x) << classCount;
+      EXPECT_TRUE(x / y < (UInt128{1} << 50)) << classCount;  // the sieve's quotients
+      const std::uint64_t rootY = floorSquareRoot(y);
+      EXPECT_TRUE(x / rootY < (UInt128{1} << 62)) << classCount;  // the prime leaves' x/p_b
+    }
   }
 }
 

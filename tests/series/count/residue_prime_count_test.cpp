@@ -77,7 +77,8 @@ TEST(PrimeCountMod18, NearTenToTheTenAgreeWithPrimesieve) {
 }
 
 // y is the count's one tuning parameter: every legal y, from x^(1/3) (and 17, past the wheel)
-// to √x, must give the same counts, so that a wrong term cannot hide behind the tuned value.
+// to √x, must give the same counts, so that a wrong term cannot hide behind the tuned value;
+// and the 128-bit code must give them too.
 TEST(PrimeCountMod18, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
   for (const std::uint64_t x : {1000ull, 5000ull, 1234567ull, 987654321ull, 20000000029ull}) {
     const ResidueCounts expected = countedByPrimesieve({x}).front();
@@ -98,6 +99,13 @@ TEST(PrimeCountMod18, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
           if ((classes >> c) & 1u) wanted[c] = expected[c];
         EXPECT_EQ(count::primeCountsWithY(x, y, 2, nullptr, classes), wanted)
             << "x = " << x << ", y = " << y << ", classes " << classes;
+        // The 128-bit code, which counts beyond 2^64, on the same x and y.
+        const auto wide =
+            count::primeCountsWithY(static_cast<count::UInt128>(x), y, 1, nullptr, classes);
+        ASSERT_TRUE(wide.has_value());
+        for (int c = 0; c < 6; ++c)
+          EXPECT_TRUE((*wide)[c] == wanted[c])
+              << "128 bits: x = " << x << ", y = " << y << ", class " << kSeriesResidues[c];
       }
     }
   }
