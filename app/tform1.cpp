@@ -18,6 +18,7 @@
 #include <string>
 
 #include "decimal_separator.hpp"
+#include "race_window.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
 #include "run_progress_text.hpp"
@@ -103,6 +104,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   ui_->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_->Memo1, &QWidget::customContextMenuRequested, this, &TForm1::showReportMenu);
   connect(&saveWatcher_, &QFutureWatcher<QString>::finished, this, &TForm1::finishReportSave);
+  raceAction_.setText(QStringLiteral("Гонка классов…"));
+  raceAction_.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  raceAction_.setShortcutContext(Qt::WindowShortcut);
+  addAction(&raceAction_);
+  connect(&raceAction_, &QAction::triggered, this, &TForm1::openRaceWindow);
   saveFolder_ = QDir::homePath();
 
   ui_->Edit1->setFocus();
@@ -165,6 +171,13 @@ void TForm1::saveReport(const QString& path, app::ReportEncoding encoding) {
   }));
 }
 
+void TForm1::openRaceWindow() {
+  if (raceWindow_ == nullptr) raceWindow_ = new app::RaceWindow(this);
+  raceWindow_->show();
+  raceWindow_->raise();
+  raceWindow_->activateWindow();
+}
+
 void TForm1::finishReportSave() {
   saveReportAction_.setEnabled(true);
   const QString failure = saveWatcher_.result();
@@ -176,6 +189,7 @@ void TForm1::showReportMenu(const QPoint& position) {
   QMenu* menu = ui_->Memo1->createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
+  menu->addAction(&raceAction_);
   menu->addAction(&saveReportAction_);
   // A scroll area's menu position is in its viewport's coordinates.
   menu->popup(ui_->Memo1->viewport()->mapToGlobal(position));

@@ -6,6 +6,8 @@
 // lasts. A run works on a RunWorker thread; a timer on the window's thread moves its lines into
 // Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and Ctrl+S
 // save its text to a file, written on a pool thread from a copy taken on the window's thread.
+// The race of the six classes opens in a window of its own from Memo1's menu or Ctrl+R, so that
+// Form1's layout stays as it is.
 #pragma once
 
 #include <QAction>
@@ -27,7 +29,8 @@ class TForm1;
 
 namespace app {
 class RunWorker;
-}
+class RaceWindow;
+}  // namespace app
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -59,6 +62,9 @@ class TForm1 : public QWidget {
   // Saves Memo1's text as it is now to path, off the window's thread; a failure shows a box.
   // Ignored while another save is under way.
   void saveReport(const QString& path, app::ReportEncoding encoding);
+  // Гонка классов… (Memo1's menu, Ctrl+R): shows the race window, made on first use.
+  void openRaceWindow();
+  app::RaceWindow* raceWindow() const { return raceWindow_; }  // nullptr until first opened
 
  signals:
   void reportSaveFinished(bool saved);
@@ -88,6 +94,9 @@ class TForm1 : public QWidget {
   QElapsedTimer runClock_;
   qint64 progressTextShownAtMs_ = 0;
   QAction saveReportAction_;
+  QAction raceAction_;
+  // A window of its own with Form1 as parent: it closes with Form1 and keeps no run alive.
+  app::RaceWindow* raceWindow_ = nullptr;
   QFutureWatcher<QString> saveWatcher_;  // the save's outcome: empty, or why it failed
   QString saveFolder_;
   QPointer<QWidget> focusBeforeRun_;

@@ -120,6 +120,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
       "reader may be a pager)");
   app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
 
+  RaceOptionTexts raceTexts;
+  addRaceOptions(app, raceTexts);
+  // Arguments the parser does not know are gathered, so that the message names the first.
+  app.allow_extras();
+
   std::ostringstream out;
   std::ostringstream err;
   try {
@@ -132,8 +137,16 @@ ParseResult parseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return usageError(series::shownText(e.what()));
   }
+  if (!app.remaining().empty()) {
+    return usageError("unknown argument " + inQuotes(app.remaining().front()));
+  }
   if (const std::string problem =
           readValues(residue, encoding, separatorOption->count() > 0, separator, options);
+      !problem.empty()) {
+    return usageError(problem);
+  }
+  if (const std::string problem =
+          readRaceOptions(app, raceTexts, options.inputs.decimalSeparator, options.race);
       !problem.empty()) {
     return usageError(problem);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output_encoding.hpp"
+#include "race_options.hpp"
 #include "series/calculation_run.hpp"
 
 namespace cli {
@@ -17,6 +18,7 @@ struct CliOptions {
   series::RunInputs inputs;
   OutputEncoding encoding = OutputEncoding::Utf8;
   ProgressDisplay progress = ProgressDisplay::Automatic;
+  std::optional<RaceRequest> race;  // a race in place of the run (race_options.hpp)
 };
 
 // The options of argv (UTF-8), or what to print before ending at once: output for standard

@@ -10,6 +10,7 @@
 #include "locale_charset.hpp"
 #include "progress_line.hpp"
 #include "protocol_sink.hpp"
+#include "race_program.hpp"
 #include "series/calculation_run.hpp"
 #include "series/error_box_text.hpp"
 #include "series/errors.hpp"
@@ -158,6 +159,10 @@ int runProgram(int argc, char** argv, const ProgramStreams& streams,
       return 1;
     }
     return parsed.exitStatus;
+  }
+  if (parsed.options->race) {
+    return runRace(*parsed.options->race, parsed.options->progress, streams,
+                   [&messages](std::string_view message) { messages.tell(message); });
   }
   return performRun(*parsed.options, streams, makeEncoder, messages);
 }

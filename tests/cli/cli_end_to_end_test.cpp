@@ -226,7 +226,7 @@ std::vector<Case> cases() {
        Output::File,
        2,
        "",
-       "primecheck-cli: The following argument was not expected: extra\\x1b[2J" + kMoreInformation},
+       "primecheck-cli: unknown argument 'extra\\x1b[2J'" + kMoreInformation},
 
       // --encoding is for the protocol; messages follow the locale's character set.
       {"cp1251 protocol, UTF-8 message",

@@ -54,6 +54,14 @@ class ResidueClass {
   int index_;
 };
 
+// One number per class, by class index: counts of primes, say.
+using ResidueCounts = std::array<std::uint64_t, kResidueClassCount>;
+
+// A set of the six classes: bit i stands for the class of index i.
+using ClassSet = unsigned;
+inline constexpr ClassSet kAllClasses = (1u << kResidueClassCount) - 1;
+inline constexpr ClassSet classSetOf(ResidueClass cls) { return ClassSet{1} << cls.index(); }
+
 // The inverse of each residue modulo 18 (0 where there is none): n · inverse ≡ 1.
 inline constexpr std::array<std::uint8_t, kSeriesStep> kInverseModStep = [] {
   std::array<std::uint8_t, kSeriesStep> table{};

@@ -28,13 +28,7 @@
 
 namespace series {
 
-using ResidueCounts = std::array<std::uint64_t, kResidueClassCount>;  // by class index
 using WideResidueCounts = std::array<unsigned __int128, kResidueClassCount>;
-
-// A set of the six classes: bit i stands for the class of index i.
-using ClassSet = unsigned;
-inline constexpr ClassSet kAllClasses = (1u << kResidueClassCount) - 1;
-inline constexpr ClassSet classSetOf(ResidueClass cls) { return ClassSet{1} << cls.index(); }
 
 // Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
 using CountObserver = ProgressObserver;

@@ -10,15 +10,9 @@
 #include <optional>
 #include <vector>
 
-namespace series {
+#include "series/progress_observer.hpp"
 
-// Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
-class ProgressObserver {
- public:
-  virtual ~ProgressObserver() = default;
-  virtual void progress(double doneFraction) = 0;  // 0 … 1, never decreasing
-  virtual bool stopRequested() = 0;
-};
+namespace series {
 
 namespace tasks {
 

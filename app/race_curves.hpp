@@ -1,0 +1,19 @@
+// The race's curves, as the chart draws them: for a class a, (6·π(x; 18, a) − π(x))·ln x / √x,
+// under which Chebyshev's bias shows as a steady offset (Rubinstein and Sarnak's
+// normalisation); and for the squares {1, 7, 13} against the non-squares {5, 11, 17},
+// (π(x; 18, squares) − π(x; 18, non-squares))·ln x / √x, below 0 while the non-squares lead.
+// π(x) is the six classes' sum plus the primes 2 and 3 up to x.
+#pragma once
+
+#include <cstdint>
+
+#include "series/residue_class.hpp"
+
+namespace app {
+
+std::uint64_t primeCount(std::uint64_t x, const series::ResidueCounts& counts);
+// x ≥ 2 (ln x / √x is 0 at x = 1).
+double classCurve(std::uint64_t x, const series::ResidueCounts& counts, int classIndex);
+double squaresCurve(std::uint64_t x, const series::ResidueCounts& counts);
+
+}  // namespace app

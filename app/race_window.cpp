@@ -1,0 +1,220 @@
+// The race window's layout: a row of inputs with the start and stop buttons and the progress,
+// the chart, and a row with the readout under the pointer and the two saves.
+#include "race_window.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "decimal_separator.hpp"
+#include "run_progress_text.hpp"
+#include "series/errors.hpp"
+#include "series/race_bound.hpp"
+#include "series/race_points.hpp"
+#include "series/race_table.hpp"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollInterval = 50ms;
+constexpr int kDefaultPoints = 100;
+constexpr int kMostPoints = 10000;
+
+// The x a box holds, or nothing with the reason shown by the caller.
+std::optional<std::uint64_t> readX(const QLineEdit& edit, char decimalSeparator) {
+  try {
+    return series::readRaceBound(edit.text().toStdString(), decimalSeparator);
+  } catch (const series::EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RaceWindow::RaceWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      fromEdit_(new QLineEdit(QStringLiteral("10"))),
+      toEdit_(new QLineEdit(QStringLiteral("1e12"))),
+      pointsBox_(new QSpinBox),
+      drawButton_(new QPushButton(QStringLiteral("Построить"))),
+      stopButton_(new QPushButton(QStringLiteral("Стоп"))),
+      progress_(new QProgressBar),
+      chart_(new RaceChart),
+      readout_(new QLabel),
+      savePictureButton_(new QPushButton(QStringLiteral("Сохранить рисунок…"))),
+      saveNumbersButton_(new QPushButton(QStringLiteral("Сохранить числа…"))) {
+  setWindowTitle(QStringLiteral("Гонка простых чисел по модулю 18"));
+  decimalSeparator_ = decimalSeparatorOf(QLocale());
+  pointsBox_->setRange(2, kMostPoints);
+  pointsBox_->setValue(kDefaultPoints);
+  progress_->setRange(0, 1000);
+  progress_->setTextVisible(true);
+  progress_->setFormat(QString());
+  stopButton_->setEnabled(false);
+  readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* inputs = new QHBoxLayout;
+  inputs->addWidget(new QLabel(QStringLiteral("x от")));
+  inputs->addWidget(fromEdit_);
+  inputs->addWidget(new QLabel(QStringLiteral("до")));
+  inputs->addWidget(toEdit_);
+  inputs->addWidget(new QLabel(QStringLiteral("точек")));
+  inputs->addWidget(pointsBox_);
+  inputs->addWidget(drawButton_);
+  inputs->addWidget(stopButton_);
+  inputs->addWidget(progress_, 1);
+  auto* outputs = new QHBoxLayout;
+  outputs->addWidget(readout_, 1);
+  outputs->addWidget(savePictureButton_);
+  outputs->addWidget(saveNumbersButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(inputs);
+  layout->addWidget(chart_, 1);
+  layout->addLayout(outputs);
+  resize(1000, 700);
+
+  connect(drawButton_, &QPushButton::clicked, this, &RaceWindow::startRace);
+  connect(stopButton_, &QPushButton::clicked, this, &RaceWindow::stopRace);
+  connect(savePictureButton_, &QPushButton::clicked, this, &RaceWindow::savePictureAs);
+  connect(saveNumbersButton_, &QPushButton::clicked, this, &RaceWindow::saveNumbersAs);
+  connect(chart_, &RaceChart::pointed, readout_, &QLabel::setText);
+  pollTimer_.setInterval(kPollInterval);
+  connect(&pollTimer_, &QTimer::timeout, this, &RaceWindow::takePoints);
+  saveFolder_ = QDir::homePath();
+}
+
+RaceWindow::~RaceWindow() = default;
+
+void RaceWindow::startRace() {
+  if (worker_) return;
+  const std::optional<std::uint64_t> from = readX(*fromEdit_, decimalSeparator_);
+  const std::optional<std::uint64_t> to = readX(*toEdit_, decimalSeparator_);
+  if (!from || *from < 1) {
+    showError(QStringLiteral("«%1» не подходит как начало: нужно целое число от 1 до 2^64 − 1")
+                  .arg(fromEdit_->text()));
+    return;
+  }
+  if (!to || *to < 1) {
+    showError(QStringLiteral("«%1» не подходит как конец: нужно целое число от 1 до 2^64 − 1")
+                  .arg(toEdit_->text()));
+    return;
+  }
+  if (*from > *to) {
+    showError(QStringLiteral("Начало %1 больше конца %2").arg(*from).arg(*to));
+    return;
+  }
+  const std::size_t count = *from == *to ? 1 : static_cast<std::size_t>(pointsBox_->value());
+  chart_->reset(*from, *to);
+  readout_->clear();
+  std::vector<std::uint64_t> points = series::racePoints(*from, *to, count);
+  pointCount_ = static_cast<qulonglong>(points.size());
+  worker_ = std::make_unique<RaceWorker>(std::move(points));
+  raceClock_.start();
+  setRaceState(true);
+  pollTimer_.start();
+}
+
+void RaceWindow::stopRace() {
+  if (worker_) worker_->requestStop();
+}
+
+void RaceWindow::takePoints() {
+  if (!worker_) return;
+  for (const RacePoint& point : worker_->takePoints()) chart_->addPoint(point);
+  const double done = worker_->doneFraction();
+  progress_->setValue(static_cast<int>(done * 1000));
+  progress_->setFormat(runProgressText(done, std::chrono::nanoseconds(raceClock_.nsecsElapsed())));
+  if (!worker_->finished()) return;
+  const std::string failure = worker_->failure();
+  const bool stopped = worker_->stopped();
+  worker_.reset();
+  pollTimer_.stop();
+  setRaceState(false);
+  const auto drawn = static_cast<qulonglong>(chart_->points().size());
+  progress_->setFormat(
+      stopped ? QStringLiteral("Остановлено, точек: %1 из %2").arg(drawn).arg(pointCount_)
+              : QStringLiteral("Готово, точек: %1").arg(drawn));
+  if (!failure.empty()) showError(QString::fromStdString(failure));
+  emit raceFinished();
+}
+
+void RaceWindow::setRaceState(bool running) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           fromEdit_, toEdit_, pointsBox_, drawButton_, savePictureButton_, saveNumbersButton_})
+    control->setEnabled(!running);
+  stopButton_->setEnabled(running);
+  if (running) progress_->setValue(0);
+}
+
+void RaceWindow::showPoints(std::uint64_t from, std::uint64_t to,
+                            const std::vector<RacePoint>& points) {
+  chart_->reset(from, to);
+  for (const RacePoint& point : points) chart_->addPoint(point);
+}
+
+bool RaceWindow::savePicture(const QString& path) { return chart_->grab().save(path, "PNG"); }
+
+bool RaceWindow::saveNumbers(const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  std::string text = series::raceTableHeader() + "\n";
+  for (const RacePoint& point : chart_->points())
+    text += series::raceTableRow(point.x, point.counts) + "\n";
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  return file.commit();
+}
+
+QString RaceWindow::askForFile(const QString& title, const QString& filter, const QString& name) {
+  QFileDialog dialog(this, title, saveFolder_, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QFileInfo(name).suffix());
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString path = dialog.selectedFiles().front();
+  saveFolder_ = QFileInfo(path).absolutePath();
+  return path;
+}
+
+void RaceWindow::savePictureAs() {
+  const QString path =
+      askForFile(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунок PNG (*.png)"),
+                 QStringLiteral("гонка.png"));
+  if (!path.isEmpty() && !savePicture(path))
+    showError(QStringLiteral("Не удалось записать рисунок в файл «%1»").arg(path));
+}
+
+void RaceWindow::saveNumbersAs() {
+  const QString path =
+      askForFile(QStringLiteral("Сохранить числа"), QStringLiteral("Таблица CSV (*.csv)"),
+                 QStringLiteral("гонка.csv"));
+  if (!path.isEmpty() && !saveNumbers(path))
+    showError(QStringLiteral("Не удалось записать числа в файл «%1»").arg(path));
+}
+
+void RaceWindow::showError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void RaceWindow::closeEvent(QCloseEvent* event) {
+  // A race nobody sees is not worth the processor: closing the window stops it.
+  stopRace();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+// RaceWindow: the race of the six classes as a chart, in a window of its own beside Form1 (which
+// opens it from Memo1's menu or with Ctrl+R, and keeps its own layout). The user gives the range
+// of x and the number of points; the counts run on a RaceWorker thread and the chart fills
+// point by point, with progress and stop like a run. The picture saves as PNG, the numbers as
+// the command line's race table (CSV).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "race_chart.hpp"
+#include "race_worker.hpp"
+
+namespace app {
+
+class RaceWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RaceWindow(QWidget* parent = nullptr);
+  ~RaceWindow() override;
+
+  bool raceInProgress() const { return worker_ != nullptr; }
+  RaceChart& chart() { return *chart_; }
+  // Shows a table of counts made elsewhere, as if a race had just drawn it.
+  void showPoints(std::uint64_t from, std::uint64_t to, const std::vector<RacePoint>& points);
+  // Write the chart as a PNG picture or its counts as CSV; false when the file cannot be written.
+  bool savePicture(const QString& path);
+  bool saveNumbers(const QString& path);
+
+ public slots:
+  void startRace();  // Построить
+  void stopRace();   // Стоп
+  void savePictureAs();
+  void saveNumbersAs();
+
+ signals:
+  void raceFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void takePoints();
+  void setRaceState(bool running);
+  void showError(const QString& text);
+  QString askForFile(const QString& title, const QString& filter, const QString& name);
+
+  QLineEdit* fromEdit_;
+  QLineEdit* toEdit_;
+  QSpinBox* pointsBox_;
+  QPushButton* drawButton_;
+  QPushButton* stopButton_;
+  QProgressBar* progress_;
+  RaceChart* chart_;
+  QLabel* readout_;
+  QPushButton* savePictureButton_;
+  QPushButton* saveNumbersButton_;
+  QTimer pollTimer_;
+  QElapsedTimer raceClock_;
+  std::unique_ptr<RaceWorker> worker_;
+  QString saveFolder_;
+  qulonglong pointCount_ = 0;  // of the race under way or last drawn
+  char decimalSeparator_ = '.';
+};
+
+}  // namespace app

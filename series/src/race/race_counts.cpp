@@ -1,0 +1,98 @@
+// The race's counts at a list of x: the points up to kWalkBound from one walk over the primes,
+// sorting each into its class and handing on the counts as the walk passes each point; every
+// later point from primeCountsMod18, all six classes in one count.
+#include "series/race_counts.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "count/residue_prime_count.hpp"
+#include "race/phase_observer.hpp"
+#include "race/prime_range.hpp"
+#include "race/race_tuning.hpp"
+#include "run/range_costs.hpp"
+
+namespace series {
+namespace {
+
+// All six classes cost about 2.5 times one (bench/README.md).
+double sixClassCountSeconds(std::uint64_t x) { return 2.5 * classCountSeconds(x); }
+
+// Counts the points xs[0 .. end) by walking the primes up to xs[end − 1]. False when stopped.
+bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePointSink& sink,
+                race::PhaseObserver& observer) {
+  if (end == 0) return true;
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kObserverPeriod = std::chrono::milliseconds(50);
+  auto nextCall = Clock::now() + kObserverPeriod;
+  const double last = static_cast<double>(xs[end - 1]);
+  ResidueCounts counts{};
+  std::size_t next = 0;
+  bool stopped = false;
+  // Points below the next prime are handed on before it is counted.
+  auto passPointsBelow = [&](std::uint64_t p) {
+    for (; next < end && xs[next] < p; ++next) sink(next, counts);
+  };
+  // The primes come one chunk at a time, so that a stop takes effect within one chunk.
+  constexpr std::uint64_t kChunk = 1u << 20;
+  for (std::uint64_t low = 0; low <= xs[end - 1] && !stopped; low += kChunk) {
+    const std::uint64_t high = std::min(xs[end - 1], low + kChunk - 1);
+    race::forEachPrimeIn(low, high, [&](std::uint64_t p) {
+      passPointsBelow(p);
+      if (const int cls = ResidueClass::indexOfNumber(p); cls >= 0) ++counts[cls];
+    });
+    if (Clock::now() >= nextCall) {
+      observer.progress(static_cast<double>(high) / last);
+      stopped = observer.stopRequested();
+      nextCall = Clock::now() + kObserverPeriod;
+    }
+  }
+  if (stopped) return false;
+  for (; next < end; ++next) sink(next, counts);
+  return true;
+}
+
+}  // namespace
+
+bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, unsigned threads,
+                ProgressObserver* observer) {
+  if (!std::is_sorted(xs.begin(), xs.end()))
+    throw std::invalid_argument("raceCounts: the points must be ascending");
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+
+  // A CPU the count does not run on walks to every point.
+  const bool countRuns = primeCountsRunOnThisCpu();
+  const std::size_t walked = static_cast<std::size_t>(
+      countRuns ? std::upper_bound(xs.begin(), xs.end(), race::kWalkBound) - xs.begin()
+                : static_cast<std::ptrdiff_t>(xs.size()));
+
+  // The progress by estimated time: the walk's share first, then each count's.
+  std::vector<double> shareEnds;
+  double total = walked > 0 ? race::kWalkSecondsPerNumber * static_cast<double>(xs[walked - 1]) : 0;
+  shareEnds.push_back(total);
+  for (std::size_t i = walked; i < xs.size(); ++i) {
+    total += sixClassCountSeconds(xs[i]);
+    shareEnds.push_back(total);
+  }
+  total = std::max(total, 1e-300);
+
+  race::PhaseObserver phase(observer);
+  phase.setPhase(0, shareEnds[0] / total);
+  if (!walkPoints(xs, walked, sink, phase)) return false;
+  for (std::size_t i = walked; i < xs.size(); ++i) {
+    const std::size_t share = i - walked + 1;
+    phase.setPhase(shareEnds[share - 1] / total, shareEnds[share] / total);
+    const std::optional<ResidueCounts> counts = primeCountsMod18(xs[i], threads, &phase);
+    if (!counts) return false;
+    sink(i, *counts);
+    phase.progress(1.0);
+    // Counts of small x may end before the count asks the observer.
+    if (i + 1 < xs.size() && phase.stopRequested()) return false;
+  }
+  return true;
+}
+
+}  // namespace series

@@ -1,0 +1,97 @@
+// raceCounts against independent counts: libprimesieve's primes sorted into the six classes (x
+// up to 10^10, on both sides of the switch from the walk to the sublinear count) and
+// libprimecount's π(x) for the sum of the six plus the primes 2 and 3; each point handed on
+// once, in order; a stop leaves the points done before it.
+#include "series/race_counts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <primecount.hpp>
+#include <primesieve.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "race/race_tuning.hpp"
+
+namespace series {
+namespace {
+
+std::vector<ResidueCounts> countedByPrimesieve(const std::vector<std::uint64_t>& xs) {
+  std::vector<ResidueCounts> result;
+  ResidueCounts counts{};
+  primesieve::iterator it;
+  std::uint64_t p = it.next_prime();
+  // The class of each residue mod 18 in the order 1, 5, 7, 11, 13, 17, written out; −1 for none.
+  constexpr int kClassOf[18] = {-1, 0, -1, -1, -1, 1, -1, 2, -1, -1, -1, 3, -1, 4, -1, -1, -1, 5};
+  for (std::uint64_t x : xs) {
+    for (; p <= x; p = it.next_prime())
+      if (const int cls = kClassOf[p % 18]; cls >= 0) ++counts[static_cast<std::size_t>(cls)];
+    result.push_back(counts);
+  }
+  return result;
+}
+
+// Every point's counts, checking that each comes once and in order.
+std::vector<ResidueCounts> raceCountsInOrder(const std::vector<std::uint64_t>& xs,
+                                             unsigned threads) {
+  std::vector<ResidueCounts> received;
+  EXPECT_TRUE(raceCounts(
+      xs,
+      [&](std::size_t index, const ResidueCounts& counts) {
+        EXPECT_EQ(index, received.size());
+        received.push_back(counts);
+      },
+      threads));
+  return received;
+}
+
+TEST(RaceCounts, SixClassesAgreeWithPrimesieveAroundTheWalksEnd) {
+  constexpr std::uint64_t walkEnd = race::kWalkBound;
+  const std::vector<std::uint64_t> xs = {0,           1,          2,           5,
+                                         17,          18,         19,          37,
+                                         1000,        1000003,    walkEnd - 1, walkEnd,
+                                         walkEnd + 1, 123456789,  1000000007,  2147483648ull,
+                                         6000000000,  10000000000};
+  const std::vector<ResidueCounts> expected = countedByPrimesieve(xs);
+  for (unsigned threads : {1u, 2u}) EXPECT_EQ(raceCountsInOrder(xs, threads), expected);
+}
+
+TEST(RaceCounts, SumsAgreeWithPrimecountFarOut) {
+  const std::vector<std::uint64_t> xs = {99999999977ull, 1000000000000ull, 1099511627776ull,
+                                         3000000000017ull};
+  const std::vector<ResidueCounts> received = raceCountsInOrder(xs, 2);
+  ASSERT_EQ(received.size(), xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    std::uint64_t sum = 2;  // the primes 2 and 3
+    for (std::uint64_t count : received[i]) sum += count;
+    EXPECT_EQ(sum, static_cast<std::uint64_t>(primecount::pi(static_cast<std::int64_t>(xs[i]))))
+        << "x = " << xs[i];
+  }
+}
+
+class StopAtOnce : public ProgressObserver {
+ public:
+  void progress(double) override {}
+  bool stopRequested() override { return true; }
+};
+
+TEST(RaceCounts, AStopKeepsThePointsDoneBeforeIt) {
+  // The walk's points come before the walk's first look at the observer ends it; the counts
+  // above the walk stop at the first.
+  const std::vector<std::uint64_t> xs = {10, 100, 1000000000000000ull, 2000000000000000ull};
+  std::vector<std::size_t> received;
+  StopAtOnce observer;
+  EXPECT_FALSE(raceCounts(
+      xs, [&](std::size_t index, const ResidueCounts&) { received.push_back(index); }, 2,
+      &observer));
+  EXPECT_EQ(received, (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(RaceCounts, RefusesPointsOutOfOrder) {
+  const std::vector<std::uint64_t> xs = {100, 10};
+  EXPECT_THROW(raceCounts(xs, [](std::size_t, const ResidueCounts&) {}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace series
