@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "big/big_whole.hpp"
 #include "protocol/input_reading.hpp"
 #include "series/errors.hpp"
 #include "series/shown_text.hpp"
@@ -13,9 +14,13 @@ namespace series {
 std::uint64_t readRaceBound(std::string_view text, char decimalSeparator) {
   // An empty box means a default to the bounds; here it means nothing, like any other non-number.
   if (text.empty()) throw EConvertError("'' is not a valid floating point value");
-  const WholeNumber value = readBound(text, decimalSeparator, 0);
-  if (value < 0) throw EConvertError("'" + shownText(text) + "' is negative");
-  return static_cast<std::uint64_t>(value);
+  const BigWhole value = readBound(text, decimalSeparator, 0, 1);
+  if (value.isNegative()) throw EConvertError("'" + shownText(text) + "' is negative");
+  // The counts run to 2^64 − 1, while the bounds of a run reach further.
+  if (!value.fitsWholeNumber() ||
+      value.toWholeNumber() > static_cast<WholeNumber>(~std::uint64_t{0}))
+    throw EConvertError("'" + shownText(text) + "' is out of range");
+  return static_cast<std::uint64_t>(value.toWholeNumber());
 }
 
 }  // namespace series
