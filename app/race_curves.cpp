@@ -16,7 +16,7 @@ double scale(std::uint64_t x) {
 bool isSquare(int classIndex) {
   const unsigned residue = series::kSeriesResidues[static_cast<std::size_t>(classIndex)];
   for (unsigned b : series::kSeriesResidues)
-    if (b * b % series::kSeriesStep == residue) return true;
+    if (std::uint64_t{b} * b % series::kSeriesStep == residue) return true;
   return false;
 }
 

@@ -184,7 +184,7 @@ QString RaceWindow::askForFile(const QString& title, const QString& filter, cons
   dialog.setDefaultSuffix(QFileInfo(name).suffix());
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString path = dialog.selectedFiles().front();
+  QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
   return path;
 }

@@ -131,7 +131,7 @@ std::string readRaceOptions(const CLI::App& app, const RaceOptionTexts& texts,
     return problem;
   if (lead) {
     if (std::string problem = readSets(texts.firstLead, made); !problem.empty()) return problem;
-    request = std::move(made);
+    request = made;
     return "";
   }
   if (std::string problem = readX("--from", texts.from, decimalSeparator, made.from);
@@ -149,7 +149,7 @@ std::string readRaceOptions(const CLI::App& app, const RaceOptionTexts& texts,
     return "--points: " + inQuotes(texts.points) + " is not a whole number from 2 to " +
            std::to_string(kMostPoints);
   }
-  request = std::move(made);
+  request = made;
   return "";
 }
 

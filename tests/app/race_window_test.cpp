@@ -55,6 +55,7 @@ class RaceWindowTest : public QObject {
   void pictureAndNumbersSaveAndReadBack();
   void raceFillsTheChartPointByPoint();
   void stopEndsTheRaceQuietly();
+  void saveButtonsAskWhereToSave();
   void badInputShowsABox_data();
   void badInputShowsABox();
   void form1OpensItByCtrlRAndMenu();
@@ -215,6 +216,20 @@ void RaceWindowTest::stopEndsTheRaceQuietly() {
   QVERIFY(window_->findChild<QProgressBar*>()->format().startsWith(QStringLiteral("Остановлено")));
   QVERIFY(button(QStringLiteral("Построить"))->isEnabled());
   QVERIFY(!button(QStringLiteral("Стоп"))->isEnabled());
+}
+
+void RaceWindowTest::saveButtonsAskWhereToSave() {
+  window_->showPoints(10, 1000000, {kAtHundred, kAtMillion});
+  // The dialog is cancelled by the watch; nothing is written and no box follows.
+  for (const auto& [button, title] :
+       {std::pair{QStringLiteral("Сохранить рисунок…"), QStringLiteral("Сохранить рисунок")},
+        std::pair{QStringLiteral("Сохранить числа…"), QStringLiteral("Сохранить числа")}}) {
+    QTest::mouseClick(this->button(button), Qt::LeftButton);
+    QList<SeenBox> seen;
+    QVERIFY(QTest::qWaitFor([&] { return !(seen += watch_->takeSeen()).isEmpty(); }, 5000));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, title);
+  }
 }
 
 void RaceWindowTest::badInputShowsABox_data() {
