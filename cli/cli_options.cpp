@@ -86,9 +86,18 @@ ParseResult parseCommandLine(int argc, char** argv) {
   std::string residue = "1";
   std::string encoding = "utf-8";
   std::string separator;
+  // A build without big numbers (the Windows one) says where its range ends.
+  static constexpr const char* kDescription =
+#if PRIMECHECK_BIG_NUMBERS
+      "Checks the numbers Q = A + 18·X of a series for primality and writes a protocol. Every "
+      "Q below 10^100 is judged exactly, primes proven.";
+#else
+      "Checks the numbers Q = A + 18·X of a series for primality and writes a protocol. This "
+      "build judges Q below 2^64 only: a larger bound is out of range, and the first Q from 2^64 "
+      "on ends the run.";
+#endif
 
-  CLI::App app{"Checks the numbers Q = A + 18·X of a series for primality and writes a protocol.",
-               "primecheck-cli"};
+  CLI::App app{kDescription, "primecheck-cli"};
   app.set_version_flag("--version", std::string("primecheck-cli ") + PRIMECHECK_VERSION);
   app.add_option("--start", inputs.startText, "Start value of X; empty means 1")
       ->capture_default_str();

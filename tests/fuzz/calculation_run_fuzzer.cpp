@@ -85,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long double start = boundValue(inputs.startText, inputs.decimalSeparator, 1);
   const long double end = boundValue(inputs.endText, inputs.decimalSeparator, 100);
   if (!(std::fabs(end - start) <= kLongestRange)) return 0;
+  // Past 2^64 a range that looks short in Extended can hold 10^20 numbers, and its numbers can
+  // take PARI minutes to factor: the big-number path has its own tests against an oracle. Bounds
+  // far beyond the range end at once and stay in.
+  const long double largest = std::fmax(std::fabs(start), std::fabs(end));
+  if (largest >= 0x1p64L && largest < 1e101L) return 0;
 
   const Protocol fast = run(inputs, series::fastSearch());
   const bool referenceIsCheap =

@@ -41,14 +41,18 @@ enum class RunOutcome { Completed, Stopped };
 
 struct RunOptions {
   // nullptr: the engine's choice, the fast search, or for a long run without the detailed report
-  // prime counts at the range's two ends. A search given here judges every number itself.
+  // prime counts at the range's two ends. A search given here judges every number below 2^64
+  // itself; past 2^64 the big-number path judges them.
   const DivisorSearch* search = nullptr;
   unsigned threads = 0;  // 0: one per core
 };
 
-// Performs one run. The bounds must be below 2^64 in magnitude, and whole except in series-only
-// mode. Errors end it by exception (EConvertError, EInvalidOp, EZeroDivide) after the lines
-// written so far; the run catches none, the sink's own included.
+// Performs one run. Whole bounds are read exactly and must keep Q below 10^100 in magnitude
+// (below 2^64 in X in a build without big numbers); other bounds, taken in series-only mode
+// only, must lie below 2^64. Errors end it by exception (EConvertError, EInvalidOp,
+// EZeroDivide; past 2^64 also a RunError when PARI runs out of memory or, never seen yet, a
+// composite passes Baillie-PSW) after the lines written so far; the run catches none, the
+// sink's own included.
 RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink,
                           RunObserver* observer = nullptr, const RunOptions& options = {});
 

@@ -19,7 +19,8 @@ class EConvertError : public RunError {
   using RunError::RunError;
 };
 
-// Invalid operation: a number in a check mode that lies outside 0 … 2^64 − 1.
+// Invalid operation: a negative number in a check mode (and, in a build without big numbers,
+// one from 2^64 on).
 class EInvalidOp : public RunError {
  public:
   EInvalidOp() : RunError("Invalid floating point operation") {}

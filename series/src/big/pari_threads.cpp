@@ -48,7 +48,9 @@ class PariHome {
     pariOut = &silentOutput;
     pariErr = &silentOutput;
     DEBUGMEM = 0;
-    factor_proven = 1;  // every prime factor proven, not only a BPSW probable prime
+    // Factors come back as Baillie-PSW probable primes; the engine proves them itself, most
+    // of them far more cheaply than PARI's general proof (proven_primes.cpp).
+    factor_proven = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
       requestMade_.wait(lock, [&] { return request_ != nullptr; });

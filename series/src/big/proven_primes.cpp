@@ -90,7 +90,6 @@ bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const
     throwOnFailure(outcome);
     return false;
   }
-  // PARI proves every factor it returns (factor_proven, set when it was initialised).
   const GEN primes = gel(factorMatrix, 1);
   const GEN exponents = gel(factorMatrix, 2);
   for (long i = 1; i < lg(primes); ++i) {
@@ -99,6 +98,19 @@ bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const
   }
   set_avma(stackTop);
   std::sort(factors.begin(), factors.end());
+
+  // PARI's factors are Baillie-PSW probable primes, which below 2^64 is a proof. Above, each
+  // distinct factor is proven; a composite that passed Baillie-PSW would be the first one ever
+  // found, and the run ends with it rather than call it prime.
+  static const BigWhole kTwoTo64Big(kTwoTo64);
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (factors[i] < kTwoTo64Big || (i > 0 && factors[i] == factors[i - 1])) continue;
+    const std::optional<bool> proven = isProvenPrime(factors[i], stop, true);
+    if (!proven) return false;
+    if (!*proven) {
+      throw RunError("A composite number passed the Baillie-PSW test: " + bigWholeText(factors[i]));
+    }
+  }
   return true;
 }
 

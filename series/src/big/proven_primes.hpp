@@ -3,7 +3,7 @@
 // below ψ13 = 3317044064679887385961981 passes them all); above, a number that passes the
 // Baillie-PSW test is proven by PARI (Pocklington-Lehmer when n − 1 factors easily, else
 // APR-CL). Factorisations come from PARI's integer factoring (trial division, rho, SQUFOF, ECM,
-// the self-initialising quadratic sieve) with every factor proven the same way.
+// the self-initialising quadratic sieve), every factor past 2^64 then proven the same way.
 //
 // Every call may be stopped through its PariStop: it then returns nothing. A failure inside
 // PARI (its stack exhausted) throws RunError "Out of memory". The calling thread must have
@@ -29,7 +29,8 @@ std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
                                   bool knownProbablePrime = false);
 
 // The prime factors of n ≥ 2, ascending, each as often as it divides n, each proven. False
-// when stopped.
+// when stopped. A factor that fails its proof, a composite that passed Baillie-PSW (none is
+// known), ends the run with a RunError that names it.
 bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const PariStop& stop);
 
 }  // namespace series

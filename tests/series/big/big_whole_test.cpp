@@ -16,7 +16,7 @@ TEST(BigWhole, AgreesWithWholeNumberWhereBothFit) {
   };
   for (int i = 0; i < 2000; ++i) {
     const WholeNumber a = draw();
-    const WholeNumber b = draw() >> 8;
+    const WholeNumber b = draw() >> 40;  // b · small stays within 128 bits
     const std::uint64_t small = random() >> 40;
     EXPECT_EQ((BigWhole(a) + BigWhole(b)).toWholeNumber(), a + b);
     EXPECT_EQ((BigWhole(a) - BigWhole(b)).toWholeNumber(), a - b);

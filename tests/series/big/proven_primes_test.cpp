@@ -159,7 +159,11 @@ TEST_F(ProvenPrimes, AStopEndsALongFactorisationAndPariWorksOn) {
   // Two 35-digit primes: PARI takes about half a minute for their product.
   const BigWhole hard =
       fromText("2673771123427566225280298462053153785262757482214321977714292123913139");
+  // The oracle works on this thread: FLINT keeps caches per thread that a worker would leave.
+  const std::string next = oracle::product({"1000000000000000000117", "100000000000000000039"});
+  const std::vector<std::string> nextFactors = oracle::primeFactors(next);
   std::atomic<int> answer{-1};
+  std::vector<BigWhole> afterwards;
   std::thread worker([&] {
     usePariOnThisThread();
     stop_.enrol();
@@ -167,15 +171,14 @@ TEST_F(ProvenPrimes, AStopEndsALongFactorisationAndPariWorksOn) {
     answer = provenPrimeFactors(hard, factors, stop_) ? 1 : 0;
     // The same thread, its stack reset, goes on to work for the next run.
     PariStop nextRun;
-    const std::string n = oracle::product({"1000000000000000000117", "100000000000000000039"});
-    EXPECT_TRUE(provenPrimeFactors(fromText(n), factors, nextRun));
-    EXPECT_EQ(texts(factors), oracle::primeFactors(n));
+    EXPECT_TRUE(provenPrimeFactors(fromText(next), afterwards, nextRun));
     stop_.withdraw();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   stop_.requestStop();
   worker.join();
   EXPECT_EQ(answer, 0) << "the factorisation ran to its end";
+  EXPECT_EQ(texts(afterwards), nextFactors);
   // A stopped search answers nothing more.
   EXPECT_EQ(isProvenPrime(fromText("1000000000000000000117"), stop_), std::nullopt);
 }

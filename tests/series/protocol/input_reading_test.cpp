@@ -152,8 +152,9 @@ TEST(ReadBound, ReadsWholeTextsExactly) {
 #endif
   };
   for (const auto& c : cases) {
-    const SeriesBound bound = readSeriesBound(c.text, '.', 1, 1);
+    // Past 2^64 only with big numbers.
     if (c.value.size() > 20 && !PRIMECHECK_BIG_NUMBERS) continue;
+    const SeriesBound bound = readSeriesBound(c.text, '.', 1, 1);
     ASSERT_TRUE(bound.whole.has_value()) << c.text;
     EXPECT_EQ(bigWholeText(*bound.whole), c.value) << c.text;
   }
