@@ -35,7 +35,7 @@ WholeNumber BigWhole::toWholeNumber() const {
 
 int BigWhole::bitWidth() const {
   for (int i = kLimbs - 1; i >= 0; --i) {
-    if (limbs_[i] != 0) return 64 * i + std::bit_width(limbs_[i]);
+    if (limbs_[i] != 0) return 64 * i + static_cast<int>(std::bit_width(limbs_[i]));
   }
   return 0;
 }

@@ -17,8 +17,7 @@ std::uint64_t readRaceBound(std::string_view text, char decimalSeparator) {
   const BigWhole value = readBound(text, decimalSeparator, 0, 1);
   if (value.isNegative()) throw EConvertError("'" + shownText(text) + "' is negative");
   // The counts run to 2^64 − 1, while the bounds of a run reach further.
-  if (!value.fitsWholeNumber() ||
-      value.toWholeNumber() > static_cast<WholeNumber>(~std::uint64_t{0}))
+  if (!value.fitsWholeNumber() || value.toWholeNumber() >= kTwoTo64)
     throw EConvertError("'" + shownText(text) + "' is out of range");
   return static_cast<std::uint64_t>(value.toWholeNumber());
 }
