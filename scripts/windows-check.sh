@@ -28,7 +28,10 @@ if [[ ! -d "$WINEPREFIX" ]]; then wineboot --init >/dev/null 2>&1 || true; fi
 timeout 30 wineserver -w || wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-ctest --preset windows
+# Now and then a test program under wine prints that every test passed and then its process does
+# not end (seen once in six fresh runs, never natively): a program that hits its time limit is run
+# again, up to three times, while any failing test still fails at once.
+ctest --preset windows --repeat after-timeout:3
 
 # One file without DLLs to carry: it may import only what every Windows has.
 imports=$(x86_64-w64-mingw32-objdump -p "$windows" | sed -n 's/^\s*DLL Name: //p' |
