@@ -57,7 +57,9 @@ runs=(
   "--start 1024819115206080000 --end 1024819115206086000 --residue 1 --detailed"
   "--start 0 --end 300 --residue 5 --factors --detailed --encoding cp1251"
   "--start 10 --end 20000 --detailed --encoding cp1251 --decimal-separator ,"
-  "--start 1024819115206086200 --end 1024819115206086201 --residue 5 --detailed"
+  # The last two Q below 2^64 of A = 5: past them the builds differ by design (the Windows build,
+  # without big numbers, ends the run there).
+  "--start 1024819115206086199 --end 1024819115206086200 --residue 5 --detailed"
   "--start abc"
   "--start 1e9 --end 1.1e9 --residue 17 --factors"
   "--start 0 --end 1e13 --residue 7"
