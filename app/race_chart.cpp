@@ -56,7 +56,10 @@ RaceChart::RaceChart(QWidget* parent) : QChartView(parent) {
     curve->attachAxis(yAxis_);
     curves_[static_cast<std::size_t>(i)] = curve;
   }
+  // setChart releases the chart the view made for itself without deleting it.
+  QChart* const madeByTheView = QChartView::chart();
   setChart(chart);
+  delete madeByTheView;
   setRenderHint(QPainter::Antialiasing);
   setMouseTracking(true);
   reset(10, 1000);
