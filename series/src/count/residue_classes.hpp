@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "count/residue_prime_count.hpp"
+#include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
 
@@ -18,6 +19,10 @@ inline constexpr int kClassCount = kResidueClassCount;
 using UInt128 = unsigned __int128;
 template <typename X>
 concept CountedX = std::same_as<X, std::uint64_t> || std::same_as<X, UInt128>;
+
+// ⌊√x⌋ for either type of x.
+inline std::uint64_t floorRootOf(std::uint64_t x) { return floorSquareRoot(x); }
+inline std::uint64_t floorRootOf(UInt128 x) { return floorSquareRootWide(x); }
 
 // The class index of n, −1 for n sharing a factor with 18.
 inline constexpr int classOf(std::uint64_t n) { return ResidueClass::indexOfNumber(n); }

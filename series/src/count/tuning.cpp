@@ -19,9 +19,6 @@ std::uint64_t ceilCbrt(X x) {
   return r;
 }
 
-std::uint64_t floorRoot(std::uint64_t x) { return floorSquareRoot(x); }
-std::uint64_t floorRoot(UInt128 x) { return floorSquareRootWide(x); }
-
 }  // namespace
 
 template <CountedX X>
@@ -34,7 +31,7 @@ std::uint64_t chooseY(X x, int classCount) {
                      : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
-  return std::clamp(y, low, floorRoot(x));
+  return std::clamp(y, low, floorRootOf(x));
 }
 
 template std::uint64_t chooseY(std::uint64_t x, int classCount);

@@ -4,7 +4,6 @@
 // start, and the chunks' starting counts are added at the end.
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "count/count_parts.hpp"
 #include "count/tuning.hpp"
@@ -62,12 +61,7 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
                                              TaskPool& pool) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
-  std::uint64_t root;
-  if constexpr (std::is_same_v<X, std::uint64_t>) {
-    root = floorSquareRoot(x);
-  } else {
-    root = floorSquareRootWide(x);
-  }
+  const std::uint64_t root = floorRootOf(x);
   if (root <= y) return p2;
   const std::size_t parts = kProductChunksPerThread * pool.workers();
 
