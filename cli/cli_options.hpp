@@ -19,6 +19,7 @@ struct CliOptions {
   OutputEncoding encoding = OutputEncoding::Utf8;
   ProgressDisplay progress = ProgressDisplay::Automatic;
   std::optional<RaceRequest> race;  // a race in place of the run (race_options.hpp)
+  std::string checkpoint;           // --checkpoint FILE of a count-only run; empty: none
 };
 
 // The options of argv (UTF-8), or what to print before ending at once: output for standard

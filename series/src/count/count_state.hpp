@@ -24,6 +24,7 @@ struct CountState {
   KeptResultsState<ProductChunkCounts> twoPrimeProducts;
 
   bool begun() const { return y != 0; }
+  bool operator==(const CountState&) const = default;
 };
 
 class SharedCountState {

@@ -308,11 +308,11 @@ class SievedLeaves {
 
   // Adds a segment's leaves to the total with the counts of every segment before it; called in
   // segment order, one at a time.
-  void mergeInOrder(const SegmentResult& r, MergedTermState& merged) const {
-    SignedCounts& total = merged.total;
+  void mergeInOrder(const SegmentResult& r, MergedTermState& term) const {
+    SignedCounts& total = term.total;
     for (int c = 0; c < kClassCount; ++c) total[c] += r.leaves[c];
     for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
-      std::array<std::uint64_t, kClassCount>& base = merged.base[b];
+      std::array<std::uint64_t, kClassCount>& base = term.base[b];
       for (int n = 0; n < kClassCount; ++n) {
         if (r.signs[b][n] == 0) continue;
         for (const int c : targets_)
@@ -321,7 +321,7 @@ class SievedLeaves {
       }
       for (int d = 0; d < kClassCount; ++d) base[d] += r.counts[b][d];
     }
-    ++merged.nextSegment;
+    term.nextMerged();
   }
 
   X x_;

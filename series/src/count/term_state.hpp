@@ -42,6 +42,7 @@ struct SummedTermState {
     finished[task] = true;
     addCounts(sum, result);
   }
+  bool operator==(const SummedTermState&) const = default;
 };
 
 // A term whose tasks' results are combined only once all have ended, in task order (the
@@ -57,6 +58,7 @@ struct KeptResultsState {
       requireSamePlan(term, results.size(), tasks);
   }
   void record(std::size_t task, const Result& result) { results[task] = result; }
+  bool operator==(const KeptResultsState&) const = default;
 };
 
 // One chunk of the two-prime products (two_prime_products.cpp), counted relative to its own
@@ -65,6 +67,7 @@ struct KeptResultsState {
 struct ProductChunkCounts {
   std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
   std::array<UInt128, kClassCount> upper{}, lower{};
+  bool operator==(const ProductChunkCounts&) const = default;
 };
 
 // The sieved leaves: the segments before nextSegment are merged, their leaves summed in total
@@ -74,8 +77,16 @@ struct MergedTermState {
   std::uint64_t segments = 0;     // of the term; 0 before it starts
   std::uint64_t nextSegment = 0;  // the first segment not merged
   SignedCounts total{};
-  // [b][d]: φ(low, b − 1; d) for the low of nextSegment, b up to the last sieved b.
+  // [b][d]: φ(low, b − 1; d) for the low of nextSegment, b up to the last sieved b; released
+  // once every segment is merged.
   std::vector<std::array<std::uint64_t, kClassCount>> base;
+
+  bool complete() const { return segments != 0 && nextSegment == segments; }
+  bool operator==(const MergedTermState&) const = default;
+  // Called once segment nextSegment is merged.
+  void nextMerged() {
+    if (++nextSegment == segments) base = {};
+  }
 
   void begin(const char* term, std::uint64_t segmentCount, std::size_t sievedPrimes) {
     if (segments == 0) {
@@ -85,7 +96,7 @@ struct MergedTermState {
       base.assign(sievedPrimes, {});
     } else {
       requireSamePlan(term, segments, segmentCount);
-      requireSamePlan(term, base.size(), sievedPrimes);
+      if (!complete()) requireSamePlan(term, base.size(), sievedPrimes);
       if (nextSegment > segments)
         throw std::invalid_argument(std::string("the saved count is damaged: ") + term +
                                     " merged past their last segment");
