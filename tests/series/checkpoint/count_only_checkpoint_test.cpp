@@ -153,6 +153,24 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
   }
 }
 
+// A save that fails part way (the disk full, say) stops the count and ends the run; the file
+// keeps the save before.
+TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
+  std::string lastSeen;
+  int calls = 0;
+  StopAtShare neverStops(2.0, [&] {
+    lastSeen = checkpoint::readWholeFile(file_).value_or("");
+    // A folder where the next temporary file would go.
+    if (++calls == 5) fs::create_directory(checkpoint::temporaryPathFor(file_));
+  });
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file_, 0.0}),
+               CheckpointNotSaved);
+  EXPECT_EQ(calls, 5);
+  EXPECT_NE(lastSeen.find("\ncount " + wholeNumberText(kRange.lastQ) + " "), std::string::npos)
+      << lastSeen.substr(0, 200);
+  EXPECT_EQ(checkpoint::readWholeFile(file_), lastSeen);
+}
+
 TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
   const std::string nowhere = (folder_ / "missing" / "count.checkpoint").string();
   try {
