@@ -112,7 +112,7 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
         const auto pairs = static_cast<__int128>(c.pCount[f]);
         p2[cls] += pairs * qBase[e] - pairs * pBase[e];
       }
-      p2[cls] += static_cast<__int128>(c.upper[cls]) + c.lower[cls];
+      p2[cls] += static_cast<__int128>(c.upper[cls]) + static_cast<__int128>(c.lower[cls]);
     }
     for (int cls = 0; cls < kClassCount; ++cls) {
       qBase[cls] += c.qCount[cls];
