@@ -84,7 +84,7 @@ bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
 }
 
 int performRun(const CliOptions& options, const ProgramStreams& streams,
-               const EncoderMaker& makeEncoder, Messages& messages) {
+               const EncoderMaker& makeEncoder, series::CountTeam* team, Messages& messages) {
   std::unique_ptr<OutputEncoder> encoder;
   try {
     encoder = makeEncoder(options.encoding);
@@ -101,8 +101,11 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   }
   RunWatch watch(sink, progressLine ? &*progressLine : nullptr);
   try {
+    series::RunOptions runOptions;
+    runOptions.threads = options.threads;
+    runOptions.countTeam = team;
     const series::RunOutcome outcome = series::calculationRun(
-        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch);
+        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch, runOptions);
     watch.throwWriteError();
     sink.flush();
     if (progressLine) progressLine->clear();
@@ -136,7 +139,7 @@ std::unique_ptr<OutputEncoder> makeOutputEncoder(OutputEncoding encoding) {
 }
 
 int runProgram(int argc, char** argv, const ProgramStreams& streams,
-               const EncoderMaker& makeEncoder) {
+               const EncoderMaker& makeEncoder, series::CountTeam* team) {
   const LocaleCharset charset;
   Messages messages(streams.err, charset);
 
@@ -161,10 +164,10 @@ int runProgram(int argc, char** argv, const ProgramStreams& streams,
     return parsed.exitStatus;
   }
   if (parsed.options->race) {
-    return runRace(*parsed.options->race, parsed.options->progress, streams,
-                   [&messages](std::string_view message) { messages.tell(message); });
+    return runRace(*parsed.options->race, parsed.options->progress, parsed.options->threads,
+                   streams, [&messages](std::string_view message) { messages.tell(message); });
   }
-  return performRun(*parsed.options, streams, makeEncoder, messages);
+  return performRun(*parsed.options, streams, makeEncoder, team, messages);
 }
 
 }  // namespace cli

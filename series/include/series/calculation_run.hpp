@@ -12,6 +12,7 @@
 
 namespace series {
 
+class CountTeam;
 class DivisorSearch;
 
 struct RunInputs {
@@ -45,6 +46,9 @@ struct RunOptions {
   // itself; past 2^64 the big-number path judges them.
   const DivisorSearch* search = nullptr;
   unsigned threads = 0;  // 0: one per core
+  // Processes that share the prime counts of a count-only run (series/count_team.hpp), this one
+  // leading; nullptr counts alone.
+  CountTeam* countTeam = nullptr;
 };
 
 // Performs one run. Whole bounds are read exactly and must keep Q below 10^100 in magnitude
