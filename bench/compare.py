@@ -16,8 +16,10 @@ Each figure is the median of several runs. The comparisons:
   7. the same to 10^18, time and peak memory;
   8. the top: every Q of A = 1 below 2^64, time and peak memory, one run;
   9. 10^10 numbers from X = 10^15, plain and factor mode, against the two prime counts at the
-     range's ends (bench/prime_count_driver, whole processes).
-Comparisons 6 to 9 take minutes; they run only when asked for (--only 6,7,8,9).
+     range's ends (bench/prime_count_driver, whole processes);
+ 10. count-only over every Q ≤ 10^20, A = 1 (the 128-bit count past 2^64), against
+     `primecount 1e20`, time and peak memory, one run each.
+Comparisons 6 to 10 take minutes to hours; they run only when asked for (--only 6,7,8,9,10).
 
 Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...]
 The peers come from Debian (primesieve, primecount; factor is in coreutils); a missing one is installed
@@ -63,6 +65,13 @@ def peak_memory(command):
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command], check=True,
                        stdout=subprocess.DEVNULL)
         return int(report.read().split()[-1])
+
+
+def run_with_memory(command):
+    """One run under GNU time: (seconds, stdout, peak RSS in KiB), for runs too long to repeat."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+        seconds, output = run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command])
+        return seconds, output, int(report.read().split()[-1])
 
 
 def median_of(runs, command, stdin_path=None):
@@ -189,6 +198,13 @@ def main():
     def counted_run(label, limit, goal, peer_runs):
         last_x = (limit - 1) // STEP
         command = cli_command(cli, 0, last_x)
+        if peer_runs == 1:  # hours: time and memory from the same run
+            ours, output, our_memory = run_with_memory(command)
+            peer, counted, peer_memory = run_with_memory(primecount(limit))
+            row(table, f"{label} ({prime_like_count(output)} pass; π(x) = {int(counted)})", ours,
+                peer, goal)
+            table.append(("   peak memory (KiB)", our_memory, peer_memory, "≤ 2× primecount"))
+            return
         ours, output = median_of(peer_runs, command)
         peer, counted = median_of(peer_runs, primecount(limit))
         row(table, f"{label} ({prime_like_count(output)} pass; π(x) = {int(counted)})", ours,
@@ -199,11 +215,15 @@ def main():
 
     if 6 in only:
         counted_run("6. count-only, every Q ≤ 10^16, A = 1, against primecount 1e16", 10**16,
-                    "≤ 2× primecount", runs)
+                    "≤ 1.5× primecount", runs)
 
     if 7 in only:
         counted_run("7. count-only, every Q ≤ 10^18, A = 1, against primecount 1e18", 10**18,
-                    "≤ 2× primecount", min(runs, 3))
+                    "≤ 1.7× primecount", min(runs, 3))
+
+    if 10 in only:
+        counted_run("10. count-only, every Q ≤ 10^20, A = 1, against primecount 1e20", 10**20,
+                    "≤ 1.5× primecount", 1)
 
     if 8 in only:
         last_x = (2**64 - 1 - 1) // STEP

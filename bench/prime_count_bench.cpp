@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <primesieve.hpp>
 
+#include "count/count_parts.hpp"
 #include "count/residue_prime_count.hpp"
+#include "count/tuning.hpp"
 #include "run/range_costs.hpp"
 
 namespace {
@@ -19,6 +21,25 @@ void primeCountsMod18(benchmark::State& state) {
 }
 BENCHMARK(primeCountsMod18)
     ->ArgsProduct({{10000000000, 1000000000000, 100000000000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One class at the same x through the 64-bit count and through the 128-bit one that counts past
+// 2^64: the ratio is what the wider arithmetic costs (range_costs' estimate past 2^64).
+template <typename X>
+void oneClassCountOfWidth(benchmark::State& state) {
+  const auto x = static_cast<std::uint64_t>(state.range(0));
+  const std::uint64_t y = series::count::chooseY(x, 1);
+  const series::ClassSet one = series::classSetOf(*series::ResidueClass::ofResidue(1));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(series::count::primeCountsWithY<X>(x, y, 2, nullptr, one));
+}
+BENCHMARK(oneClassCountOfWidth<std::uint64_t>)
+    ->Arg(1000000000000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(oneClassCountOfWidth<series::count::UInt128>)
+    ->Arg(1000000000000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -62,7 +62,10 @@ class EasyLeaves {
     const std::uint64_t sparseHigh =
         std::max(range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
     LeafSums leaves{};
-    addSparseLeaves(range.easyLow, sparseHigh, xp, pbCls, offset, leaves);
+    if (targets_.size() == 1)
+      addSparseLeaves<1>(range.easyLow, sparseHigh, xp, pbCls, offset, leaves);
+    else
+      addSparseLeaves<0>(range.easyLow, sparseHigh, xp, pbCls, offset, leaves);
     addClusteredLeaves(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
     for (const int c : targets_) {
       sum[c] += leaves[c];
@@ -93,6 +96,9 @@ class EasyLeaves {
 
   // The sparse leaves, q in (qLow, qHigh]: v = x/(p_b·q) ≥ q/16 moves by more than the gaps
   // between primes near v often enough that one table read per leaf is the cheapest.
+  // kFixedTargets: the number of target classes when known when compiling (a count of one
+  // class keeps a loop without an inner one), 0 when not.
+  template <int kFixedTargets>
   [[gnu::always_inline]] void addSparseLeaves(std::uint64_t qLow, std::uint64_t qHigh,
                                               std::uint64_t xp, int pbCls,
                                               const ClassOffsets& offset, LeafSums& leaves) const {
@@ -101,19 +107,25 @@ class EasyLeaves {
     ClassIndices firstIndex, endIndex;
     t_.pi.countAll(qLow, firstIndex);
     t_.pi.countAll(qHigh, endIndex);
-    for (const int c : targets_) {
-      std::int64_t sparse = 0;
-      for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
-        // The class d whose φ a leaf p_b·q with q in class e adds to class c.
-        const int d = kClassQuotient[c][kClassProduct[e][pbCls]];
-        sparse += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
-        const std::uint32_t* qs = t_.classPrimes[e].values.data();
-        const double* inverses = t_.classPrimes[e].inverses.data();
-        for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i)
-          sparse += t_.pi.countFrom17(divideByInverse(xp, xpDouble, qs[i], inverses[i]), d);
+    // Each leaf's v is taken once and read for every target class: the k-th target c needs
+    // φ of class d = c/(p_b·q), a different class for each target.
+    const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
+    LeafSums sparse{};                       // by target's place k
+    for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
+      std::array<int, kClassCount> phiClass{};
+      for (int k = 0; k < targetCount; ++k) {
+        const int d = kClassQuotient[targets_[k]][kClassProduct[e][pbCls]];
+        phiClass[k] = d;
+        sparse[k] += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
       }
-      leaves[c] += sparse;
+      const std::uint32_t* qs = t_.classPrimes[e].values.data();
+      const double* inverses = t_.classPrimes[e].inverses.data();
+      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
+        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
+        for (int k = 0; k < targetCount; ++k) sparse[k] += t_.pi.countFrom17(v, phiClass[k]);
+      }
     }
+    for (int k = 0; k < targetCount; ++k) leaves[targets_[k]] += sparse[k];
   }
 
   // The clustered leaves, q in (qLow, qHigh]: v < q/16 moves slowly and runs of consecutive q

@@ -65,6 +65,7 @@ class ClassList {
   const int* begin() const { return classes_.data(); }
   const int* end() const { return classes_.data() + size_; }
   int size() const { return size_; }
+  int operator[](int k) const { return classes_[static_cast<std::size_t>(k)]; }
 
  private:
   std::array<int, 6> classes_{};

@@ -267,25 +267,36 @@ class SievedLeaves {
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                    const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                    ClassSigns& phiSums) const {
+    if (targets_.size() == 1)
+      primeLeavesFor<1>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+    else
+      primeLeavesFor<0>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+  }
+
+  // kFixedTargets: the number of target classes when known when compiling (a count of one
+  // class keeps a loop without an inner one), 0 when not.
+  template <int kFixedTargets>
+  void primeLeavesFor(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
+                      const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                      ClassSigns& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
     std::array<std::uint32_t, kClassCount> lowIndex, highIndex;
     t_.pi.countAll(qLow, lowIndex);
     t_.pi.countAll(qHigh, highIndex);
     for (int e = 0; e < kClassCount; ++e) signs[e] += highIndex[e] - lowIndex[e];
-    std::size_t k = 0;
-    for (const int c : targets_) {
-      std::int64_t sum = 0;
-      for (int e = 0; e < kClassCount; ++e) {
-        const int d = phiClass[k][e];
-        const std::uint32_t* qs = t_.classPrimes[e].values.data();
-        const double* inverses = t_.classPrimes[e].inverses.data();
-        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
-          sum += static_cast<std::int64_t>(
-              sieve.count(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]), d));
+    // Each leaf's v is taken once and read for every target class.
+    const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
+    ClassSigns sums{};  // by target's place k
+    for (int e = 0; e < kClassCount; ++e) {
+      const std::uint32_t* qs = t_.classPrimes[e].values.data();
+      const double* inverses = t_.classPrimes[e].inverses.data();
+      for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
+        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
+        for (int k = 0; k < targetCount; ++k)
+          sums[k] += static_cast<std::int64_t>(sieve.count(v, phiClass[k][e]));
       }
-      phiSums[c] += sum;
-      ++k;
     }
+    for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];
   }
 
   // Adds a segment's leaves to the total with the counts of every segment before it; called in

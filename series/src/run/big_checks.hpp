@@ -11,7 +11,7 @@
 namespace series {
 
 struct BigCheckProgress {
-  std::uint64_t primeLikeCount = 0;
+  WholeNumber primeLikeCount = 0;
   WholeNumber reported = 0;  // numbers whose lines (or verdicts) went out
   BigWhole handledBefore;    // of the run, before this range: for the progress
   BigWhole runTotal;

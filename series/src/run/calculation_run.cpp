@@ -185,9 +185,9 @@ Extended toExtended(const BigWhole& value) {
   return std::strtold(bigWholeText(value).c_str(), nullptr);
 }
 
-void writeSummary(const BigWhole& total, std::uint64_t primeLikeCount, char separator,
+void writeSummary(const BigWhole& total, WholeNumber primeLikeCount, char separator,
                   const ReportSink& sink) {
-  const BigWhole failed = total - BigWhole(static_cast<WholeNumber>(primeLikeCount));
+  const BigWhole failed = total - BigWhole(primeLikeCount);
   const Extended failureShare = (toExtended(failed) / toExtended(total)) * 100;
   sink(std::string(texts::kPrimeLikeCount) + wholeNumberText(primeLikeCount));
   sink(std::string(texts::kFailedCount) + bigWholeText(failed));
@@ -204,24 +204,9 @@ unsigned threadCount(const RunOptions& options) {
 // engine; crossesTwoTo64 when the run goes on past it.
 RunOutcome checkSmallRange(const SeriesRange& range, bool crossesTwoTo64, const RunInputs& inputs,
                            const ReportSink& sink, RunObserver* observer, const RunOptions& options,
-                           Tally& tally, std::uint64_t& primeLikeCount) {
+                           Tally& tally, WholeNumber& primeLikeCount) {
   const DivisorSearch& search = options.search ? *options.search : fastSearch();
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
-
-  // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
-  // before its summary, and a long one takes its count from prime counts at its two ends.
-  const auto cls = ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue));
-  if (!inputs.detailedReport && !options.search && cls) {
-    const CheckedRange checked{static_cast<std::uint64_t>(range.numberAt(range.firstX)),
-                               static_cast<std::uint64_t>(range.numberAt(range.lastX)), *cls};
-    if (primeCountsAreCheaper(checked)) {
-      const auto counted = primeLikeCountFromPrimeCounts(checked, options.threads, observer);
-      if (!counted) return RunOutcome::Stopped;
-      primeLikeCount += *counted;
-      tally.reported += range.count();
-      return RunOutcome::Completed;
-    }
-  }
 
   // Counted blocks carry no lines: each worker can then walk a contiguous share, its
   // searcher's sieve carried from one block to the next.
@@ -263,15 +248,32 @@ RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, con
   if (range.numberAt(range.firstX).isNegative()) throw EInvalidOp();
   const BigWhole lastSmallX((kLargestCheckedQ - range.residue) / kStep);
   const bool crossesTwoTo64 = lastSmallX < range.lastX;
+  const auto cls = ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue));
+  const bool countOnlyInClass = !inputs.detailedReport && !options.search && cls;
 #if !PRIMECHECK_BIG_NUMBERS
   // Without big numbers a count-only run ends at once; one with lines after them.
-  if (crossesTwoTo64 && !inputs.detailedReport && !options.search &&
-      ResidueClass::ofResidue(static_cast<std::uint64_t>(range.residue))) {
-    throw EInvalidOp();
-  }
+  if (crossesTwoTo64 && countOnlyInClass) throw EInvalidOp();
 #endif
 
-  std::uint64_t primeLikeCount = 0;
+  WholeNumber primeLikeCount = 0;
+  // A count-only run of a class coprime to 18 needs no verdict per number and writes no line
+  // before its summary, and a long one takes its count from prime counts at its two ends, on
+  // either side of 2^64.
+  if (countOnlyInClass) {
+    const BigWhole lastQ = range.numberAt(range.lastX);
+    if (lastQ < BigWhole(kPrimeCountsBelow)) {
+      const CheckedRange checked{range.numberAt(range.firstX).toWholeNumber(),
+                                 lastQ.toWholeNumber(), *cls};
+      if (primeCountsAreCheaper(checked)) {
+        const auto counted = primeLikeCountFromPrimeCounts(checked, options.threads, observer);
+        if (!counted) return RunOutcome::Stopped;
+        tally.reported = checked.count();
+        writeSummary(tally.total, *counted, inputs.decimalSeparator, sink);
+        return RunOutcome::Completed;
+      }
+    }
+  }
+
   if (!(lastSmallX < range.firstX)) {
     const SeriesRange small{range.firstX.toWholeNumber(),
                             (crossesTwoTo64 ? lastSmallX : range.lastX).toWholeNumber(),

@@ -28,17 +28,30 @@ class RelayedProgress final : public CountObserver {
   double share_;
 };
 
+// π(x; 18, a) for the class cls, in 64 bits when x allows.
+std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned threads,
+                                      CountObserver* observer) {
+  if (x < kTwoTo64) {
+    const auto counted = primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer);
+    if (!counted) return std::nullopt;
+    return static_cast<WholeNumber>(*counted);
+  }
+  const auto counts =
+      primeCountsMod18Wide(static_cast<unsigned __int128>(x), threads, observer, classSetOf(cls));
+  if (!counts) return std::nullopt;
+  return static_cast<WholeNumber>((*counts)[static_cast<std::size_t>(cls.index())]);
+}
+
 }  // namespace
 
 bool primeCountsAreCheaper(const CheckedRange& range) {
-  if (!primeCountsRunOnThisCpu()) return false;
+  if (!primeCountsRunOnThisCpu() || range.lastQ >= kPrimeCountsBelow) return false;
   return rangeCountSeconds(range.firstQ, range.lastQ) <
          rangeSieveSeconds(range.lastQ, range.count());
 }
 
-std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& range,
-                                                           unsigned threads,
-                                                           RunObserver* observer) {
+std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
+                                                         unsigned threads, RunObserver* observer) {
   const double upperShare =
       classCountSeconds(range.lastQ) / rangeCountSeconds(range.firstQ, range.lastQ);
   const WholeNumber total = range.count();
@@ -49,11 +62,11 @@ std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& r
     lowerProgress.emplace(observer, total, upperShare, 1.0 - upperShare);
   }
   const auto upper =
-      primeCountInClass(range.lastQ, range.cls, threads, upperProgress ? &*upperProgress : nullptr);
+      classCount(range.lastQ, range.cls, threads, upperProgress ? &*upperProgress : nullptr);
   if (!upper) return std::nullopt;
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
-  const auto lower = primeCountInClass(range.firstQ - 1, range.cls, threads,
-                                       lowerProgress ? &*lowerProgress : nullptr);
+  const auto lower =
+      classCount(range.firstQ - 1, range.cls, threads, lowerProgress ? &*lowerProgress : nullptr);
   if (!lower) return std::nullopt;
   if (observer) observer->progress(total, total);
   return *upper - *lower + (range.firstQ == 1 ? 1 : 0);

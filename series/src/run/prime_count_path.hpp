@@ -2,23 +2,28 @@
 // instead of a verdict for every number. For A coprime to 18 the numbers Q = 18·X + A that pass
 // are the primes of the class and Q = 1, so over Qs … Qe
 //   P = π(Qe; 18, A) − π(Qs − 1; 18, A) + [Qs = 1],
-// which costs about Qe^(2/3) however long the range (count/residue_prime_count.hpp).
+// which costs about Qe^(2/3) however long the range (count/residue_prime_count.hpp): in 64 bits
+// below 2^64, in 128 bits past it up to 10^22.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
+#include "count/tuning.hpp"
 #include "series/calculation_run.hpp"
 #include "series/residue_class.hpp"
 
 namespace series {
 
-// The Q of a run whose residue A is one of the six classes coprime to 18.
+// The prime counts reach every Q below this (10^22).
+inline constexpr auto kPrimeCountsBelow = static_cast<WholeNumber>(count::kWideCountLimit);
+
+// The Q of a run whose residue A is one of the six classes coprime to 18, with
+// 1 ≤ firstQ ≤ lastQ < kPrimeCountsBelow.
 struct CheckedRange {
-  std::uint64_t firstQ;
-  std::uint64_t lastQ;
+  WholeNumber firstQ;
+  WholeNumber lastQ;
   ResidueClass cls;  // of A
-  std::uint64_t count() const { return (lastQ - firstQ) / kSeriesStep + 1; }
+  WholeNumber count() const { return (lastQ - firstQ) / kSeriesStep + 1; }
 };
 
 // Whether the prime counts answer this range sooner than sieving it would (and this CPU runs
@@ -27,7 +32,7 @@ bool primeCountsAreCheaper(const CheckedRange& range);
 
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
 // share of the range's numbers, in proportion to the estimated work done.
-std::optional<std::uint64_t> primeLikeCountFromPrimeCounts(const CheckedRange& range,
-                                                           unsigned threads, RunObserver* observer);
+std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
+                                                         unsigned threads, RunObserver* observer);
 
 }  // namespace series

@@ -1,5 +1,6 @@
 // The sieve's cost per number grows with Q: to 2^48 the sieve runs to √Q (more sieving primes,
-// more memory traffic); above it to a fixed limit, and Baillie-PSW settles the survivors.
+// more memory traffic); above it to a fixed limit, and Baillie-PSW settles the survivors; past
+// 2^64 the big-number path sieves by small primes and proves each survivor with PARI.
 #include "run/range_costs.hpp"
 
 #include <array>
@@ -15,14 +16,17 @@ struct CostPoint {
 };
 
 // Count-only runs on two cores of the development machine (bench/compare.py and the soak runs).
-constexpr std::array<CostPoint, 7> kSieveCosts{{
+constexpr std::array<CostPoint, 10> kSieveCosts{{
     {9.3, 0.8},    // X near 10^8: 1.3·10^9 numbers a second
     {14.25, 7.7},  // X near 10^13
     {14.45, 12},   // 2^48: the last full sieve
     {14.46, 40},   // beyond it the survivors need a primality test
     {16.25, 43},   // X near 10^15: 2.3·10^7 numbers a second
     {18.0, 37},
-    {19.27, 50},  // 2^64
+    {19.27, 50},    // 2^64
+    {19.28, 2400},  // past it, 10^6 numbers from X = 1.1·10^18 in 2.4 s
+    {22.0, 2700},   // 10^6 numbers from X = 5.6·10^20 in 2.7 s
+    {25.25, 5e4},   // 10^5 numbers from X = 10^24: 20 000 a second
 }};
 constexpr double kSieveStartSeconds = 0.005;
 
@@ -42,18 +46,20 @@ double interpolatedCost(double log10Q) {
 
 }  // namespace
 
-double rangeSieveSeconds(std::uint64_t lastQ, std::uint64_t count) {
+double rangeSieveSeconds(WholeNumber lastQ, WholeNumber count) {
   const double log10Q = std::log10(static_cast<double>(lastQ < 2 ? 2 : lastQ));
   return kSieveStartSeconds + static_cast<double>(count) * interpolatedCost(log10Q) * 1e-9;
 }
 
-double classCountSeconds(std::uint64_t x) {
+double classCountSeconds(WholeNumber x) {
   // 0.01 s + 1.0·10^-10 s · x^(2/3), fitted to the wall times in bench/README.md; within
-  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 11.5 minutes.
+  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 11.5 minutes. The 128-bit count
+  // past 2^64 is taken to cost the same (prime_count_bench's oneClassCountOfWidth compares the
+  // two widths at one x).
   return 0.01 + 1.0e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
 }
 
-double rangeCountSeconds(std::uint64_t firstQ, std::uint64_t lastQ) {
+double rangeCountSeconds(WholeNumber firstQ, WholeNumber lastQ) {
   const double below = firstQ > 1 ? classCountSeconds(firstQ - 1) : 0;
   return classCountSeconds(lastQ) + below;
 }

@@ -3,17 +3,19 @@
 // measurements of both on two cores; only their ratio steers anything.
 #pragma once
 
-#include <cstdint>
+#include "series/whole_number.hpp"
 
 namespace series {
 
-// Seconds to sieve count numbers of the series ending at lastQ.
-double rangeSieveSeconds(std::uint64_t lastQ, std::uint64_t count);
+// Seconds to sieve count numbers of the series ending at lastQ: on the 64-bit engine below
+// 2^64, on the big-number path past it.
+double rangeSieveSeconds(WholeNumber lastQ, WholeNumber count);
 
-// Seconds for one π(x; 18, a) of one class on two threads (primeCountInClass).
-double classCountSeconds(std::uint64_t x);
+// Seconds for one π(x; 18, a) of one class on two threads (primeCountInClass, and past 2^64
+// primeCountsMod18Wide).
+double classCountSeconds(WholeNumber x);
 
 // Seconds for π(lastQ; 18, A) and π(firstQ − 1; 18, A): a range's count from prime counts.
-double rangeCountSeconds(std::uint64_t firstQ, std::uint64_t lastQ);
+double rangeCountSeconds(WholeNumber firstQ, WholeNumber lastQ);
 
 }  // namespace series

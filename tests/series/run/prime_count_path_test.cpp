@@ -34,15 +34,15 @@ RunInputs countOnly(std::uint64_t firstX, std::uint64_t lastX, int residue, bool
   return in;
 }
 
-CheckedRange checkedRange(std::uint64_t firstX, std::uint64_t lastX, int residue) {
-  return {18 * firstX + static_cast<std::uint64_t>(residue),
-          18 * lastX + static_cast<std::uint64_t>(residue),
+CheckedRange checkedRange(WholeNumber firstX, WholeNumber lastX, int residue) {
+  return {18 * firstX + residue, 18 * lastX + residue,
           *ResidueClass::ofResidue(static_cast<std::uint64_t>(residue))};
 }
 
 std::uint64_t sievedCount(const CheckedRange& range) {
   FastSearcher searcher;
-  return searcher.countPrimeLike(range.firstQ, 18, range.count());
+  return searcher.countPrimeLike(static_cast<std::uint64_t>(range.firstQ), 18,
+                                 static_cast<std::uint64_t>(range.count()));
 }
 
 // Known answers of the range sieve; Q = 1 passes, so X = 0 of A = 1 counts.
@@ -116,6 +116,18 @@ TEST(PrimeCountPath, ShortRangesOfLargeNumbersKeepTheSieve) {
   EXPECT_FALSE(primeCountsAreCheaper(checkedRange(topX - 100000, topX, 17)));
 }
 
+// Past 2^64 the sieve proves every survivor (microseconds a number) while the 128-bit count
+// reaches 10^22: long ranges take the count, short ones and those reaching 10^22 the sieve.
+TEST(PrimeCountPath, PastTwoTo64LongRangesTakeTheCountUpTo10To22) {
+  const WholeNumber tenTo20 = WholeNumber{10'000'000'000} * 10'000'000'000;
+  const WholeNumber firstXPast = kTwoTo64 / 18 + 1;
+  EXPECT_TRUE(primeCountsAreCheaper(checkedRange(0, tenTo20, 1)));
+  EXPECT_TRUE(primeCountsAreCheaper(checkedRange(firstXPast, firstXPast + tenTo20 / 10, 13)));
+  EXPECT_TRUE(primeCountsAreCheaper(checkedRange(1, (kPrimeCountsBelow - 17) / 18, 17)));
+  EXPECT_FALSE(primeCountsAreCheaper(checkedRange(firstXPast, firstXPast + 1000000, 5)));
+  EXPECT_FALSE(primeCountsAreCheaper(checkedRange(1, kPrimeCountsBelow / 18 + 1, 5)));
+}
+
 #if !PRIMECHECK_BIG_NUMBERS
 TEST(PrimeCountPath, QBeyondTwoTo64EndsACountOnlyRunAtOnce) {
   // X up to 2^60 would take the sieve years; the run must not start on it.
@@ -169,6 +181,21 @@ TEST(PrimeCountPath, StopEndsALongCount) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], "Расчет остановлен: обработано чисел - 0 из 1000000000000001");
 }
+
+#if PRIMECHECK_BIG_NUMBERS
+TEST(PrimeCountPath, ALongCountPastTwoTo64TakesTheCount) {
+  // The range sieve would have settled blocks of numbers by the first progress report; the
+  // count settles none until both its prime counts are done (X up to 2^62: hours of count).
+  WatchingObserver observer(true);
+  std::vector<std::string> lines;
+  const RunOutcome outcome = calculationRun(
+      countOnly(1, std::uint64_t{1} << 62, 5, false),
+      [&](std::string_view line) { lines.emplace_back(line); }, &observer);
+  EXPECT_EQ(outcome, RunOutcome::Stopped);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "Расчет остановлен: обработано чисел - 0 из 4611686018427387904");
+}
+#endif
 
 }  // namespace
 }  // namespace series
