@@ -47,12 +47,15 @@ int main(int argc, char** argv) {
   const LeafTables t = buildLeafTables(chooseY(x, targets.size()));
   std::printf("y %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y), t.a,
               tables.elapsed());
+  // Each term from its start: the count's state as primeCountsWithY would begin it.
+  SharedCountState state;
+  state.update([&](CountState& s) { s.x = x, s.y = t.y, s.planWorkers = threads; });
   using Term = std::function<std::optional<SignedCounts>(TaskPool&)>;
   const std::pair<const char*, Term> terms[] = {
-      {"S1", [&](TaskPool& r) { return ordinaryLeaves(x, t, targets, r); }},
-      {"S2 table", [&](TaskPool& r) { return easyLeaves(x, t, targets, r); }},
-      {"S2 sieved", [&](TaskPool& r) { return sievedLeaves(x, t, targets, r); }},
-      {"P2", [&](TaskPool& r) { return twoPrimeProducts(x, t, targets, r); }},
+      {"S1", [&](TaskPool& r) { return ordinaryLeaves(x, t, targets, r, state); }},
+      {"S2 table", [&](TaskPool& r) { return easyLeaves(x, t, targets, r, state); }},
+      {"S2 sieved", [&](TaskPool& r) { return sievedLeaves(x, t, targets, r, state); }},
+      {"P2", [&](TaskPool& r) { return twoPrimeProducts(x, t, targets, r, state); }},
   };
   for (const auto& [name, term] : terms) {
     Deadline deadline(cap);

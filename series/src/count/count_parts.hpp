@@ -1,11 +1,13 @@
 // The terms of the per-class Meissel-Lehmer formula (see residue_prime_count.hpp), each run as
-// tasks of the pool; empty when the count was stopped. Each term is summed for the target
-// classes only; the other classes' sums are left 0.
+// tasks of the pool that record their progress in the count's state, from which a stopped term
+// resumes; empty when the count was stopped. Each term is summed for the target classes only;
+// the other classes' sums are left 0.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "count/count_state.hpp"
 #include "count/leaf_tables.hpp"
 #include "count/residue_classes.hpp"
 #include "tasks/task_pool.hpp"
@@ -18,10 +20,12 @@ using ClassCounts = std::array<X, kClassCount>;
 
 // The count with a given y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000), for 64-bit x or for 128-bit
 // x with x/y < 2^50 (every x below 10^22 with chooseY's y); primeCountsMod18 takes chooseY's y,
-// the tests any other.
+// the tests any other. A state that has begun must be of this x, y and classes: the count goes
+// on from it. Without a state the count keeps one of its own.
 template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
-                                               CountObserver* observer, ClassSet classes);
+                                               CountObserver* observer, ClassSet classes,
+                                               SharedCountState* state = nullptr);
 
 using tasks::TaskPool;
 using tasks::TaskWorker;
@@ -29,17 +33,17 @@ using tasks::TaskWorker;
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
 template <CountedX X>
 std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                           TaskPool& pool);
+                                           TaskPool& pool, SharedCountState& state);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/y].
 template <CountedX X>
 std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                         TaskPool& pool);
+                                         TaskPool& pool, SharedCountState& state);
 
 // The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
 template <CountedX X>
 std::optional<SignedCounts> easyLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                       TaskPool& pool);
+                                       TaskPool& pool, SharedCountState& state);
 
 // The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
 template <CountedX X>
@@ -48,6 +52,7 @@ std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 template <CountedX X>
 std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& tables,
-                                             const ClassList& targets, TaskPool& pool);
+                                             const ClassList& targets, TaskPool& pool,
+                                             SharedCountState& state);
 
 }  // namespace series::count

@@ -6,6 +6,7 @@
 
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
 #include "numbers/integer_sqrt.hpp"
 
@@ -175,25 +176,24 @@ class EasyLeaves {
 
 template <CountedX X>
 std::optional<SignedCounts> easyLeaves(X x, const LeafTables& t, const ClassList& targets,
-                                       TaskPool& pool) {
+                                       TaskPool& pool, SharedCountState& state) {
   const EasyLeaves<X> leaves(x, t, targets);
   std::vector<std::uint32_t> starts;
   std::vector<double> weights;
-  leaves.planTasks(pool.workers(), starts, weights);
-  return pool.reduce<SignedCounts>(
-      weights,
-      [&](TaskWorker& worker, std::size_t task, SignedCounts& sum) {
-        for (std::uint32_t b = starts[task]; b < starts[task + 1]; ++b) {
-          if (worker.stopped()) return;
-          leaves.addLeavesOf(b, sum);
-        }
-      },
-      addCounts);
+  leaves.planTasks(state.update([](CountState& s) { return s.planWorkers; }), starts, weights);
+  return runSummedTasks("easy leaves", pool, weights, state, &CountState::easyLeaves,
+                        [&](TaskWorker& worker, std::size_t task, SignedCounts& sum) {
+                          for (std::uint32_t b = starts[task]; b < starts[task + 1]; ++b) {
+                            if (worker.stopped()) return false;
+                            leaves.addLeavesOf(b, sum);
+                          }
+                          return true;
+                        });
 }
 
 template std::optional<SignedCounts> easyLeaves(std::uint64_t, const LeafTables&, const ClassList&,
-                                                TaskPool&);
+                                                TaskPool&, SharedCountState&);
 template std::optional<SignedCounts> easyLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                TaskPool&);
+                                                TaskPool&, SharedCountState&);
 
 }  // namespace series::count

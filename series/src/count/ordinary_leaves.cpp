@@ -4,19 +4,20 @@
 
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
 
 namespace series::count {
 
 template <CountedX X>
 std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                           TaskPool& pool) {
+                                           TaskPool& pool, SharedCountState& state) {
   const PhiWheel& wheel = phiWheel();
   const std::int64_t last = static_cast<std::int64_t>(tables.muLpf.size()) - 1;
   const std::size_t tasks = static_cast<std::size_t>(last / kOrdinaryLeavesPerTask + 1);
   const std::vector<double> weights(tasks, taskWeight(kOrdinaryLeavesPerTask));
-  return pool.reduce<SignedCounts>(
-      weights,
+  return runSummedTasks(
+      "ordinary leaves", pool, weights, state, &CountState::ordinaryLeaves,
       [&](TaskWorker&, std::size_t task, SignedCounts& sum) {
         const std::int64_t begin = static_cast<std::int64_t>(task) * kOrdinaryLeavesPerTask;
         const std::int64_t end = std::min(last + 1, begin + kOrdinaryLeavesPerTask);
@@ -32,13 +33,13 @@ std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const 
             sum[c] += muLpf > 0 ? phi : -phi;
           }
         }
-      },
-      addCounts);
+        return true;
+      });
 }
 
 template std::optional<SignedCounts> ordinaryLeaves(std::uint64_t, const LeafTables&,
-                                                    const ClassList&, TaskPool&);
+                                                    const ClassList&, TaskPool&, SharedCountState&);
 template std::optional<SignedCounts> ordinaryLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                    TaskPool&);
+                                                    TaskPool&, SharedCountState&);
 
 }  // namespace series::count

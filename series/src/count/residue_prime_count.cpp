@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "count/count_parts.hpp"
+#include "count/count_state.hpp"
 #include "count/tuning.hpp"
 #include "sieve/prime_iterator.hpp"
 
@@ -21,29 +22,51 @@ ResidueCounts countDirectly(std::uint64_t x, ClassSet classes) {
   return counts;
 }
 
+// The y of a count: the one a begun state was counted with (primeCountsWithY checks that the
+// state is of this x), else the tuned choice.
+template <count::CountedX X>
+std::uint64_t yFor(X x, ClassSet classes, count::SharedCountState* state) {
+  const std::uint64_t savedY =
+      state == nullptr ? 0 : state->update([](count::CountState& s) { return s.y; });
+  return savedY != 0 ? savedY : count::chooseY(x, count::ClassList(classes).size());
+}
+
 }  // namespace
 
 namespace count {
 
 template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
-                                               CountObserver* observer, ClassSet classes) {
+                                               CountObserver* observer, ClassSet classes,
+                                               SharedCountState* state) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  SharedCountState ownState;
+  if (state == nullptr) state = &ownState;
+  state->update([&](CountState& s) {
+    if (!s.begun()) {
+      s = CountState{};
+      s.x = x, s.y = y, s.classes = classes, s.planWorkers = threads;
+    } else if (s.x != x || s.y != y || s.classes != classes) {
+      throw std::invalid_argument("the saved count is of another x, y or other classes");
+    } else if (s.planWorkers == 0) {
+      throw std::invalid_argument("the saved count is damaged: planned for no workers");
+    }
+  });
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
   const LeafTables tables = buildLeafTables(y);
 
   pool.setPhase(0.0, kOrdinaryLeavesEnd);
-  const auto s1 = ordinaryLeaves(x, tables, targets, pool);
+  const auto s1 = ordinaryLeaves(x, tables, targets, pool, *state);
   if (!s1) return std::nullopt;
   pool.setPhase(kOrdinaryLeavesEnd, kEasyLeavesEnd);
-  const auto easy = easyLeaves(x, tables, targets, pool);
+  const auto easy = easyLeaves(x, tables, targets, pool, *state);
   if (!easy) return std::nullopt;
   pool.setPhase(kEasyLeavesEnd, kSievedLeavesEnd);
-  const auto sieved = sievedLeaves(x, tables, targets, pool);
+  const auto sieved = sievedLeaves(x, tables, targets, pool, *state);
   if (!sieved) return std::nullopt;
   pool.setPhase(kSievedLeavesEnd, 1.0);
-  const auto p2 = twoPrimeProducts(x, tables, targets, pool);
+  const auto p2 = twoPrimeProducts(x, tables, targets, pool, *state);
   if (!p2) return std::nullopt;
 
   ClassCounts<X> counts{};
@@ -57,14 +80,16 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
 
 template std::optional<ClassCounts<std::uint64_t>> primeCountsWithY(std::uint64_t, std::uint64_t,
                                                                     unsigned, CountObserver*,
-                                                                    ClassSet);
+                                                                    ClassSet, SharedCountState*);
 template std::optional<ClassCounts<UInt128>> primeCountsWithY(UInt128, std::uint64_t, unsigned,
-                                                              CountObserver*, ClassSet);
+                                                              CountObserver*, ClassSet,
+                                                              SharedCountState*);
 
 }  // namespace count
 
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
-                                              CountObserver* observer, ClassSet classes) {
+                                              CountObserver* observer, ClassSet classes,
+                                              count::SharedCountState* state) {
   if (x < count::kCountDirectlyBelow) {
     if (observer != nullptr) {
       if (observer->stopRequested()) return std::nullopt;
@@ -72,14 +97,15 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     }
     return countDirectly(x, classes);
   }
-  const std::uint64_t y = count::chooseY(x, count::ClassList(classes).size());
-  return count::primeCountsWithY(x, y, threads, observer, classes);
+  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state);
 }
 
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
-                                                      CountObserver* observer, ClassSet classes) {
+                                                      CountObserver* observer, ClassSet classes,
+                                                      count::SharedCountState* state) {
   if (x <= ~std::uint64_t{0}) {
-    const auto counts = primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes);
+    const auto counts =
+        primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes, state);
     if (!counts) return std::nullopt;
     WideResidueCounts wide{};
     for (int c = 0; c < count::kClassCount; ++c) wide[c] = (*counts)[c];
@@ -87,13 +113,13 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
   }
   if (x >= count::kWideCountLimit)
     throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
-  const std::uint64_t y = count::chooseY(x, count::ClassList(classes).size());
-  return count::primeCountsWithY(x, y, threads, observer, classes);
+  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state);
 }
 
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls, unsigned threads,
-                                               CountObserver* observer) {
-  const auto counts = primeCountsMod18(x, threads, observer, classSetOf(cls));
+                                               CountObserver* observer,
+                                               count::SharedCountState* state) {
+  const auto counts = primeCountsMod18(x, threads, observer, classSetOf(cls), state);
   if (!counts) return std::nullopt;
   return (*counts)[static_cast<std::size_t>(cls.index())];
 }

@@ -28,6 +28,10 @@
 
 namespace series {
 
+namespace count {
+class SharedCountState;
+}
+
 using WideResidueCounts = std::array<unsigned __int128, kResidueClassCount>;
 
 // Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
@@ -40,19 +44,25 @@ bool primeCountsRunOnThisCpu();
 // π(x; 18, a) for the classes asked for (the others read 0); threads = 0 takes
 // std::thread::hardware_concurrency(). Empty when the observer asked to stop. Most of the work
 // is per class asked for: one class takes about half the time of six.
+// With a state (count/count_state.hpp) the count records its progress there as it goes, and one
+// that has begun goes on from where it was stopped; a state of another x or other classes is
+// refused with std::invalid_argument. Below 1000, where x is counted directly, it stays unused.
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
                                               CountObserver* observer = nullptr,
-                                              ClassSet classes = kAllClasses);
+                                              ClassSet classes = kAllClasses,
+                                              count::SharedCountState* state = nullptr);
 
 // The same for x of 128 bits, up to 10^22: beyond 2^64 x, the leaves' dividends and the sums
 // take 128 bits while the tables up to y and the sieve of [1, x/y] stay 64-bit (x/y < 2^50).
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads = 0,
                                                       CountObserver* observer = nullptr,
-                                                      ClassSet classes = kAllClasses);
+                                                      ClassSet classes = kAllClasses,
+                                                      count::SharedCountState* state = nullptr);
 
 // π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,
                                                unsigned threads = 0,
-                                               CountObserver* observer = nullptr);
+                                               CountObserver* observer = nullptr,
+                                               count::SharedCountState* state = nullptr);
 
 }  // namespace series

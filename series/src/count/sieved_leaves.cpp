@@ -3,7 +3,7 @@
 // reads φ(v, b − 1; d) for the classes d its target classes need. Each segment is a task that
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
 // results are merged in order, which adds the counts of all earlier segments (per b and class)
-// to each segment's leaves.
+// to each segment's leaves. The merged prefix is the term's state, from which it resumes.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -80,7 +80,6 @@ class SievedLeaves {
         if (primeBound_[b] > pb) lastB_ = b;
       }
     }
-    base_.assign(lastB_ + 1, {});
     for (int pbCls = 0; pbCls < kClassCount; ++pbCls) {
       std::size_t k = 0;
       for (const int c : targets_) {
@@ -133,14 +132,22 @@ class SievedLeaves {
     return leaves;
   }
 
-  std::optional<SignedCounts> run(TaskPool& pool) {
+  std::optional<SignedCounts> run(TaskPool& pool, SharedCountState& state) {
+    const std::uint64_t firstSegment = state.update([&](CountState& s) {
+      s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
+      return s.sievedLeaves.nextSegment;
+    });
     std::vector<double> weights(static_cast<std::size_t>(segments_));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
-    tasks::InOrderMerge<SegmentResult> merge([&](const SegmentResult& r) { mergeInOrder(r); },
-                                             bytesOf, kSievedBacklogBytes,
-                                             std::size_t{kSievedLeadPerThread} * pool.workers());
+    tasks::InOrderMerge<SegmentResult> merge(
+        [&](const SegmentResult& r) {
+          state.update([&](CountState& s) { mergeInOrder(r, s.sievedLeaves); });
+        },
+        bytesOf, kSievedBacklogBytes, std::size_t{kSievedLeadPerThread} * pool.workers(),
+        firstSegment);
     const bool finished = pool.run(weights, [&](TaskWorker& worker, std::size_t segment) {
+      if (segment < firstSegment) return;  // merged before
       merge.waitForTurn(segment, worker);
       std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
       if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
@@ -149,7 +156,7 @@ class SievedLeaves {
       merge.put(segment, std::move(result));
     });
     if (!finished) return std::nullopt;
-    return total_;
+    return state.update([](CountState& s) { return s.sievedLeaves.total; });
   }
 
  private:
@@ -301,17 +308,20 @@ class SievedLeaves {
 
   // Adds a segment's leaves to the total with the counts of every segment before it; called in
   // segment order, one at a time.
-  void mergeInOrder(const SegmentResult& r) {
-    for (int c = 0; c < kClassCount; ++c) total_[c] += r.leaves[c];
+  void mergeInOrder(const SegmentResult& r, MergedTermState& merged) const {
+    SignedCounts& total = merged.total;
+    for (int c = 0; c < kClassCount; ++c) total[c] += r.leaves[c];
     for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
+      std::array<std::uint64_t, kClassCount>& base = merged.base[b];
       for (int n = 0; n < kClassCount; ++n) {
         if (r.signs[b][n] == 0) continue;
         for (const int c : targets_)
-          total_[c] += static_cast<__int128>(r.signs[b][n]) *
-                       static_cast<__int128>(base_[b][kClassQuotient[c][n]]);
+          total[c] += static_cast<__int128>(r.signs[b][n]) *
+                      static_cast<__int128>(base[kClassQuotient[c][n]]);
       }
-      for (int d = 0; d < kClassCount; ++d) base_[b][d] += r.counts[b][d];
+      for (int d = 0; d < kClassCount; ++d) base[d] += r.counts[b][d];
     }
+    ++merged.nextSegment;
   }
 
   X x_;
@@ -323,25 +333,22 @@ class SievedLeaves {
   std::uint64_t segment_;
   std::uint64_t segments_;
   std::uint32_t lastB_ = 0;
-  std::vector<std::uint64_t> primeBound_;                     // kEveryM: m from the μ·lpf table
-  std::vector<double> invPrimes_;                             // Σ_{i ≤ b} 1/p_i
-  std::vector<std::array<std::uint64_t, kClassCount>> base_;  // [b][d]: φ(low, b − 1; d) of
-                                                              // the next segment to merge
-  SignedCounts total_{};
+  std::vector<std::uint64_t> primeBound_;  // kEveryM: m from the μ·lpf table
+  std::vector<double> invPrimes_;          // Σ_{i ≤ b} 1/p_i
 };
 
 }  // namespace
 
 template <CountedX X>
 std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                         TaskPool& pool) {
+                                         TaskPool& pool, SharedCountState& state) {
   SievedLeaves<X> leaves(x, tables, targets);
-  return leaves.run(pool);
+  return leaves.run(pool, state);
 }
 
 template std::optional<SignedCounts> sievedLeaves(std::uint64_t, const LeafTables&,
-                                                  const ClassList&, TaskPool&);
+                                                  const ClassList&, TaskPool&, SharedCountState&);
 template std::optional<SignedCounts> sievedLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                  TaskPool&);
+                                                  TaskPool&, SharedCountState&);
 
 }  // namespace series::count

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "count/count_parts.hpp"
+#include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
@@ -14,25 +15,24 @@ namespace series::count {
 
 namespace {
 
-// The p, q and their counts stay below x/y < 2^64; the sums of counts over a chunk's p grow
-// with x and take its type.
-template <CountedX X>
+// The p and q stay below x/y < 2^64.
 struct Chunk {
   std::uint64_t pHigh = 0, pLow = 0;   // primes p in (pLow, pHigh]
   std::uint64_t qStart = 0, qEnd = 0;  // primes q in (qStart, qEnd]
-  std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
-  std::array<X, kClassCount> upper{}, lower{};
 };
 
+// Counts one chunk; false when stopped before its end. The sums of counts over the chunk's p
+// grow with x and are summed in its type.
 template <CountedX X>
-void countChunk(X x, Chunk<X>& chunk, const TaskWorker& worker) {
+bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkCounts& counts) {
   PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.nextPrime();
   std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
+  std::array<X, kClassCount> upper{}, lower{};
   if (chunk.pHigh > chunk.pLow) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
-      if (worker.stopped()) return;
+      if (worker.stopped()) return false;
       const auto v = static_cast<std::uint64_t>(x / p);
       for (; q <= v; q = qs.nextPrime()) {
         const int cls = classOf(q);
@@ -41,8 +41,8 @@ void countChunk(X x, Chunk<X>& chunk, const TaskWorker& worker) {
       const int pCls = classOf(p);
       ++pCount[pCls];
       for (int e = 0; e < kClassCount; ++e) {
-        chunk.upper[kClassProduct[pCls][e]] += qCount[e];
-        chunk.lower[kClassProduct[pCls][e]] += pCount[e];
+        upper[kClassProduct[pCls][e]] += qCount[e];
+        lower[kClassProduct[pCls][e]] += pCount[e];
       }
     }
   }
@@ -50,23 +50,26 @@ void countChunk(X x, Chunk<X>& chunk, const TaskWorker& worker) {
     const int cls = classOf(q);
     if (cls >= 0) ++qCount[cls];
   }
-  chunk.qCount = qCount;
-  chunk.pCount = pCount;
+  counts.qCount = qCount;
+  counts.pCount = pCount;
+  for (int c = 0; c < kClassCount; ++c) counts.upper[c] = upper[c], counts.lower[c] = lower[c];
+  return true;
 }
 
 }  // namespace
 
 template <CountedX X>
 std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const ClassList& targets,
-                                             TaskPool& pool) {
+                                             TaskPool& pool, SharedCountState& state) {
   SignedCounts p2{};
   const std::uint64_t y = t.y;
   const std::uint64_t root = floorRootOf(x);
   if (root <= y) return p2;
-  const std::size_t parts = kProductChunksPerThread * pool.workers();
+  const std::size_t parts =
+      kProductChunksPerThread * state.update([](CountState& s) { return s.planWorkers; });
 
   // Leading chunks: the q up to x/(√x + 1), no p.
-  std::vector<Chunk<X>> chunks;
+  std::vector<Chunk> chunks;
   const auto lead = static_cast<std::uint64_t>(x / (root + 1));
   for (std::size_t i = 0; i < parts / 4; ++i)
     chunks.push_back(
@@ -86,20 +89,23 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
                       static_cast<std::uint64_t>(x / (bounds[i + 1] + 1))});
 
   std::vector<double> weights;
-  for (const Chunk<X>& c : chunks) {
+  for (const Chunk& c : chunks) {
     const double qs = static_cast<double>(c.qEnd - c.qStart) / std::log(c.qEnd + 2.0);
     const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
     weights.push_back(taskWeight(qs + ps));
   }
-  if (!pool.run(weights,
-                [&](TaskWorker& worker, std::size_t i) { countChunk(x, chunks[i], worker); }))
-    return std::nullopt;
+  const auto counted =
+      runKeptTasks("two-prime products", pool, weights, state, &CountState::twoPrimeProducts,
+                   [&](TaskWorker& worker, std::size_t i, ProductChunkCounts& counts) {
+                     return countChunk(x, chunks[i], worker, counts);
+                   });
+  if (!counted) return std::nullopt;
 
   std::array<std::uint64_t, kClassCount> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
   for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);
-  for (const Chunk<X>& c : chunks)
+  for (const ProductChunkCounts& c : *counted)
     for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];
-  for (const Chunk<X>& c : chunks) {
+  for (const ProductChunkCounts& c : *counted) {
     for (const int cls : targets) {
       for (int f = 0; f < kClassCount; ++f) {
         const int e = kClassQuotient[cls][f];
@@ -117,8 +123,9 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
 }
 
 template std::optional<SignedCounts> twoPrimeProducts(std::uint64_t, const LeafTables&,
-                                                      const ClassList&, TaskPool&);
+                                                      const ClassList&, TaskPool&,
+                                                      SharedCountState&);
 template std::optional<SignedCounts> twoPrimeProducts(UInt128, const LeafTables&, const ClassList&,
-                                                      TaskPool&);
+                                                      TaskPool&, SharedCountState&);
 
 }  // namespace series::count

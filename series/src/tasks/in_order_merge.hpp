@@ -22,12 +22,15 @@ class InOrderMerge {
   using Consume = std::function<void(const Result&)>;
   using SizeOf = std::function<std::size_t(const Result&)>;
 
-  // lead: how many tasks past the next to merge may always start, whatever the backlog.
-  InOrderMerge(Consume consume, SizeOf bytesOf, std::size_t budgetBytes, std::size_t lead)
+  // lead: how many tasks past the next to merge may always start, whatever the backlog;
+  // firstTask: the first to merge (those before it were merged by an earlier run).
+  InOrderMerge(Consume consume, SizeOf bytesOf, std::size_t budgetBytes, std::size_t lead,
+               std::size_t firstTask = 0)
       : consume_(std::move(consume)),
         bytesOf_(std::move(bytesOf)),
         budgetBytes_(budgetBytes),
-        lead_(lead) {}
+        lead_(lead),
+        nextMerge_(firstTask) {}
 
   // Called before task starts: waits while it is too far ahead and the backlog over budget.
   void waitForTurn(std::size_t task, const TaskWorker& worker) {
@@ -57,7 +60,7 @@ class InOrderMerge {
   std::mutex mutex_;
   std::condition_variable merged_;
   std::map<std::size_t, Result> pending_;
-  std::size_t nextMerge_ = 0;
+  std::size_t nextMerge_;
   std::size_t pendingBytes_ = 0;
 };
 
