@@ -4,10 +4,13 @@
 #include <mpi.h>
 
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 
 #include "cli_options.hpp"
 #include "mpi_count_team.hpp"
 #include "program.hpp"
+#include "stop_signals.hpp"
 
 namespace {
 
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     status = cli::runProgram(argc, argv, {}, cli::makeOutputEncoder, &team);
     team.end();
   }
+  // mpirun stops a job by SIGTERM to every rank and kills them a second later, and meanwhile
+  // MPI_Finalize waits for ranks that are stopping too: a rank that has written all it had to
+  // leaves without it.
+  if (cli::StopSignals::received() == SIGTERM) std::_Exit(status);
   MPI_Finalize();
   return status;
 }

@@ -2,12 +2,17 @@
 // result: what is counted (x, y, the classes and the workers its tasks were planned for) and
 // the state of each of its four terms (term_state.hpp). The workers record into one shared
 // state under a lock as tasks end; any other thread may take a consistent copy meanwhile.
+// A count shared by several processes gives each a state of its share's tasks; the first
+// share's state absorbs the others' in share order, and then holds the whole count.
 #pragma once
 
+#include <algorithm>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "count/term_state.hpp"
+#include "count/work_share.hpp"
 
 namespace series::count {
 
@@ -18,12 +23,34 @@ struct CountState {
   // The easy leaves and the two-prime products cut their tasks by the number of workers; a
   // resumed count keeps the cut of the first run whatever its own number of threads.
   unsigned planWorkers = 0;
+  WorkShare share;  // the tasks this state's count runs: the whole count by default
   SummedTermState ordinaryLeaves;
   SummedTermState easyLeaves;
   MergedTermState sievedLeaves;
   KeptResultsState<ProductChunkCounts> twoPrimeProducts;
 
   bool begun() const { return y != 0; }
+
+  // Every task of every term recorded: the count's result can be read.
+  bool complete() const {
+    auto all = [](const std::vector<bool>& finished) {
+      return std::find(finished.begin(), finished.end(), false) == finished.end();
+    };
+    return all(ordinaryLeaves.finished) && all(easyLeaves.finished) &&
+           sievedLeaves.nextSegment == sievedLeaves.segments &&
+           std::all_of(twoPrimeProducts.results.begin(), twoPrimeProducts.results.end(),
+                       [](const auto& r) { return r.has_value(); });
+  }
+
+  // Takes in the state of the share after the ones absorbed so far, of the same count.
+  void absorb(const CountState& next) {
+    if (next.x != x || next.y != y || next.classes != classes || next.planWorkers != planWorkers)
+      throw std::invalid_argument("a share of another count cannot be added to this one");
+    ordinaryLeaves.absorb("ordinary leaves", next.ordinaryLeaves);
+    easyLeaves.absorb("easy leaves", next.easyLeaves);
+    sievedLeaves.absorb("sieved leaves", next.sievedLeaves, ClassList(classes));
+    twoPrimeProducts.absorb("two-prime products", next.twoPrimeProducts);
+  }
 };
 
 class SharedCountState {

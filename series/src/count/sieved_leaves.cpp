@@ -3,7 +3,8 @@
 // reads φ(v, b − 1; d) for the classes d its target classes need. Each segment is a task that
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
 // results are merged in order, which adds the counts of all earlier segments (per b and class)
-// to each segment's leaves. The merged prefix is the term's state, from which it resumes.
+// to each segment's leaves. The merged prefix is the term's state, from which it resumes. A
+// count's share sieves its own range of segments, merged from the range's start.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
 #include "tasks/in_order_merge.hpp"
 
@@ -132,22 +134,25 @@ class SievedLeaves {
     return leaves;
   }
 
-  std::optional<SignedCounts> run(TaskPool& pool, SharedCountState& state) {
-    const std::uint64_t firstSegment = state.update([&](CountState& s) {
-      s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
-      return s.sievedLeaves.nextSegment;
-    });
+  // Sieves the share's range of segments from the first not merged yet; false when stopped.
+  bool run(TaskPool& pool, SharedCountState& state) {
     std::vector<double> weights(static_cast<std::size_t>(segments_));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
+    TaskRange range = state.update([&](CountState& s) {
+      const TaskRange share = tasksOfShare(s.share, weights);
+      s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1, share.begin);
+      return TaskRange{static_cast<std::size_t>(s.sievedLeaves.nextSegment), share.end};
+    });
+    range.begin = std::min(range.begin, range.end);
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
     tasks::InOrderMerge<SegmentResult> merge(
         [&](const SegmentResult& r) {
-          state.update([&](CountState& s) { mergeInOrder(r, s.sievedLeaves); });
+          state.update(
+              [&](CountState& s) { s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_); });
         },
         bytesOf, kSievedBacklogBytes, std::size_t{kSievedLeadPerThread} * pool.workers(),
-        firstSegment);
-    const bool finished = pool.run(weights, [&](TaskWorker& worker, std::size_t segment) {
-      if (segment < firstSegment) return;  // merged before
+        range.begin);
+    return runRange(pool, weights, range, [&](TaskWorker& worker, std::size_t segment) {
       merge.waitForTurn(segment, worker);
       std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
       if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
@@ -155,8 +160,6 @@ class SievedLeaves {
       if (!sieveSegment(segment, weights[segment], *sieve, worker, result)) return;
       merge.put(segment, std::move(result));
     });
-    if (!finished) return std::nullopt;
-    return state.update([](CountState& s) { return s.sievedLeaves.total; });
   }
 
  private:
@@ -306,24 +309,6 @@ class SievedLeaves {
     for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];
   }
 
-  // Adds a segment's leaves to the total with the counts of every segment before it; called in
-  // segment order, one at a time.
-  void mergeInOrder(const SegmentResult& r, MergedTermState& merged) const {
-    SignedCounts& total = merged.total;
-    for (int c = 0; c < kClassCount; ++c) total[c] += r.leaves[c];
-    for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
-      std::array<std::uint64_t, kClassCount>& base = merged.base[b];
-      for (int n = 0; n < kClassCount; ++n) {
-        if (r.signs[b][n] == 0) continue;
-        for (const int c : targets_)
-          total[c] += static_cast<__int128>(r.signs[b][n]) *
-                      static_cast<__int128>(base[kClassQuotient[c][n]]);
-      }
-      for (int d = 0; d < kClassCount; ++d) base[d] += r.counts[b][d];
-    }
-    ++merged.nextSegment;
-  }
-
   X x_;
   const LeafTables& t_;
   ClassList targets_;
@@ -340,15 +325,15 @@ class SievedLeaves {
 }  // namespace
 
 template <CountedX X>
-std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                         TaskPool& pool, SharedCountState& state) {
+bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                  SharedCountState& state) {
   SievedLeaves<X> leaves(x, tables, targets);
   return leaves.run(pool, state);
 }
 
-template std::optional<SignedCounts> sievedLeaves(std::uint64_t, const LeafTables&,
-                                                  const ClassList&, TaskPool&, SharedCountState&);
-template std::optional<SignedCounts> sievedLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                  TaskPool&, SharedCountState&);
+template bool sievedLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                           SharedCountState&);
+template bool sievedLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
+                           SharedCountState&);
 
 }  // namespace series::count

@@ -30,14 +30,15 @@ class RelayedProgress final : public CountObserver {
 
 // π(x; 18, a) for the class cls, in 64 bits when x allows.
 std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned threads,
-                                      CountObserver* observer) {
+                                      CountObserver* observer, CountTeam* team) {
   if (x < kTwoTo64) {
-    const auto counted = primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer);
+    const auto counted =
+        primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer, nullptr, team);
     if (!counted) return std::nullopt;
     return static_cast<WholeNumber>(*counted);
   }
-  const auto counts =
-      primeCountsMod18Wide(static_cast<unsigned __int128>(x), threads, observer, classSetOf(cls));
+  const auto counts = primeCountsMod18Wide(static_cast<unsigned __int128>(x), threads, observer,
+                                           classSetOf(cls), nullptr, team);
   if (!counts) return std::nullopt;
   return static_cast<WholeNumber>((*counts)[static_cast<std::size_t>(cls.index())]);
 }
@@ -51,7 +52,8 @@ bool primeCountsAreCheaper(const CheckedRange& range) {
 }
 
 std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
-                                                         unsigned threads, RunObserver* observer) {
+                                                         unsigned threads, RunObserver* observer,
+                                                         CountTeam* team) {
   const double upperShare =
       classCountSeconds(range.lastQ) / rangeCountSeconds(range.firstQ, range.lastQ);
   const WholeNumber total = range.count();
@@ -62,11 +64,11 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
     lowerProgress.emplace(observer, total, upperShare, 1.0 - upperShare);
   }
   const auto upper =
-      classCount(range.lastQ, range.cls, threads, upperProgress ? &*upperProgress : nullptr);
+      classCount(range.lastQ, range.cls, threads, upperProgress ? &*upperProgress : nullptr, team);
   if (!upper) return std::nullopt;
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
-  const auto lower =
-      classCount(range.firstQ - 1, range.cls, threads, lowerProgress ? &*lowerProgress : nullptr);
+  const auto lower = classCount(range.firstQ - 1, range.cls, threads,
+                                lowerProgress ? &*lowerProgress : nullptr, team);
   if (!lower) return std::nullopt;
   if (observer) observer->progress(total, total);
   return *upper - *lower + (range.firstQ == 1 ? 1 : 0);

@@ -31,8 +31,10 @@ struct CheckedRange {
 bool primeCountsAreCheaper(const CheckedRange& range);
 
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
-// share of the range's numbers, in proportion to the estimated work done.
+// share of the range's numbers, in proportion to the estimated work done. With a team the
+// prime counts are shared with its other processes.
 std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
-                                                         unsigned threads, RunObserver* observer);
+                                                         unsigned threads, RunObserver* observer,
+                                                         CountTeam* team = nullptr);
 
 }  // namespace series
