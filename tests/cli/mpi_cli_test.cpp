@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <primecount.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,26 +66,30 @@ std::int64_t primesOverAllResidues(const Range& range) {
   return upper - primecount::pi(18 * range.firstX - 1);
 }
 
+// Two and three ranks take turns over the residues and the ranges, so that each residue and
+// each range meets both splits (every mpirun start costs most of a second).
 TEST(MpiCli, CountOnlyRunsMatchTheProgramAloneAndPrimecount) {
   // Q up to about 10^9, 3·10^10 and 10^12, and a range whose two ends are both large.
   const Range ranges[] = {
       {0, 55'555'555}, {0, 1'666'666'666}, {0, 55'555'555'555}, {30'000'000'000, 55'555'555'555}};
-  for (const Range& range : ranges) {
+  const int residues[] = {1, 5, 7, 11, 13, 17};
+  for (std::size_t r = 0; r < std::size(ranges); ++r) {
+    const Range& range = ranges[r];
     std::int64_t total = 0;
-    for (const int residue : {1, 5, 7, 11, 13, 17}) {
+    for (std::size_t i = 0; i < std::size(residues); ++i) {
+      const int ranks = 2 + static_cast<int>((r + i) % 2);
       const std::vector<std::string> arguments = {
           "--start",   std::to_string(range.firstX), "--end",     std::to_string(range.lastX),
-          "--residue", std::to_string(residue),      "--threads", "1"};
-      SCOPED_TRACE(arguments[1] + " … " + arguments[3] + ", A = " + arguments[5]);
+          "--residue", std::to_string(residues[i]),  "--threads", "1"};
+      SCOPED_TRACE(arguments[1] + " … " + arguments[3] + ", A = " + arguments[5] + ", " +
+                   std::to_string(ranks) + " ranks");
       const Result alone = runCli(arguments, kEnvironment);
       ASSERT_EQ(alone.status, 0) << alone.err;
       ASSERT_NE(primeLikeCount(alone.out), ~std::uint64_t{0}) << alone.out;
       total += static_cast<std::int64_t>(primeLikeCount(alone.out));
-      for (const int ranks : {2, 3}) {
-        const Result shared = finish(startUnderMpirun(ranks, arguments));
-        EXPECT_EQ(shared.status, 0) << ranks << " ranks: " << shared.err;
-        EXPECT_EQ(shared.out, alone.out) << ranks << " ranks";
-      }
+      const Result shared = finish(startUnderMpirun(ranks, arguments));
+      EXPECT_EQ(shared.status, 0) << shared.err;
+      EXPECT_EQ(shared.out, alone.out);
     }
     EXPECT_EQ(total, primesOverAllResidues(range)) << range.firstX << " … " << range.lastX;
   }
@@ -108,6 +114,19 @@ std::vector<pid_t> processesWith(const std::string& entry, const std::string& al
   return found;
 }
 
+// The processor time a process has used so far, in seconds.
+double cpuSeconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(file), {}};
+  // Past the command's parentheses: state is field 3, utime and stime are fields 14 and 15.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 template <typename Condition>
 bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -120,7 +139,9 @@ bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seco
 
 // A count that takes minutes on three ranks, stopped once every rank is at work: by SIGINT to
 // mpirun, as Ctrl-C sends it (mpirun hands every rank SIGTERM and kills them a second later),
-// and by SIGINT to rank 0 alone, which must end the others by itself.
+// and by SIGINT to rank 0 alone, which must end the others by itself. A rank at work has used
+// half a second of processor time; one that only waits for rank 0 uses a few milliseconds a
+// second.
 TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
   static std::atomic<int> runs{0};
   for (const bool toMpirun : {true, false}) {
@@ -129,11 +150,23 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
         "PRIMECHECK_MPI_TEST=" + std::to_string(::getpid()) + "-" + std::to_string(runs++);
     const Child child =
         startUnderMpirun(3, {"--start", "0", "--end", "1e17", "--threads", "1"}, {marker});
-    ASSERT_TRUE(waitFor([&] { return processesWith(marker).size() == 4; }));
-    ASSERT_TRUE(waitFor([&] { return !slurp(child.outPath).empty(); }));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // every rank counting
-    const std::vector<pid_t> rank0 = processesWith(marker, "OMPI_COMM_WORLD_RANK=0");
-    ASSERT_EQ(rank0.size(), 1u);
+    // A rank's environment names it from its start (a process mpirun has forked and not yet
+    // started the program in shows mpirun's).
+    std::vector<pid_t> ranks;
+    for (const char* rank : {"0", "1", "2"}) {
+      std::vector<pid_t> found;
+      ASSERT_TRUE(waitFor([&] {
+        found = processesWith(marker, std::string("OMPI_COMM_WORLD_RANK=") + rank);
+        return found.size() == 1;
+      })) << "rank "
+          << rank;
+      ranks.push_back(found[0]);
+    }
+    EXPECT_TRUE(waitFor([&] {
+      return std::all_of(ranks.begin(), ranks.end(),
+                         [](pid_t pid) { return cpuSeconds(pid) >= 0.5; });
+    })) << "a rank did not take part in the count";
+    const std::vector<pid_t> rank0 = {ranks[0]};
     const auto stopped = std::chrono::steady_clock::now();
     ::kill(toMpirun ? child.pid : rank0[0], SIGINT);
     const Result r = finish(child);
