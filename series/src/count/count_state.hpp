@@ -3,7 +3,7 @@
 // the state of each of its four terms (term_state.hpp). The workers record into one shared
 // state under a lock as tasks end; any other thread may take a consistent copy meanwhile.
 // A count shared by several processes gives each a state of its share's tasks; the first
-// share's state absorbs the others' in share order, and then holds the whole count.
+// share's state absorbs the others', and then holds the whole count.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +28,9 @@ struct CountState {
   SummedTermState easyLeaves;
   MergedTermState sievedLeaves;
   KeptResultsState<ProductChunkCounts> twoPrimeProducts;
+  // A shared count's sieved leaves: the share's runs of segments, each merged from its own
+  // start; share 0 gathers every share's runs into sievedLeaves.
+  std::vector<MergedTermState> sievedRuns;
 
   bool begun() const { return y != 0; }
 
@@ -42,14 +45,29 @@ struct CountState {
                        [](const auto& r) { return r.has_value(); });
   }
 
-  // Takes in the state of the share after the ones absorbed so far, of the same count.
-  void absorb(const CountState& next) {
-    if (next.x != x || next.y != y || next.classes != classes || next.planWorkers != planWorkers)
+  // Takes in another share's state of the same count.
+  void absorb(const CountState& other) {
+    if (other.x != x || other.y != y || other.classes != classes ||
+        other.planWorkers != planWorkers)
       throw std::invalid_argument("a share of another count cannot be added to this one");
-    ordinaryLeaves.absorb("ordinary leaves", next.ordinaryLeaves);
-    easyLeaves.absorb("easy leaves", next.easyLeaves);
-    sievedLeaves.absorb("sieved leaves", next.sievedLeaves, ClassList(classes));
-    twoPrimeProducts.absorb("two-prime products", next.twoPrimeProducts);
+    ordinaryLeaves.absorb("ordinary leaves", other.ordinaryLeaves);
+    easyLeaves.absorb("easy leaves", other.easyLeaves);
+    twoPrimeProducts.absorb("two-prime products", other.twoPrimeProducts);
+    sievedRuns.insert(sievedRuns.end(), other.sievedRuns.begin(), other.sievedRuns.end());
+  }
+
+  // Once every share is absorbed: the sieved leaves' runs merged in segment order.
+  void gatherSievedRuns() {
+    if (sievedRuns.empty()) return;
+    std::sort(sievedRuns.begin(), sievedRuns.end(),
+              [](const auto& a, const auto& b) { return a.firstSegment < b.firstSegment; });
+    std::size_t primes = 0;
+    for (const MergedTermState& run : sievedRuns) primes = std::max(primes, run.base.size());
+    sievedLeaves = MergedTermState{};
+    sievedLeaves.begin("sieved leaves", sievedRuns.front().segments, primes);
+    for (const MergedTermState& run : sievedRuns)
+      sievedLeaves.absorb("sieved leaves", run, ClassList(classes));
+    sievedRuns.clear();
   }
 };
 

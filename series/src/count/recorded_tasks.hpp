@@ -13,14 +13,23 @@
 
 namespace series::count {
 
-// Runs the share's tasks [range.begin, range.end) of all, as run(pool, weights, task) runs all.
+// Runs the given tasks of all, as pool.run(weights, task) runs all.
 template <typename Task>
-bool runRange(tasks::TaskPool& pool, const std::vector<double>& weights, TaskRange range,
-              Task task) {
-  const std::vector<double> ranged(weights.begin() + static_cast<std::ptrdiff_t>(range.begin),
-                                   weights.begin() + static_cast<std::ptrdiff_t>(range.end));
-  return pool.run(ranged,
-                  [&](tasks::TaskWorker& worker, std::size_t i) { task(worker, range.begin + i); });
+bool runTasks(tasks::TaskPool& pool, const std::vector<double>& weights,
+              const std::vector<std::size_t>& chosen, Task task) {
+  std::vector<double> chosenWeights;
+  chosenWeights.reserve(chosen.size());
+  for (const std::size_t i : chosen) chosenWeights.push_back(weights[i]);
+  return pool.run(chosenWeights,
+                  [&](tasks::TaskWorker& worker, std::size_t i) { task(worker, chosen[i]); });
+}
+
+// The share's tasks of a term whose tasks stand alone.
+inline std::vector<std::size_t> tasksOf(const WorkShare& share, std::size_t tasks) {
+  std::vector<std::size_t> mine;
+  for (std::size_t i = 0; i < tasks; ++i)
+    if (share.owns(i)) mine.push_back(i);
+  return mine;
 }
 
 // The sum of the share's tasks once they have ended, nothing when stopped. task(worker, i, sum)
@@ -31,13 +40,13 @@ std::optional<SignedCounts> runSummedTasks(const char* name, tasks::TaskPool& po
                                            const std::vector<double>& weights,
                                            SharedCountState& state,
                                            SummedTermState CountState::*term, PerTask task) {
-  TaskRange range;
+  std::vector<std::size_t> mine;
   const std::vector<bool> finished = state.update([&](CountState& s) {
     (s.*term).begin(name, weights.size());
-    range = tasksOfShare(s.share, weights);
+    mine = tasksOf(s.share, weights.size());
     return (s.*term).finished;
   });
-  const bool ended = runRange(pool, weights, range, [&](tasks::TaskWorker& worker, std::size_t i) {
+  const bool ended = runTasks(pool, weights, mine, [&](tasks::TaskWorker& worker, std::size_t i) {
     if (finished[i]) return;
     SignedCounts sum{};
     if (task(worker, i, sum)) state.update([&](CountState& s) { (s.*term).record(i, sum); });
@@ -53,13 +62,13 @@ bool runKeptTasks(const char* name, tasks::TaskPool& pool, const std::vector<dou
                   SharedCountState& state, KeptResultsState<Result> CountState::*term,
                   PerTask task) {
   std::vector<bool> finished(weights.size());
-  TaskRange range;
+  std::vector<std::size_t> mine;
   state.update([&](CountState& s) {
     (s.*term).begin(name, weights.size());
-    range = tasksOfShare(s.share, weights);
+    mine = tasksOf(s.share, weights.size());
     for (std::size_t i = 0; i < weights.size(); ++i) finished[i] = (s.*term).results[i].has_value();
   });
-  return runRange(pool, weights, range, [&](tasks::TaskWorker& worker, std::size_t i) {
+  return runTasks(pool, weights, mine, [&](tasks::TaskWorker& worker, std::size_t i) {
     if (finished[i]) return;
     Result result{};
     if (task(worker, i, result)) state.update([&](CountState& s) { (s.*term).record(i, result); });

@@ -138,6 +138,7 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
           throw std::runtime_error("a share of the count came back out of its order");
         s.absorb(next);
       }
+      s.gatherSievedRuns();
     });
   }
   return state->update([&](CountState& s) { return countsOf<X>(s, tables, targets); });

@@ -1,5 +1,5 @@
 // A share's state goes as it is held: the finished flags of the summed terms as bits, the kept
-// chunk counts of the shares' own chunks with their indices, the merged range of segments with
+// chunk counts of the share's own chunks with their indices, each merged run of segments with
 // its base and signs per sieving prime.
 #include "count/share_messages.hpp"
 
@@ -13,7 +13,7 @@ namespace {
 
 // Changes whenever a message's layout does.
 constexpr std::uint64_t kRequestFormat = 0x7072636b'72657101;  // "prck", "req", 1
-constexpr std::uint64_t kShareFormat = 0x7072636b'73687201;    // "prck", "shr", 1
+constexpr std::uint64_t kShareFormat = 0x7072636b'73687202;    // "prck", "shr", 2
 // Far beyond any machine's: a damaged message must not plan millions of tasks per worker.
 constexpr std::uint64_t kMostWorkers = 1u << 16;
 
@@ -158,6 +158,8 @@ CountMessage shareMessage(const CountState& state) {
   writeSummed(out, state.ordinaryLeaves);
   writeSummed(out, state.easyLeaves);
   writeMerged(out, state.sievedLeaves);
+  out.word(state.sievedRuns.size());
+  for (const MergedTermState& run : state.sievedRuns) writeMerged(out, run);
   writeKept(out, state.twoPrimeProducts);
   return out.take();
 }
@@ -177,6 +179,8 @@ CountState readShare(const CountMessage& message) {
   state.ordinaryLeaves = readSummed(in, limit);
   state.easyLeaves = readSummed(in, limit);
   state.sievedLeaves = readMerged(in, limit);
+  state.sievedRuns.resize(in.size(limit));
+  for (MergedTermState& run : state.sievedRuns) run = readMerged(in, limit);
   state.twoPrimeProducts = readKept(in, limit);
   in.expectEnd();
   return state;

@@ -12,8 +12,8 @@
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
-#include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
+#include "count/work_share.hpp"
 #include "tasks/in_order_merge.hpp"
 
 namespace series::count {
@@ -134,31 +134,58 @@ class SievedLeaves {
     return leaves;
   }
 
-  // Sieves the share's range of segments from the first not merged yet; false when stopped.
+  // Sieves the segments from the first not merged yet, or a shared count's share of them;
+  // false when stopped.
   bool run(TaskPool& pool, SharedCountState& state) {
     std::vector<double> weights(static_cast<std::size_t>(segments_));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
-    TaskRange range = state.update([&](CountState& s) {
-      const TaskRange share = tasksOfShare(s.share, weights);
-      s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1, share.begin);
-      return TaskRange{static_cast<std::size_t>(s.sievedLeaves.nextSegment), share.end};
-    });
-    range.begin = std::min(range.begin, range.end);
+    const WorkShare share = state.update([](CountState& s) { return s.share; });
+    std::vector<std::size_t> segments;  // in the order they are merged
+    std::vector<bool> startsRun;        // per entry of segments
+    std::size_t merged = 0;             // entries merged; the merge is called in order
+    if (share.whole()) {
+      merged = state.update([&](CountState& s) {
+        s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
+        return s.sievedLeaves.nextSegment;
+      });
+      for (std::uint64_t i = 0; i < segments_; ++i) segments.push_back(i);
+      startsRun.assign(segments.size(), false);
+    } else {
+      for (const TaskRange& run : runsOfShare(share, weights, kSievedRunsPerShare))
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+          segments.push_back(i);
+          startsRun.push_back(i == run.begin);
+        }
+    }
+    std::vector<double> segmentWeights;
+    for (const std::size_t i : segments) segmentWeights.push_back(weights[i]);
+
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
+    const std::size_t firstToMerge = merged;
     tasks::InOrderMerge<SegmentResult> merge(
         [&](const SegmentResult& r) {
-          state.update(
-              [&](CountState& s) { s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_); });
+          const std::size_t i = merged++;
+          state.update([&](CountState& s) {
+            if (share.whole()) {
+              s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_);
+              return;
+            }
+            if (startsRun[i])
+              s.sievedRuns.emplace_back().begin("sieved leaves", segments_,
+                                                lastBFrom(segments[i] * segment_) + 1, segments[i]);
+            s.sievedRuns.back().merge(r.leaves, r.signs, r.counts, targets_);
+          });
         },
         bytesOf, kSievedBacklogBytes, std::size_t{kSievedLeadPerThread} * pool.workers(),
-        range.begin);
-    return runRange(pool, weights, range, [&](TaskWorker& worker, std::size_t segment) {
-      merge.waitForTurn(segment, worker);
+        firstToMerge);
+    return pool.run(segmentWeights, [&](TaskWorker& worker, std::size_t i) {
+      if (i < firstToMerge) return;  // merged before
+      merge.waitForTurn(i, worker);
       std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
       if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
       SegmentResult result;
-      if (!sieveSegment(segment, weights[segment], *sieve, worker, result)) return;
-      merge.put(segment, std::move(result));
+      if (!sieveSegment(segments[i], segmentWeights[i], *sieve, worker, result)) return;
+      merge.put(i, std::move(result));
     });
   }
 

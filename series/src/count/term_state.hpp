@@ -142,17 +142,20 @@ struct MergedTermState {
     ++nextSegment;
   }
 
-  // Takes in the range of segments that follows, counted from its own start.
+  // Takes in the range of segments that follows, counted from its own start. Its base may stop
+  // short of this one's: the later the segments, the fewer primes sieve them.
   void absorb(const char* term, const MergedTermState& next, const ClassList& targets) {
     requireSamePlan(term, segments, next.segments);
-    requireSamePlan(term, base.size(), next.base.size());
+    if (next.base.size() > base.size() || next.signs.size() > base.size())
+      throw std::invalid_argument(std::string("a share of the count's ") + term +
+                                  " was sieved by more primes than the count has");
     if (next.firstSegment != nextSegment || next.nextSegment < next.firstSegment)
       throw std::invalid_argument(std::string("the shares of the count's ") + term +
                                   " do not follow each other");
     if (next.firstSegment == next.nextSegment) return;
     for (int c = 0; c < kClassCount; ++c) total[c] += next.total[c];
     addFromBase(next.signs, targets);
-    for (std::size_t b = 0; b < base.size(); ++b)
+    for (std::size_t b = 0; b < next.base.size(); ++b)
       for (int d = 0; d < kClassCount; ++d) base[b][d] += next.base[b][d];
     nextSegment = next.nextSegment;
   }

@@ -1,8 +1,9 @@
 // A count split into shares, all run in this process through a team that hands the requests to
 // countShare and the shares' messages back: 1, 2, 3 and 7 shares give the counts of the count
-// run alone and, over the six classes, libprimecount's π(x), in 64 and in 128 bits. The cut of
-// tasks into shares covers every task once with about equal weight; a stop drops the other
-// shares, and shares that come back out of order or from another count are refused.
+// run alone and, over the six classes, libprimecount's π(x), in 64 and in 128 bits. The sieved
+// leaves' segments are dealt out in runs that cover each once with about equal weight per share;
+// a stop drops the other shares, and shares that come back out of order or from another count
+// are refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,8 +60,9 @@ std::int64_t sumOfClasses(const auto& counts) {
   return sum;
 }
 
+// everyShareSieves: the sieved leaves have segments enough to go round (at 10^13, 130).
 template <CountedX X>
-void expectSharesAddUpToTheWholeCount(X x, ClassSet classes) {
+void expectSharesAddUpToTheWholeCount(X x, ClassSet classes, bool everyShareSieves) {
   const std::uint64_t y = chooseY(x, ClassList(classes).size());
   const auto whole = primeCountsWithY(x, y, 2, nullptr, classes);
   ASSERT_TRUE(whole);
@@ -72,14 +74,10 @@ void expectSharesAddUpToTheWholeCount(X x, ClassSet classes) {
     LocalTeam team(shares, 1);
     EXPECT_EQ(primeCountsWithY(x, y, 2, nullptr, classes, nullptr, &team), whole);
     EXPECT_EQ(team.drops, 0);
-    // Every share sieved some of the segments, the term that takes most of the time, where
-    // there are enough to go round.
+    // Every share sieved some of the segments, the term that takes most of the time.
     for (const CountMessage& message : team.sent) {
       const CountState share = readShare(message);
-      if (share.sievedLeaves.segments >= 4 * shares) {
-        EXPECT_GT(share.sievedLeaves.nextSegment, share.sievedLeaves.firstSegment)
-            << "share " << share.share.index;
-      }
+      EXPECT_TRUE(!everyShareSieves || !share.sievedRuns.empty()) << "share " << share.share.index;
     }
   }
 }
@@ -88,37 +86,52 @@ TEST(CountShares, SharesAddUpToTheWholeCount) {
   for (const std::uint64_t x : {std::uint64_t{1'000'000'007}, std::uint64_t{10'000'000'000'000}})
     for (const ClassSet classes : {kAllClasses, ClassSet{1}, ClassSet{0b100100}}) {
       SCOPED_TRACE("x = " + std::to_string(x) + ", classes " + std::to_string(classes));
-      expectSharesAddUpToTheWholeCount(x, classes);
+      expectSharesAddUpToTheWholeCount(x, classes, x >= 10'000'000'000'000);
     }
 }
 
 // The 128-bit code, which every x past 2^64 takes, on an x small enough for a test: the other
 // shares count in 128 bits too.
 TEST(CountShares, SharesAddUpInOneHundredTwentyEightBits) {
-  expectSharesAddUpToTheWholeCount(UInt128{300'000'000'000}, kAllClasses);
+  expectSharesAddUpToTheWholeCount(UInt128{300'000'000'000}, kAllClasses, false);
 }
 
-TEST(CountShares, TasksAreCutIntoContiguousRunsOfAboutEqualWeight) {
+// Of the sieved leaves' segments, the shares' runs together cover each segment once, and no
+// share's weight passes an equal part by more than one run (the weights of the real count's
+// first segments crowd like the heavy ones here).
+TEST(CountShares, SegmentsAreDealtOutInRunsOfAboutEqualWeight) {
   std::mt19937_64 random(11);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 40; ++round) {
     std::vector<double> weights(1 + random() % 300);
-    for (double& w : weights) w = 1 + static_cast<double>(random() % 1000) * (round % 2 ? 1 : 50);
+    for (double& w : weights) w = 1 + static_cast<double>(random() % 1000);
+    if (round % 2) weights[0] *= 200, weights[1] *= 150;
     const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
     const double heaviest = *std::max_element(weights.begin(), weights.end());
-    for (const unsigned count : {1u, 2u, 3u, 7u, 500u}) {
-      std::size_t next = 0;
-      for (unsigned index = 0; index < count; ++index) {
-        const TaskRange range = tasksOfShare({index, count}, weights);
-        ASSERT_EQ(range.begin, next) << "share " << index << " of " << count;
-        ASSERT_LE(range.begin, range.end);
-        const double weight =
-            std::accumulate(weights.begin() + range.begin, weights.begin() + range.end, 0.0);
-        // Each cut lands within half a task of its target, so a share is off by at most one.
-        EXPECT_LE(std::abs(weight - total / count), heaviest + 1e-9 * total);
-        next = range.end;
+    for (const unsigned count : {1u, 2u, 3u, 7u, 100u})
+      for (const unsigned runsPerShare : {1u, 16u}) {
+        SCOPED_TRACE(std::to_string(weights.size()) + " tasks, " + std::to_string(count) + " × " +
+                     std::to_string(runsPerShare));
+        std::vector<TaskRange> all;
+        for (unsigned index = 0; index < count; ++index) {
+          const std::vector<TaskRange> runs = runsOfShare({index, count}, weights, runsPerShare);
+          double weight = 0;
+          for (const TaskRange& run : runs) {
+            ASSERT_LT(run.begin, run.end);
+            weight += std::accumulate(weights.begin() + run.begin, weights.begin() + run.end, 0.0);
+          }
+          const double largestRun = total / (count * runsPerShare) + heaviest;
+          EXPECT_LE(weight, total / count + largestRun + 1e-9 * total) << "share " << index;
+          all.insert(all.end(), runs.begin(), runs.end());
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const TaskRange& a, const TaskRange& b) { return a.begin < b.begin; });
+        std::size_t next = 0;
+        for (const TaskRange& run : all) {
+          ASSERT_EQ(run.begin, next);
+          next = run.end;
+        }
+        EXPECT_EQ(next, weights.size());
       }
-      EXPECT_EQ(next, weights.size());
-    }
   }
 }
 
