@@ -26,8 +26,10 @@ enum Tag : int { kRequest = 1, kDrop = 2, kEnd = 3, kReply = 4 };
 enum class ReplyKind : std::uint8_t { Done, Stopped, Failed };
 
 constexpr int kLeader = 0;
-// Waits poll MPI this often: a thousand cheap calls a second, nothing beside a count's seconds.
+// Waits within a count poll MPI this often, a thousand cheap calls a second; a rank waiting for
+// the next count, perhaps for hours, ten times less often (measured: 1.7 % of a core at 1 ms).
 constexpr auto kPollPause = std::chrono::milliseconds(1);
+constexpr auto kIdlePause = std::chrono::milliseconds(10);
 // The leader asks its observer whether to stop as often as the engine's task pool does.
 constexpr auto kStopCheckPause = std::chrono::milliseconds(50);
 
@@ -214,7 +216,7 @@ int serveCountShares(unsigned threads) {
   const int rank = worldRank();
   for (;;) {
     std::optional<Message> message;
-    while (!(message = tryReceive(kLeader, MPI_ANY_TAG))) std::this_thread::sleep_for(kPollPause);
+    while (!(message = tryReceive(kLeader, MPI_ANY_TAG))) std::this_thread::sleep_for(kIdlePause);
     if (message->tag == kEnd) return 0;
     // A drop that crossed this rank's reply finds it idle: there is nothing left to drop.
     if (message->tag != kRequest) continue;
