@@ -120,6 +120,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
       ->type_name("utf-8|cp1251")
       ->capture_default_str();
 
+  app.add_option("--checkpoint", options.checkpoint,
+                 "Count-only runs: save how far the count got in FILE, every minute and when "
+                 "stopped, and go on from FILE when it is there (the same bounds and residue); "
+                 "removed when the run completes. Long ranges only, those counted from prime "
+                 "counts at their two ends; a shorter one runs as without it")
+      ->type_name("FILE");
+
   bool progressOn = false;
   bool progressOff = false;
   CLI::Option* progressFlag = app.add_flag(
@@ -162,6 +169,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
           readRaceOptions(app, raceTexts, options.inputs.decimalSeparator, options.race);
       !problem.empty()) {
     return usageError(problem);
+  }
+  // Only a count keeps a state worth saving; a run that writes lines would start its protocol
+  // over, so a file given to it would mislead.
+  if (!options.checkpoint.empty() && (inputs.detailedReport || inputs.seriesOnly)) {
+    return usageError(
+        "--checkpoint applies to count-only runs, without --detailed and "
+        "--series-only");
   }
   if (progressOn) options.progress = ProgressDisplay::On;
   if (progressOff) options.progress = ProgressDisplay::Off;

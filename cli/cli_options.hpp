@@ -20,6 +20,7 @@ struct CliOptions {
   ProgressDisplay progress = ProgressDisplay::Automatic;
   unsigned threads = 0;             // the engine's worker threads; 0: one per core
   std::optional<RaceRequest> race;  // a race in place of the run (race_options.hpp)
+  std::string checkpoint;           // --checkpoint FILE of a count-only run; empty: none
 };
 
 // The options of argv (UTF-8), or what to print before ending at once: output for standard

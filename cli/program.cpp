@@ -1,6 +1,7 @@
 #include "program.hpp"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@
 #include "protocol_sink.hpp"
 #include "race_program.hpp"
 #include "series/calculation_run.hpp"
+#include "series/checkpoint_error.hpp"
 #include "series/error_box_text.hpp"
 #include "series/errors.hpp"
+#include "series/shown_text.hpp"
 #include "stop_signals.hpp"
 #include "terminal.hpp"
 #include "write_all.hpp"
@@ -83,6 +86,40 @@ bool showsProgress(const CliOptions& options, const ProgramStreams& streams) {
   return !(linesStream && isTerminal(streams.out));
 }
 
+// The lines made before an error are written before its message.
+void flushBeforeMessage(ProtocolSink& sink, Messages& messages) {
+  try {
+    sink.flush();
+  } catch (const WriteError& writeError) {
+    messages.tell(std::string(kProgram) + writeError.what());
+  }
+}
+
+// The checkpoint file's last change, or nothing when there is none.
+std::optional<std::filesystem::file_time_type> lastChange(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+// After a stop: whether the run saved its count. Only a count taken from prime counts writes
+// the file (at its start and at the stop); a shorter range, counted number by number, leaves it
+// as it was.
+std::string checkpointNote(const std::string& path,
+                           const std::optional<std::filesystem::file_time_type>& before) {
+  std::string shown = "'";
+  shown += series::shownText(path);
+  shown += '\'';
+  const auto after = lastChange(path);
+  if (after && after != before)
+    return std::string(kProgram) + "the count so far is saved in " + shown +
+           "; the same command goes on from it";
+  return std::string(kProgram) + "nothing was saved in " + shown +
+         ": this range is counted number by number, which --checkpoint does not save";
+}
+
 int performRun(const CliOptions& options, const ProgramStreams& streams,
                const EncoderMaker& makeEncoder, series::CountTeam* team, Messages& messages) {
   std::unique_ptr<OutputEncoder> encoder;
@@ -100,17 +137,29 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
     sink.beforeWrite([&progressLine] { progressLine->clear(); });
   }
   RunWatch watch(sink, progressLine ? &*progressLine : nullptr);
+  series::RunOptions runOptions;
+  runOptions.checkpointPath = options.checkpoint;
+  runOptions.threads = options.threads;
+  runOptions.countTeam = team;
+  const auto checkpointBefore =
+      options.checkpoint.empty() ? std::nullopt : lastChange(options.checkpoint);
   try {
-    series::RunOptions runOptions;
-    runOptions.threads = options.threads;
-    runOptions.countTeam = team;
     const series::RunOutcome outcome = series::calculationRun(
         options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch, runOptions);
     watch.throwWriteError();
     sink.flush();
     if (progressLine) progressLine->clear();
-    if (outcome == series::RunOutcome::Stopped) return 128 + StopSignals::received();
+    if (outcome == series::RunOutcome::Stopped) {
+      if (!options.checkpoint.empty())
+        messages.tell(checkpointNote(options.checkpoint, checkpointBefore));
+      return 128 + StopSignals::received();
+    }
     return 0;
+  } catch (const series::CheckpointRefused& error) {
+    if (progressLine) progressLine->clear();
+    flushBeforeMessage(sink, messages);
+    messages.tell(std::string(kProgram) + error.what());
+    return 2;
   } catch (const WriteError& error) {
     if (progressLine) progressLine->clear();
     messages.tell(std::string(kProgram) + error.what());
@@ -118,11 +167,7 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   } catch (const std::exception& error) {
     if (progressLine) progressLine->clear();
     // The lines made before the error stay, then its message as the window's box shows it.
-    try {
-      sink.flush();
-    } catch (const WriteError& writeError) {
-      messages.tell(std::string(kProgram) + writeError.what());
-    }
+    flushBeforeMessage(sink, messages);
     if (dynamic_cast<const series::RunError*>(&error)) {
       messages.tell(series::errorBoxText(error.what()));
     } else {

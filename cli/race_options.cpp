@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::size_t kMostPoints = 1'000'000;
 // The run's own options, which mean nothing to a race.
-constexpr std::array<const char*, 6> kRunOptions = {"--start",   "--end",      "--residue",
-                                                    "--factors", "--detailed", "--series-only"};
+constexpr std::array<const char*, 7> kRunOptions = {
+    "--start", "--end", "--residue", "--factors", "--detailed", "--series-only", "--checkpoint"};
 
 std::string inQuotes(std::string_view text) { return "'" + series::shownText(text) + "'"; }
 

@@ -34,6 +34,11 @@ const std::string kHeaderCp1251 =
 const std::string kDiskFull = "primecheck-cli: write error: No space left on device\n";
 const std::string kMoreInformation = "\nRun with --help for more information.\n";
 
+const std::string kCheckpointForCountsOnly =
+    "primecheck-cli: --checkpoint applies to count-only runs, without --detailed and "
+    "--series-only" +
+    kMoreInformation;
+
 std::string separatorRefused(const std::string& shown) {
   return "primecheck-cli: --decimal-separator: '" + shown +
          "' cannot be the decimal separator; it must be one visible ASCII character other than "
@@ -113,6 +118,29 @@ std::vector<Case> cases() {
        "",
        "primecheck-cli: --progress excludes --no-progress" + kMoreInformation},
       {"version to a full disk", {"--version"}, "C", Output::Full, 1, "", kDiskFull},
+      // Only a count keeps a state to go on from.
+      {"checkpoint of a detailed run",
+       {"--end", "1e12", "--detailed", "--checkpoint", "run.checkpoint"},
+       "C",
+       Output::File,
+       2,
+       "",
+       kCheckpointForCountsOnly},
+      {"checkpoint of a series",
+       {"--series-only", "--checkpoint", "run.checkpoint"},
+       "C",
+       Output::File,
+       2,
+       "",
+       kCheckpointForCountsOnly},
+      {"checkpoint of a race",
+       {"--race-table", "--to", "1e6", "--checkpoint", "run.checkpoint"},
+       "C",
+       Output::File,
+       2,
+       "",
+       "primecheck-cli: --race-table is a race, not a run: --checkpoint does not go with it" +
+           kMoreInformation},
 
       // Decimal separators that a number could hold are refused; the others are used.
       {"separator /",

@@ -46,6 +46,13 @@ struct RunOptions {
   // itself; past 2^64 the big-number path judges them.
   const DivisorSearch* search = nullptr;
   unsigned threads = 0;  // 0: one per core
+  // A count-only run that takes its count from prime counts saves how far it got in this file,
+  // and goes on from it when started again with the same bounds and residue; the file is
+  // removed when the run completes. Errors: CheckpointRefused, CheckpointNotSaved
+  // (checkpoint_error.hpp). Empty: no file; other runs leave it unused.
+  std::string checkpointPath;
+  // Saved at most this often, and once more when the run is stopped.
+  double checkpointSeconds = 60;
   // Processes that share the prime counts of a count-only run (series/count_team.hpp), this one
   // leading; nullptr counts alone.
   CountTeam* countTeam = nullptr;

@@ -39,8 +39,7 @@ struct CountState {
     auto all = [](const std::vector<bool>& finished) {
       return std::find(finished.begin(), finished.end(), false) == finished.end();
     };
-    return all(ordinaryLeaves.finished) && all(easyLeaves.finished) &&
-           sievedLeaves.nextSegment == sievedLeaves.segments &&
+    return all(ordinaryLeaves.finished) && all(easyLeaves.finished) && sievedLeaves.complete() &&
            std::all_of(twoPrimeProducts.results.begin(), twoPrimeProducts.results.end(),
                        [](const auto& r) { return r.has_value(); });
   }
@@ -69,6 +68,8 @@ struct CountState {
       sievedLeaves.absorb("sieved leaves", run, ClassList(classes));
     sievedRuns.clear();
   }
+
+  bool operator==(const CountState&) const = default;
 };
 
 class SharedCountState {

@@ -4,7 +4,7 @@
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
 // results are merged in order, which adds the counts of all earlier segments (per b and class)
 // to each segment's leaves. The merged prefix is the term's state, from which it resumes. A
-// count's share sieves its own range of segments, merged from the range's start.
+// shared count's share sieves its runs of segments (work_share.hpp), each merged from its start.
 #include <algorithm>
 #include <cmath>
 #include <memory>

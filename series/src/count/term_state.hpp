@@ -57,6 +57,7 @@ struct SummedTermState {
     }
     addCounts(sum, other.sum);
   }
+  bool operator==(const SummedTermState&) const = default;
 };
 
 // A term whose tasks' results are combined only once all have ended, in task order (the
@@ -80,6 +81,7 @@ struct KeptResultsState {
       results[i] = other.results[i];
     }
   }
+  bool operator==(const KeptResultsState&) const = default;
 };
 
 // One chunk of the two-prime products (two_prime_products.cpp), counted relative to its own
@@ -88,6 +90,7 @@ struct KeptResultsState {
 struct ProductChunkCounts {
   std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
   std::array<UInt128, kClassCount> upper{}, lower{};
+  bool operator==(const ProductChunkCounts&) const = default;
 };
 
 // The sieved leaves: the segments from firstSegment to nextSegment are merged, their leaves
@@ -104,10 +107,19 @@ struct MergedTermState {
   std::uint64_t nextSegment = 0;   // the first segment not merged
   SignedCounts total{};
   // [b][d]: φ(low, b − 1; d) − φ(first low, b − 1; d) for the low of nextSegment and the low of
-  // firstSegment, b up to the last sieved b.
+  // firstSegment, b up to the last sieved b; released once every segment of a whole count is
+  // merged.
   std::vector<std::array<std::uint64_t, kClassCount>> base;
   // [b][n]: Σ −μ(m) over the merged leaves m·p_b in class n; empty when firstSegment is 0.
   std::vector<ClassSigns> signs;
+
+  bool complete() const { return segments != 0 && nextSegment == segments; }
+  bool operator==(const MergedTermState&) const = default;
+  // Called once segment nextSegment is merged. A range that follows others keeps its base
+  // for absorb().
+  void nextMerged() {
+    if (++nextSegment == segments && firstSegment == 0) base = {};
+  }
 
   void begin(const char* term, std::uint64_t segmentCount, std::size_t sievedPrimes,
              std::uint64_t first = 0) {
@@ -119,7 +131,7 @@ struct MergedTermState {
       signs.clear();
     } else {
       requireSamePlan(term, segments, segmentCount);
-      requireSamePlan(term, base.size(), sievedPrimes);
+      if (!complete()) requireSamePlan(term, base.size(), sievedPrimes);
       if (nextSegment > segments || firstSegment > nextSegment)
         throw std::invalid_argument(std::string("the saved count is damaged: ") + term +
                                     " merged past their last segment");
@@ -139,7 +151,7 @@ struct MergedTermState {
     }
     for (std::size_t b = 0; b < counts.size(); ++b)
       for (int d = 0; d < kClassCount; ++d) base[b][d] += counts[b][d];
-    ++nextSegment;
+    nextMerged();
   }
 
   // Takes in the range of segments that follows, counted from its own start. Its base may stop

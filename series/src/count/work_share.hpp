@@ -16,6 +16,7 @@ struct WorkShare {
   bool whole() const { return count == 1; }
   // Of a term whose tasks stand alone: every count-th task, from the index-th.
   bool owns(std::size_t task) const { return task % count == index; }
+  bool operator==(const WorkShare&) const = default;
 };
 
 struct TaskRange {

@@ -1,46 +1,118 @@
 #include "run/prime_count_path.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 
+#include "checkpoint/range_checkpoint.hpp"
+#include "count/count_state.hpp"
 #include "count/residue_prime_count.hpp"
 #include "run/range_costs.hpp"
+#include "series/checkpoint_error.hpp"
 
 namespace series {
 namespace {
 
-// Relays one prime count's progress to the run's observer as its share of the whole work.
+using checkpoint::RangeCheckpoint;
+using checkpoint::RangeEnd;
+
+// Relays one prime count's progress to the run's observer (if any) as its share of the whole
+// work, and saves the count's state when due. A failed save stops the count and is thrown once
+// the count has returned: thrown from here, it would wait for the running tasks to end.
 class RelayedProgress final : public CountObserver {
  public:
-  RelayedProgress(RunObserver* observer, WholeNumber total, double doneBefore, double share)
-      : observer_(observer), total_(total), doneBefore_(doneBefore), share_(share) {}
+  RelayedProgress(RunObserver* observer, WholeNumber total, double doneBefore, double share,
+                  RangeCheckpoint* checkpoint, const count::SharedCountState& state)
+      : observer_(observer),
+        total_(total),
+        doneBefore_(doneBefore),
+        share_(share),
+        checkpoint_(checkpoint),
+        state_(state) {}
 
   void progress(double doneFraction) override {
-    const long double done = doneBefore_ + share_ * std::clamp(doneFraction, 0.0, 1.0);
-    const auto handled = static_cast<WholeNumber>(done * static_cast<long double>(total_));
-    observer_->progress(std::min(handled, total_), total_);
+    if (observer_ != nullptr) {
+      const long double done = doneBefore_ + share_ * std::clamp(doneFraction, 0.0, 1.0);
+      const auto handled = static_cast<WholeNumber>(done * static_cast<long double>(total_));
+      observer_->progress(std::min(handled, total_), total_);
+    }
+    if (checkpoint_ != nullptr && !saveError_) {
+      try {
+        checkpoint_->saveIfDue(state_);
+      } catch (const CheckpointNotSaved&) {
+        saveError_ = std::current_exception();
+      }
+    }
   }
-  bool stopRequested() override { return observer_->stopRequested(); }
+  bool stopRequested() override {
+    return saveError_ || (observer_ != nullptr && observer_->stopRequested());
+  }
+  void throwSaveError() const {
+    if (saveError_) std::rethrow_exception(saveError_);
+  }
 
  private:
   RunObserver* observer_;
   WholeNumber total_;
   double doneBefore_;
   double share_;
+  RangeCheckpoint* checkpoint_;
+  const count::SharedCountState& state_;
+  std::exception_ptr saveError_;
 };
 
-// π(x; 18, a) for the class cls, in 64 bits when x allows.
+// π(x; 18, a) for the class cls, in 64 bits when x allows; shared with the team unless the
+// state holds a count begun alone.
 std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned threads,
-                                      CountObserver* observer, CountTeam* team) {
+                                      CountObserver* observer, count::SharedCountState& state,
+                                      CountTeam* team) {
+  const bool shared = team != nullptr && team->shares() > 1 &&
+                      !state.update([](const count::CountState& s) { return s.begun(); });
+  count::SharedCountState* recorded = shared ? nullptr : &state;
+  if (!shared) team = nullptr;
   if (x < kTwoTo64) {
     const auto counted =
-        primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer, nullptr, team);
+        primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer, recorded, team);
     if (!counted) return std::nullopt;
     return static_cast<WholeNumber>(*counted);
   }
   const auto counts = primeCountsMod18Wide(static_cast<unsigned __int128>(x), threads, observer,
-                                           classSetOf(cls), nullptr, team);
+                                           classSetOf(cls), recorded, team);
   if (!counts) return std::nullopt;
   return static_cast<WholeNumber>((*counts)[static_cast<std::size_t>(cls.index())]);
+}
+
+// The count at one end of the range: from the checkpoint when it holds it, else counted, from
+// the checkpoint's saved state when there is one; saved when stopped or done.
+std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, unsigned threads,
+                                    RunObserver* observer, double doneBefore, double share,
+                                    RangeCheckpoint* checkpoint, CountTeam* team) {
+  const checkpoint::RangeIdentity identity{range.firstQ, range.lastQ, range.cls};
+  if (checkpoint != nullptr) {
+    const auto& saved = checkpoint->progress();
+    if (const auto& done = end == RangeEnd::Upper ? saved.upper : saved.lower) return done;
+  }
+  count::SharedCountState state(checkpoint != nullptr ? checkpoint->progress().running
+                                                      : count::CountState{});
+  RelayedProgress relay(observer, range.count(), doneBefore, share, checkpoint, state);
+  std::optional<WholeNumber> counted;
+  try {
+    counted = classCount(countedX(identity, end), range.cls, threads, &relay, state, team);
+  } catch (const std::invalid_argument& misfit) {
+    // Only a saved state is refused, when its term starts: nothing was recorded since it was
+    // read, so a save before this one wrote the file as it was.
+    if (checkpoint == nullptr) throw;
+    checkpoint->refuse(std::string("of a count planned otherwise (") + misfit.what() + ")");
+  }
+  relay.throwSaveError();
+  if (checkpoint != nullptr) {
+    if (counted) {
+      checkpoint->endCounted(*counted);
+    } else {
+      checkpoint->save(state);
+    }
+  }
+  return counted;
 }
 
 }  // namespace
@@ -53,24 +125,25 @@ bool primeCountsAreCheaper(const CheckedRange& range) {
 
 std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
                                                          unsigned threads, RunObserver* observer,
+                                                         const CheckpointPlace& place,
                                                          CountTeam* team) {
   const double upperShare =
       classCountSeconds(range.lastQ) / rangeCountSeconds(range.firstQ, range.lastQ);
-  const WholeNumber total = range.count();
+  std::optional<RangeCheckpoint> checkpoint;
+  if (!place.path.empty())
+    checkpoint.emplace(place.path, checkpoint::RangeIdentity{range.firstQ, range.lastQ, range.cls},
+                       place.seconds);
+  RangeCheckpoint* saved = checkpoint ? &*checkpoint : nullptr;
 
-  std::optional<RelayedProgress> upperProgress, lowerProgress;
-  if (observer) {
-    upperProgress.emplace(observer, total, 0.0, upperShare);
-    lowerProgress.emplace(observer, total, upperShare, 1.0 - upperShare);
-  }
   const auto upper =
-      classCount(range.lastQ, range.cls, threads, upperProgress ? &*upperProgress : nullptr, team);
+      endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved, team);
   if (!upper) return std::nullopt;
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
-  const auto lower = classCount(range.firstQ - 1, range.cls, threads,
-                                lowerProgress ? &*lowerProgress : nullptr, team);
+  const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperShare,
+                              1.0 - upperShare, saved, team);
   if (!lower) return std::nullopt;
-  if (observer) observer->progress(total, total);
+  if (checkpoint) checkpoint->remove();
+  if (observer) observer->progress(range.count(), range.count());
   return *upper - *lower + (range.firstQ == 1 ? 1 : 0);
 }
 

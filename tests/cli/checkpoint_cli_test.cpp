@@ -1,0 +1,129 @@
+// --checkpoint as a user meets it (POSIX: the runs are stopped by a signal): a long count
+// stopped and started again with the same command gives the summary of a run without a
+// checkpoint; a range counted number by number says it saved nothing; a file that is no
+// checkpoint of this run is refused and kept; a file that cannot be written ends the run.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_process.hpp"
+
+namespace cli_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader =
+    " ----------------------------------------------- \n Протокол работы программы \n\n";
+
+class CheckpointCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("primecheck-cli-checkpoint-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    file_ = (folder_ / "count.checkpoint").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+  std::string file_;
+};
+
+// Polls until done() holds, for at most a minute.
+template <typename Done>
+bool waitFor(Done done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Starts the run, waits until it has written the checkpoint (or, for a run that writes none,
+// its header) and a while more, then stops it with SIGINT.
+Result stoppedRun(const std::vector<std::string>& arguments, const std::string& file) {
+  const Child child = startCli(arguments, {"LC_ALL=C"}, Output::File);
+  EXPECT_TRUE(waitFor([&] {
+    std::error_code noOutputYet;
+    return fs::exists(file) || fs::file_size(child.outPath, noOutputYet) > 0;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ::kill(child.pid, SIGINT);
+  return finish(child);
+}
+
+std::string afterHeader(const std::string& out) {
+  return out.rfind(kHeader, 0) == 0 ? out.substr(kHeader.size()) : "no header: " + out;
+}
+
+TEST_F(CheckpointCli, SignalThenTheSameCommandGoesOn) {
+  // A count-only range whose count takes seconds: Q up to 1.8·10^15.
+  const std::vector<std::string> run = {"--start", "1", "--end", "1e14", "--residue", "11"};
+  std::vector<std::string> withCheckpoint = run;
+  withCheckpoint.insert(withCheckpoint.end(), {"--checkpoint", file_});
+
+  const Result stopped = stoppedRun(withCheckpoint, file_);
+  EXPECT_EQ(stopped.status, 128 + SIGINT);
+  EXPECT_EQ(stopped.err, "primecheck-cli: the count so far is saved in '" + file_ +
+                             "'; the same command goes on from it\n");
+  EXPECT_EQ(afterHeader(stopped.out),
+            "Расчет остановлен: обработано чисел - 0 из 100000000000000\n");
+  const std::string saved = slurp(file_);
+  EXPECT_EQ(saved.rfind("primecheck-checkpoint 1\n", 0), 0u) << saved.substr(0, 200);
+  EXPECT_NE(saved.find("\ncount 1800000000000011 "), std::string::npos) << saved.substr(0, 300);
+
+  const Result resumed = runCli(withCheckpoint);
+  const Result straight = runCli(run);
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_EQ(resumed.err, "");
+  EXPECT_EQ(straight.status, 0);
+  EXPECT_NE(afterHeader(straight.out).find("Похожих на простые числа из выборки - "),
+            std::string::npos);
+  EXPECT_EQ(resumed.out, straight.out);
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(CheckpointCli, ARangeCountedNumberByNumberSavesNothing) {
+  // 10^8 numbers near X = 10^15: sieving them is quicker than two prime counts near 1.8·10^16.
+  const Result stopped =
+      stoppedRun({"--start", "1e15", "--end", "1000000100000000", "--checkpoint", file_}, file_);
+  EXPECT_EQ(stopped.status, 128 + SIGINT);
+  EXPECT_EQ(stopped.err, "primecheck-cli: nothing was saved in '" + file_ +
+                             "': this range is counted number by number, which --checkpoint "
+                             "does not save\n");
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(CheckpointCli, AFileOfAnotherKindIsRefusedAndKept) {
+  {
+    std::ofstream notes(file_, std::ios::binary);
+    notes << "my notes\n";
+  }
+  const Result r = runCli({"--end", "1e12", "--checkpoint", file_});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kHeader);
+  EXPECT_EQ(r.err, "primecheck-cli: checkpoint '" + file_ +
+                       "' is not a checkpoint of this program; it is left as it is\n");
+  EXPECT_EQ(slurp(file_), "my notes\n");
+}
+
+TEST_F(CheckpointCli, AFileThatCannotBeWrittenEndsTheRun) {
+  const std::string nowhere = (folder_ / "missing" / "count.checkpoint").string();
+  const Result r = runCli({"--end", "1e12", "--checkpoint", nowhere});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kHeader);
+  EXPECT_EQ(r.err, "primecheck-cli: cannot save the checkpoint: cannot create '" + nowhere +
+                       ".tmp': No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,185 @@
+// A count-only range through prime counts with a checkpoint file: stopped in either end and run
+// again, it gives the count of a run without one and removes the file; it saves at most as often
+// as asked; a file of another run, a damaged one or one that is no checkpoint at all is refused
+// and left byte for byte, and a file that cannot be written ends the run before it counts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "checkpoint/file_access.hpp"
+#include "checkpoint/range_checkpoint.hpp"
+#include "run/prime_count_path.hpp"
+#include "series/checkpoint_error.hpp"
+
+namespace series {
+namespace {
+
+namespace fs = std::filesystem;
+using checkpoint::RangeCheckpoint;
+
+const ResidueClass kSeven = *ResidueClass::ofResidue(7);
+// About 10^14 at the upper end, 4·10^13 at the lower: both ends count for long enough to be
+// stopped in.
+const CheckedRange kRange{18 * WholeNumber{2'222'222'222'222} + 7,
+                          18 * WholeNumber{5'555'555'555'555} + 7, kSeven};
+const checkpoint::RangeIdentity kIdentity{kRange.firstQ, kRange.lastQ, kRange.cls};
+
+class CountOnlyCheckpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("primecheck-checkpoint-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    file_ = (folder_ / "count.checkpoint").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+  std::string file_;
+};
+
+// Stops once the run has told a share of its progress; may watch each progress call.
+class StopAtShare final : public RunObserver {
+ public:
+  explicit StopAtShare(double share, std::function<void()> watch = {})
+      : share_(share), watch_(std::move(watch)) {}
+  void progress(WholeNumber handled, WholeNumber total) override {
+    if (watch_) watch_();
+    reached_ = static_cast<double>(handled) >= share_ * static_cast<double>(total);
+  }
+  bool stopRequested() override { return reached_; }
+
+ private:
+  double share_;
+  std::function<void()> watch_;
+  bool reached_ = false;
+};
+
+WholeNumber straightCount() {
+  static const WholeNumber count = *primeLikeCountFromPrimeCounts(kRange, 2, nullptr);
+  return count;
+}
+
+TEST_F(CountOnlyCheckpoint, StoppedInEitherEndAndRunAgainGivesTheSameCount) {
+  const struct {
+    double share;  // of the progress, the upper end's about the first 60 %
+    bool upperDone;
+  } stops[] = {{0.25, false}, {0.85, true}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.share);
+    StopAtShare observer(stop.share);
+    EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, {file_, 0.0}));
+    {
+      const checkpoint::RangeProgress saved = RangeCheckpoint(file_, kIdentity, 60).progress();
+      EXPECT_EQ(saved.upper.has_value(), stop.upperDone);
+      EXPECT_FALSE(saved.lower.has_value());
+      EXPECT_TRUE(saved.running.begun());
+    }
+    // Again on one thread: the saved tasks keep the cut of the first run.
+    EXPECT_EQ(primeLikeCountFromPrimeCounts(kRange, 1, nullptr, {file_, 0.0}), straightCount());
+    EXPECT_FALSE(fs::exists(file_));
+  }
+}
+
+TEST_F(CountOnlyCheckpoint, SavesAtMostAsOftenAsAsked) {
+  for (const double seconds : {0.0, 3600.0}) {
+    std::vector<std::string> seen;  // the file's contents, as the progress calls find them
+    StopAtShare observer(0.4,
+                         [&] { seen.push_back(checkpoint::readWholeFile(file_).value_or("")); });
+    EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, {file_, seconds}));
+    ASSERT_GE(seen.size(), 3u);
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1];
+    if (seconds == 0.0) {
+      EXPECT_GE(changes, seen.size() / 2) << "saved at every call";
+    } else {
+      // Written at the start, then only at the stop.
+      EXPECT_EQ(changes, 0u);
+      EXPECT_NE(seen.front().find("\ncount none\n"), std::string::npos);
+      EXPECT_EQ(checkpoint::readWholeFile(file_).value_or("").find("\ncount none\n"),
+                std::string::npos);
+    }
+    checkpoint::removeFile(file_);
+  }
+}
+
+TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
+  // A file of this range stopped in its upper end, to be damaged or changed.
+  StopAtShare stopSoon(0.2);
+  EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &stopSoon, {file_, 0.0}));
+  const std::string saved = *checkpoint::readWholeFile(file_);
+  // The same with the ordinary leaves cut into one task more than this program cuts them.
+  {
+    RangeCheckpoint recut(file_, kIdentity, 60);
+    count::CountState state = recut.progress().running;
+    ASSERT_TRUE(state.begun());
+    state.ordinaryLeaves.finished.push_back(true);
+    recut.save(count::SharedCountState(state));
+  }
+  const std::string cutOtherwise = *checkpoint::readWholeFile(file_);
+  // One of another run, as the program writes it at the start.
+  const std::string otherFile = (folder_ / "other").string();
+  RangeCheckpoint(otherFile, {kRange.firstQ, kRange.lastQ + 18, kSeven}, 60);
+  const std::string otherRun = *checkpoint::readWholeFile(otherFile);
+
+  const struct {
+    const char* what;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"another run's", otherRun, "is of another run"},
+      {"cut into other tasks", cutOtherwise,
+       "is of a count planned otherwise (the saved count does not fit this one: ordinary leaves"},
+      {"cut short", saved.substr(0, saved.size() / 3), "is damaged"},
+      {"no checkpoint", "my notes\n", "is not a checkpoint of this program"},
+  };
+  for (const auto& c : cases) {
+    checkpoint::replaceFile(file_, c.content);
+    try {
+      primeLikeCountFromPrimeCounts(kRange, 2, nullptr, {file_, 0.0});
+      ADD_FAILURE() << c.what << ": counted";
+    } catch (const CheckpointRefused& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("checkpoint '" + file_ + "' " + c.reason), std::string::npos)
+          << c.what << ": " << message;
+      EXPECT_NE(message.find("; it is left as it is"), std::string::npos) << message;
+    }
+    EXPECT_EQ(checkpoint::readWholeFile(file_), c.content) << c.what;
+  }
+}
+
+// A save that fails part way (the disk full, say) stops the count and ends the run; the file
+// keeps the save before.
+TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
+  std::string lastSeen;
+  int calls = 0;
+  StopAtShare neverStops(2.0, [&] {
+    lastSeen = checkpoint::readWholeFile(file_).value_or("");
+    // A folder where the next temporary file would go.
+    if (++calls == 5) fs::create_directory(checkpoint::temporaryPathFor(file_));
+  });
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file_, 0.0}),
+               CheckpointNotSaved);
+  EXPECT_EQ(calls, 5);
+  EXPECT_NE(lastSeen.find("\ncount " + wholeNumberText(kRange.lastQ) + " "), std::string::npos)
+      << lastSeen.substr(0, 200);
+  EXPECT_EQ(checkpoint::readWholeFile(file_), lastSeen);
+}
+
+TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
+  const std::string nowhere = (folder_ / "missing" / "count.checkpoint").string();
+  try {
+    primeLikeCountFromPrimeCounts(kRange, 2, nullptr, {nowhere, 60});
+    ADD_FAILURE() << "counted";
+  } catch (const CheckpointNotSaved& error) {
+    EXPECT_NE(std::string(error.what()).find(nowhere), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace series
