@@ -48,8 +48,9 @@ int termsComplete(const CountState& s) {
 }
 
 // Asks to stop as soon as the recorded state meets a condition: asked every 50 ms, it watches
-// the state closely until the condition holds (stop) or the running term has ended (go on, the
-// condition is for a later term), so that the stop falls where the test wants it however fast
+// the state closely until the condition holds (stop), the running term has ended or nothing has
+// been recorded for 20 ms (go on: the condition is for a later term, or the term's pool is
+// ending and waits for this call), so that the stop falls where the test wants it however fast
 // the count runs.
 class StopWhen final : public CountObserver {
  public:
@@ -58,11 +59,19 @@ class StopWhen final : public CountObserver {
       : state_(state), condition_(std::move(condition)) {}
   void progress(double) override {}
   bool stopRequested() override {
-    const int running = termsComplete(state_.snapshot());
-    for (;;) {
-      const CountState s = state_.snapshot();
+    using Clock = std::chrono::steady_clock;
+    CountState last = state_.snapshot();
+    const int running = termsComplete(last);
+    for (Clock::time_point lastChange = Clock::now();;) {
+      CountState s = state_.snapshot();
       if (condition_(s)) return true;
       if (termsComplete(s) > running) return false;
+      if (!(s == last)) {
+        last = std::move(s);
+        lastChange = Clock::now();
+      } else if (Clock::now() - lastChange > std::chrono::milliseconds(20)) {
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
@@ -137,16 +146,25 @@ void expectResumedCountsEqualStraightOnes(const Case<X>& c) {
   CountState saved;  // what a stopped run leaves, as a file would carry it to the next
   unsigned threads = c.threads;
   for (const StopPoint& stop : c.stops) {
-    SharedCountState state(saved);
-    StopWhen observer(state, stop.condition);
-    EXPECT_FALSE(primeCountsWithY(c.x, y, threads, &observer, c.classes, &state).has_value())
-        << stop.where;
-    saved = state.snapshot();
-    // The stop must fall where the case says, or it tests a resume of something else.
-    ASSERT_EQ(termsComplete(saved), stop.runningTerm)
-        << stop.where << ": segments " << saved.sievedLeaves.nextSegment << " of "
-        << saved.sievedLeaves.segments << ", products " << countOf(saved.twoPrimeProducts);
-    ASSERT_TRUE(termPartWay(saved, stop.runningTerm)) << stop.where;
+    // The stop must fall where the case says, or it tests a resume of something else. A loaded
+    // machine may run the count past it before the observer is asked again: then the same stop
+    // once more from the same state.
+    CountState stopped;
+    for (int attempt = 1;; ++attempt) {
+      SharedCountState state(saved);
+      StopWhen observer(state, stop.condition);
+      const bool ended =
+          primeCountsWithY(c.x, y, threads, &observer, c.classes, &state).has_value();
+      stopped = state.snapshot();
+      if (!ended && termsComplete(stopped) == stop.runningTerm &&
+          termPartWay(stopped, stop.runningTerm))
+        break;
+      ASSERT_LT(attempt, 3) << stop.where << ": stopped in term " << termsComplete(stopped)
+                            << ", segments " << stopped.sievedLeaves.nextSegment << " of "
+                            << stopped.sievedLeaves.segments << ", products "
+                            << countOf(stopped.twoPrimeProducts);
+    }
+    saved = stopped;
     threads = c.resumeThreads;
   }
   SharedCountState state(saved);
@@ -251,8 +269,13 @@ TEST(CountState, StateOfAnotherCountIsRefused) {
       {"easy leaves cut otherwise", [](CountState& s) { s.easyLeaves.finished.push_back(false); },
        x, kAllClasses},
       {"other segments", [](CountState& s) { ++s.sievedLeaves.segments; }, x, kAllClasses},
-      {"other sieving primes", [](CountState& s) { s.sievedLeaves.base.pop_back(); }, x,
-       kAllClasses},
+      // Merged up to the last segment, with counts below it for too few sieving primes.
+      {"other sieving primes",
+       [](CountState& s) {
+         --s.sievedLeaves.nextSegment;
+         s.sievedLeaves.base.assign(3, {});
+       },
+       x, kAllClasses},
       {"products cut otherwise", [](CountState& s) { s.twoPrimeProducts.results.pop_back(); }, x,
        kAllClasses},
   };
