@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // Each term from its start: the count's state as primeCountsWithY would begin it.
   SharedCountState state;
   state.update([&](CountState& s) { s.x = x, s.y = t.y, s.planWorkers = threads; });
-  using Term = std::function<std::optional<SignedCounts>(TaskPool&)>;
+  using Term = std::function<bool(TaskPool&)>;
   const std::pair<const char*, Term> terms[] = {
       {"S1", [&](TaskPool& r) { return ordinaryLeaves(x, t, targets, r, state); }},
       {"S2 table", [&](TaskPool& r) { return easyLeaves(x, t, targets, r, state); }},
@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, term] : terms) {
     Deadline deadline(cap);
     TaskPool pool(threads, &deadline);
-    const auto result = term(pool);
-    if (result) {
+    if (term(pool)) {
       std::printf("%-9s %.3f s\n", name, deadline.elapsed());
     } else {
       std::printf("%-9s stopped after %.3f s at %.4f\n", name, deadline.elapsed(), deadline.done);

@@ -136,6 +136,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
       "reader may be a pager)");
   app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
 
+  app.add_option("--threads", options.threads, "Worker threads (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
+
   RaceOptionTexts raceTexts;
   addRaceOptions(app, raceTexts);
   // Arguments the parser does not know are gathered, so that the message names the first.

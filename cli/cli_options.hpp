@@ -18,6 +18,7 @@ struct CliOptions {
   series::RunInputs inputs;
   OutputEncoding encoding = OutputEncoding::Utf8;
   ProgressDisplay progress = ProgressDisplay::Automatic;
+  unsigned threads = 0;             // the engine's worker threads; 0: one per core
   std::optional<RaceRequest> race;  // a race in place of the run (race_options.hpp)
   std::string checkpoint;           // --checkpoint FILE of a count-only run; empty: none
 };

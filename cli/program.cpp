@@ -121,7 +121,7 @@ std::string checkpointNote(const std::string& path,
 }
 
 int performRun(const CliOptions& options, const ProgramStreams& streams,
-               const EncoderMaker& makeEncoder, Messages& messages) {
+               const EncoderMaker& makeEncoder, series::CountTeam* team, Messages& messages) {
   std::unique_ptr<OutputEncoder> encoder;
   try {
     encoder = makeEncoder(options.encoding);
@@ -139,6 +139,8 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   RunWatch watch(sink, progressLine ? &*progressLine : nullptr);
   series::RunOptions runOptions;
   runOptions.checkpointPath = options.checkpoint;
+  runOptions.threads = options.threads;
+  runOptions.countTeam = team;
   const auto checkpointBefore =
       options.checkpoint.empty() ? std::nullopt : lastChange(options.checkpoint);
   try {
@@ -182,7 +184,7 @@ std::unique_ptr<OutputEncoder> makeOutputEncoder(OutputEncoding encoding) {
 }
 
 int runProgram(int argc, char** argv, const ProgramStreams& streams,
-               const EncoderMaker& makeEncoder) {
+               const EncoderMaker& makeEncoder, series::CountTeam* team) {
   const LocaleCharset charset;
   Messages messages(streams.err, charset);
 
@@ -207,10 +209,10 @@ int runProgram(int argc, char** argv, const ProgramStreams& streams,
     return parsed.exitStatus;
   }
   if (parsed.options->race) {
-    return runRace(*parsed.options->race, parsed.options->progress, streams,
-                   [&messages](std::string_view message) { messages.tell(message); });
+    return runRace(*parsed.options->race, parsed.options->progress, parsed.options->threads,
+                   streams, [&messages](std::string_view message) { messages.tell(message); });
   }
-  return performRun(*parsed.options, streams, makeEncoder, messages);
+  return performRun(*parsed.options, streams, makeEncoder, team, messages);
 }
 
 }  // namespace cli

@@ -12,6 +12,10 @@
 
 #include "output_encoding.hpp"
 
+namespace series {
+class CountTeam;
+}
+
 namespace cli {
 
 struct ProgramStreams {
@@ -23,8 +27,10 @@ using EncoderMaker = std::function<std::unique_ptr<OutputEncoder>(OutputEncoding
 
 std::unique_ptr<OutputEncoder> makeOutputEncoder(OutputEncoding encoding);
 
-// argv in the locale's character set (LC_CTYPE as set by the caller).
+// argv in the locale's character set (LC_CTYPE as set by the caller). A count-only run shares
+// its prime counts with the team's other processes, if one is given.
 int runProgram(int argc, char** argv, const ProgramStreams& streams = {},
-               const EncoderMaker& makeEncoder = makeOutputEncoder);
+               const EncoderMaker& makeEncoder = makeOutputEncoder,
+               series::CountTeam* team = nullptr);
 
 }  // namespace cli

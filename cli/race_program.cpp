@@ -53,7 +53,7 @@ std::string classesText(series::ClassSet set) {
   return text;
 }
 
-void writeTable(const RaceRequest& request, const ProgramStreams& streams,
+void writeTable(const RaceRequest& request, unsigned threads, const ProgramStreams& streams,
                 std::optional<ProgressLine>& line, RaceWatch& watch, bool& stopped) {
   const std::vector<std::uint64_t> points =
       series::racePoints(request.from, request.to, request.points);
@@ -64,13 +64,13 @@ void writeTable(const RaceRequest& request, const ProgramStreams& streams,
         if (line) line->clear();
         writeAll(streams.out, series::raceTableRow(points[index], counts) + "\n");
       },
-      0, &watch);
+      threads, &watch);
 }
 
-void writeFirstLead(const RaceRequest& request, const ProgramStreams& streams,
+void writeFirstLead(const RaceRequest& request, unsigned threads, const ProgramStreams& streams,
                     std::optional<ProgressLine>& line, RaceWatch& watch, bool& stopped) {
   const series::LeadSearch found =
-      series::firstLead(request.leading, request.trailing, request.to, 0, &watch);
+      series::firstLead(request.leading, request.trailing, request.to, threads, &watch);
   if (line) line->clear();
   const std::string sets = "the primes up to x congruent to " + classesText(request.leading) +
                            " mod 18 outnumber those congruent to " + classesText(request.trailing);
@@ -90,8 +90,8 @@ void writeFirstLead(const RaceRequest& request, const ProgramStreams& streams,
 
 }  // namespace
 
-int runRace(const RaceRequest& request, ProgressDisplay progress, const ProgramStreams& streams,
-            const std::function<void(std::string_view)>& tell) {
+int runRace(const RaceRequest& request, ProgressDisplay progress, unsigned threads,
+            const ProgramStreams& streams, const std::function<void(std::string_view)>& tell) {
   const StopSignals signals;
   std::optional<ProgressLine> line;
   if (showsProgress(progress, streams)) line.emplace(streams.err, ProgressLine::Clock::now());
@@ -99,9 +99,9 @@ int runRace(const RaceRequest& request, ProgressDisplay progress, const ProgramS
   bool stopped = false;
   try {
     if (request.kind == RaceRequest::Kind::Table) {
-      writeTable(request, streams, line, watch, stopped);
+      writeTable(request, threads, streams, line, watch, stopped);
     } else {
-      writeFirstLead(request, streams, line, watch, stopped);
+      writeFirstLead(request, threads, streams, line, watch, stopped);
     }
   } catch (const std::exception& error) {  // a write error, or out of memory
     if (line) line->clear();

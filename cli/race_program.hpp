@@ -15,7 +15,8 @@
 
 namespace cli {
 
-int runRace(const RaceRequest& request, ProgressDisplay progress, const ProgramStreams& streams,
-            const std::function<void(std::string_view)>& tell);
+// threads: the engine's worker threads, 0 for one per core.
+int runRace(const RaceRequest& request, ProgressDisplay progress, unsigned threads,
+            const ProgramStreams& streams, const std::function<void(std::string_view)>& tell);
 
 }  // namespace cli

@@ -11,6 +11,8 @@ packages=(
   libprimesieve-dev primesieve libflint-dev primecount libprimecount-dev
   # Proofs and factoring past 2^64; gp for the benchmarks that compare with it
   libpari-dev pari-gp
+  # The MPI build of the command line (a count split over processes and hosts)
+  libopenmpi-dev openmpi-bin
   clang clang-format clang-tidy libclang-rt-14-dev valgrind xvfb xauth fonts-dejavu-extra locales
   # The Debian package and its checks; the Windows cross-build and wine to test it
   file help2man man-db desktop-file-utils appstream

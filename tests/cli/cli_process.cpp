@@ -35,12 +35,17 @@ std::string temporaryPath(const char* what) {
 
 Child startCli(const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, Output output) {
+  return startProgram(PRIMECHECK_CLI, arguments, environment, output);
+}
+
+Child startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, Output output) {
   Child child;
   child.outPath = output == Output::File ? temporaryPath("out") : "";
   child.errPath = temporaryPath("err");
 
   // Everything the child needs is made before fork.
-  std::vector<std::string> argumentStore = {PRIMECHECK_CLI};
+  std::vector<std::string> argumentStore = {program};
   argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argumentStore) argv.push_back(argument.data());

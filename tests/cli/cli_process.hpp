@@ -38,6 +38,9 @@ struct Child {
 
 Child startCli(const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, Output output);
+// The same for another program, mpirun say (POSIX only).
+Child startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, Output output);
 // Waits for the child and reads what it wrote; removes its files.
 Result finish(const Child& child);
 

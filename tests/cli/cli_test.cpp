@@ -151,8 +151,9 @@ TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
 }
 
 TEST(Cli, UsageErrorsExitWithTwo) {
-  for (const char* arguments : {"--bogus", "--residue 3", "--residue x", "--decimal-separator ab",
-                                "--decimal-separator ''", "--encoding koi8-r", "extra"}) {
+  for (const char* arguments :
+       {"--bogus", "--residue 3", "--residue x", "--decimal-separator ab", "--decimal-separator ''",
+        "--encoding koi8-r", "--threads 0", "--threads many", "extra"}) {
     const Result r = runCli(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_EQ(r.out, "") << arguments;

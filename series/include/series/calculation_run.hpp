@@ -12,6 +12,7 @@
 
 namespace series {
 
+class CountTeam;
 class DivisorSearch;
 
 struct RunInputs {
@@ -52,6 +53,9 @@ struct RunOptions {
   std::string checkpointPath;
   // Saved at most this often, and once more when the run is stopped.
   double checkpointSeconds = 60;
+  // Processes that share the prime counts of a count-only run (series/count_team.hpp), this one
+  // leading; nullptr counts alone.
+  CountTeam* countTeam = nullptr;
 };
 
 // Performs one run. Whole bounds are read exactly and must keep Q below 10^100 in magnitude

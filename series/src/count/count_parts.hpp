@@ -1,7 +1,9 @@
 // The terms of the per-class Meissel-Lehmer formula (see residue_prime_count.hpp), each run as
-// tasks of the pool that record their progress in the count's state, from which a stopped term
-// resumes; empty when the count was stopped. Each term is summed for the target classes only;
-// the other classes' sums are left 0.
+// tasks of the pool that record their results in the count's state, from which a stopped term
+// resumes; false when the count was stopped. A count's share runs only its share of each term's
+// tasks (work_share.hpp). The terms' values are read from the state once every share's tasks
+// are in it (termsOf). Each term is summed for the target classes only; the other classes'
+// sums are left 0.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "count/count_state.hpp"
 #include "count/leaf_tables.hpp"
 #include "count/residue_classes.hpp"
+#include "series/count_team.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series::count {
@@ -25,25 +28,26 @@ using ClassCounts = std::array<X, kClassCount>;
 template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
                                                CountObserver* observer, ClassSet classes,
-                                               SharedCountState* state = nullptr);
+                                               SharedCountState* state = nullptr,
+                                               CountTeam* team = nullptr);
 
 using tasks::TaskPool;
 using tasks::TaskWorker;
 
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
 template <CountedX X>
-std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                           TaskPool& pool, SharedCountState& state);
+bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                    SharedCountState& state);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/y].
 template <CountedX X>
-std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                         TaskPool& pool, SharedCountState& state);
+bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                  SharedCountState& state);
 
 // The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
 template <CountedX X>
-std::optional<SignedCounts> easyLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                       TaskPool& pool, SharedCountState& state);
+bool easyLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                SharedCountState& state);
 
 // The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
 template <CountedX X>
@@ -51,8 +55,21 @@ std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 template <CountedX X>
-std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& tables,
-                                             const ClassList& targets, TaskPool& pool,
-                                             SharedCountState& state);
+bool twoPrimeProducts(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                      SharedCountState& state);
+// P2's value from its chunks' counts, every chunk counted.
+SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
+                                const LeafTables& tables, const ClassList& targets);
+
+// Runs this state's share of the four terms in turn, their progress told as shares of the
+// count's; false when stopped.
+template <CountedX X>
+bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+              SharedCountState& state);
+
+// The four terms added up per target class, from a state that holds every task of the count.
+template <CountedX X>
+ClassCounts<X> countsOf(const CountState& state, const LeafTables& tables,
+                        const ClassList& targets);
 
 }  // namespace series::count

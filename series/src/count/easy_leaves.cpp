@@ -175,8 +175,8 @@ class EasyLeaves {
 }  // namespace
 
 template <CountedX X>
-std::optional<SignedCounts> easyLeaves(X x, const LeafTables& t, const ClassList& targets,
-                                       TaskPool& pool, SharedCountState& state) {
+bool easyLeaves(X x, const LeafTables& t, const ClassList& targets, TaskPool& pool,
+                SharedCountState& state) {
   const EasyLeaves<X> leaves(x, t, targets);
   std::vector<std::uint32_t> starts;
   std::vector<double> weights;
@@ -188,12 +188,13 @@ std::optional<SignedCounts> easyLeaves(X x, const LeafTables& t, const ClassList
                             leaves.addLeavesOf(b, sum);
                           }
                           return true;
-                        });
+                        })
+      .has_value();
 }
 
-template std::optional<SignedCounts> easyLeaves(std::uint64_t, const LeafTables&, const ClassList&,
-                                                TaskPool&, SharedCountState&);
-template std::optional<SignedCounts> easyLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                TaskPool&, SharedCountState&);
+template bool easyLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                         SharedCountState&);
+template bool easyLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
+                         SharedCountState&);
 
 }  // namespace series::count

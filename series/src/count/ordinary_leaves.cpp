@@ -10,36 +10,37 @@
 namespace series::count {
 
 template <CountedX X>
-std::optional<SignedCounts> ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                           TaskPool& pool, SharedCountState& state) {
+bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                    SharedCountState& state) {
   const PhiWheel& wheel = phiWheel();
   const std::int64_t last = static_cast<std::int64_t>(tables.muLpf.size()) - 1;
   const std::size_t tasks = static_cast<std::size_t>(last / kOrdinaryLeavesPerTask + 1);
   const std::vector<double> weights(tasks, taskWeight(kOrdinaryLeavesPerTask));
   return runSummedTasks(
-      "ordinary leaves", pool, weights, state, &CountState::ordinaryLeaves,
-      [&](TaskWorker&, std::size_t task, SignedCounts& sum) {
-        const std::int64_t begin = static_cast<std::int64_t>(task) * kOrdinaryLeavesPerTask;
-        const std::int64_t end = std::min(last + 1, begin + kOrdinaryLeavesPerTask);
-        for (std::int64_t i = begin; i < end; ++i) {
-          const std::int32_t muLpf = tables.muLpf[i];
-          if (muLpf == 0 || std::abs(muLpf) <= static_cast<std::int32_t>(kWheelPrimeCount))
-            continue;
-          const std::uint64_t n = coprimeAt(i);
-          const X v = x / n;
-          const int nCls = classOf(n);
-          for (const int c : targets) {
-            const auto phi = static_cast<__int128>(wheel(v, kClassQuotient[c][nCls]));
-            sum[c] += muLpf > 0 ? phi : -phi;
-          }
-        }
-        return true;
-      });
+             "ordinary leaves", pool, weights, state, &CountState::ordinaryLeaves,
+             [&](TaskWorker&, std::size_t task, SignedCounts& sum) {
+               const std::int64_t begin = static_cast<std::int64_t>(task) * kOrdinaryLeavesPerTask;
+               const std::int64_t end = std::min(last + 1, begin + kOrdinaryLeavesPerTask);
+               for (std::int64_t i = begin; i < end; ++i) {
+                 const std::int32_t muLpf = tables.muLpf[i];
+                 if (muLpf == 0 || std::abs(muLpf) <= static_cast<std::int32_t>(kWheelPrimeCount))
+                   continue;
+                 const std::uint64_t n = coprimeAt(i);
+                 const X v = x / n;
+                 const int nCls = classOf(n);
+                 for (const int c : targets) {
+                   const auto phi = static_cast<__int128>(wheel(v, kClassQuotient[c][nCls]));
+                   sum[c] += muLpf > 0 ? phi : -phi;
+                 }
+               }
+               return true;
+             })
+      .has_value();
 }
 
-template std::optional<SignedCounts> ordinaryLeaves(std::uint64_t, const LeafTables&,
-                                                    const ClassList&, TaskPool&, SharedCountState&);
-template std::optional<SignedCounts> ordinaryLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                    TaskPool&, SharedCountState&);
+template bool ordinaryLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                             SharedCountState&);
+template bool ordinaryLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
+                             SharedCountState&);
 
 }  // namespace series::count

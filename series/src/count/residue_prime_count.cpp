@@ -1,13 +1,16 @@
 // The driver: picks y, builds the tables up to y and adds the terms of the per-class formula
-// (see residue_prime_count.hpp); tiny x are counted directly.
+// (see residue_prime_count.hpp); tiny x are counted directly. A count shared with a team of
+// processes hands them the request first, runs its own share, then absorbs theirs in order.
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "count/count_parts.hpp"
 #include "count/count_state.hpp"
+#include "count/share_messages.hpp"
 #include "count/tuning.hpp"
 #include "sieve/prime_iterator.hpp"
 
@@ -36,60 +39,127 @@ std::uint64_t yFor(X x, ClassSet classes, count::SharedCountState* state) {
 namespace count {
 
 template <CountedX X>
+bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+              SharedCountState& state) {
+  pool.setPhase(0.0, kOrdinaryLeavesEnd);
+  if (!ordinaryLeaves(x, tables, targets, pool, state)) return false;
+  pool.setPhase(kOrdinaryLeavesEnd, kEasyLeavesEnd);
+  if (!easyLeaves(x, tables, targets, pool, state)) return false;
+  pool.setPhase(kEasyLeavesEnd, kSievedLeavesEnd);
+  if (!sievedLeaves(x, tables, targets, pool, state)) return false;
+  pool.setPhase(kSievedLeavesEnd, 1.0);
+  return twoPrimeProducts(x, tables, targets, pool, state);
+}
+
+template <CountedX X>
+ClassCounts<X> countsOf(const CountState& s, const LeafTables& tables, const ClassList& targets) {
+  // Shares planned otherwise (another build, another machine's arithmetic) would leave gaps.
+  if (!s.complete()) throw std::runtime_error("the shares of the count left some of it undone");
+  const SignedCounts p2 = twoPrimeProductsOf(s.twoPrimeProducts, tables, targets);
+  ClassCounts<X> counts{};
+  for (const int c : targets) {
+    const __int128 pi = s.ordinaryLeaves.sum[c] + s.easyLeaves.sum[c] + s.sievedLeaves.total[c] +
+                        tables.pi.count(s.y, c) - (c == 0 ? 1 : 0) - p2[c];
+    counts[c] = static_cast<X>(pi);
+  }
+  return counts;
+}
+
+namespace {
+
+// The other shares of a count under way: dropped unless their states were collected, when the
+// count ends early on this side (a stop or an error).
+class TeamCount {
+ public:
+  TeamCount(CountTeam& team, const CountRequest& request) : team_(team) {
+    team.start(requestMessage(request));
+  }
+  ~TeamCount() {
+    if (!collected_) team_.drop();
+  }
+  TeamCount(const TeamCount&) = delete;
+  TeamCount& operator=(const TeamCount&) = delete;
+
+  // The other shares' states, in share order; empty when stopped.
+  std::optional<std::vector<CountState>> collect(CountObserver* observer) {
+    collected_ = true;
+    const auto messages = team_.collect(observer);
+    if (!messages) return std::nullopt;
+    std::vector<CountState> states;
+    for (const CountMessage& message : *messages) states.push_back(readShare(message));
+    return states;
+  }
+
+ private:
+  CountTeam& team_;
+  bool collected_ = false;
+};
+
+}  // namespace
+
+template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
                                                CountObserver* observer, ClassSet classes,
-                                               SharedCountState* state) {
+                                               SharedCountState* state, CountTeam* team) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned shares = team != nullptr ? std::max(1u, team->shares()) : 1;
+  if (shares > 1 && state != nullptr)
+    throw std::invalid_argument("a count shared with other processes cannot be resumed");
   SharedCountState ownState;
   if (state == nullptr) state = &ownState;
   state->update([&](CountState& s) {
     if (!s.begun()) {
       s = CountState{};
-      s.x = x, s.y = y, s.classes = classes, s.planWorkers = threads;
+      s.x = x, s.y = y, s.classes = classes;
+      // Every share cuts the tasks as for the team's workers, as if each had this one's.
+      s.planWorkers = threads * shares;
+      s.share = WorkShare{0, shares};
     } else if (s.x != x || s.y != y || s.classes != classes) {
       throw std::invalid_argument("the saved count is of another x, y or other classes");
     } else if (s.planWorkers == 0) {
       throw std::invalid_argument("the saved count is damaged: planned for no workers");
     }
   });
+  std::optional<TeamCount> teamCount;
+  if (shares > 1)
+    teamCount.emplace(
+        *team, CountRequest{x, y, classes, threads * shares, shares, std::is_same_v<X, UInt128>});
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
   const LeafTables tables = buildLeafTables(y);
-
-  pool.setPhase(0.0, kOrdinaryLeavesEnd);
-  const auto s1 = ordinaryLeaves(x, tables, targets, pool, *state);
-  if (!s1) return std::nullopt;
-  pool.setPhase(kOrdinaryLeavesEnd, kEasyLeavesEnd);
-  const auto easy = easyLeaves(x, tables, targets, pool, *state);
-  if (!easy) return std::nullopt;
-  pool.setPhase(kEasyLeavesEnd, kSievedLeavesEnd);
-  const auto sieved = sievedLeaves(x, tables, targets, pool, *state);
-  if (!sieved) return std::nullopt;
-  pool.setPhase(kSievedLeavesEnd, 1.0);
-  const auto p2 = twoPrimeProducts(x, tables, targets, pool, *state);
-  if (!p2) return std::nullopt;
-
-  ClassCounts<X> counts{};
-  for (const int c : targets) {
-    const __int128 pi =
-        (*s1)[c] + (*easy)[c] + (*sieved)[c] + tables.pi.count(y, c) - (c == 0 ? 1 : 0) - (*p2)[c];
-    counts[c] = static_cast<X>(pi);
+  if (!runTerms(x, tables, targets, pool, *state)) return std::nullopt;
+  if (teamCount) {
+    const auto others = teamCount->collect(observer);
+    if (!others) return std::nullopt;
+    state->update([&](CountState& s) {
+      for (std::size_t i = 0; i < others->size(); ++i) {
+        const CountState& next = (*others)[i];
+        if (next.share.index != i + 1 || next.share.count != shares)
+          throw std::runtime_error("a share of the count came back out of its order");
+        s.absorb(next);
+      }
+      s.gatherSievedRuns();
+    });
   }
-  return counts;
+  return state->update([&](CountState& s) { return countsOf<X>(s, tables, targets); });
 }
 
 template std::optional<ClassCounts<std::uint64_t>> primeCountsWithY(std::uint64_t, std::uint64_t,
                                                                     unsigned, CountObserver*,
-                                                                    ClassSet, SharedCountState*);
+                                                                    ClassSet, SharedCountState*,
+                                                                    CountTeam*);
 template std::optional<ClassCounts<UInt128>> primeCountsWithY(UInt128, std::uint64_t, unsigned,
                                                               CountObserver*, ClassSet,
-                                                              SharedCountState*);
+                                                              SharedCountState*, CountTeam*);
+template bool runTerms(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                       SharedCountState&);
+template bool runTerms(UInt128, const LeafTables&, const ClassList&, TaskPool&, SharedCountState&);
 
 }  // namespace count
 
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
                                               CountObserver* observer, ClassSet classes,
-                                              count::SharedCountState* state) {
+                                              count::SharedCountState* state, CountTeam* team) {
   if (x < count::kCountDirectlyBelow) {
     if (observer != nullptr) {
       if (observer->stopRequested()) return std::nullopt;
@@ -97,15 +167,17 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     }
     return countDirectly(x, classes);
   }
-  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state);
+  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state,
+                                 team);
 }
 
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
                                                       CountObserver* observer, ClassSet classes,
-                                                      count::SharedCountState* state) {
+                                                      count::SharedCountState* state,
+                                                      CountTeam* team) {
   if (x <= ~std::uint64_t{0}) {
     const auto counts =
-        primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes, state);
+        primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes, state, team);
     if (!counts) return std::nullopt;
     WideResidueCounts wide{};
     for (int c = 0; c < count::kClassCount; ++c) wide[c] = (*counts)[c];
@@ -113,13 +185,14 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
   }
   if (x >= count::kWideCountLimit)
     throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
-  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state);
+  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state,
+                                 team);
 }
 
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls, unsigned threads,
                                                CountObserver* observer,
-                                               count::SharedCountState* state) {
-  const auto counts = primeCountsMod18(x, threads, observer, classSetOf(cls), state);
+                                               count::SharedCountState* state, CountTeam* team) {
+  const auto counts = primeCountsMod18(x, threads, observer, classSetOf(cls), state, team);
   if (!counts) return std::nullopt;
   return (*counts)[static_cast<std::size_t>(cls.index())];
 }

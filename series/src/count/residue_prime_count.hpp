@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "series/count_team.hpp"
 #include "series/residue_class.hpp"
 #include "tasks/task_pool.hpp"
 
@@ -47,22 +48,28 @@ bool primeCountsRunOnThisCpu();
 // With a state (count/count_state.hpp) the count records its progress there as it goes, and one
 // that has begun goes on from where it was stopped; a state of another x or other classes is
 // refused with std::invalid_argument. Below 1000, where x is counted directly, it stays unused.
+// With a team of more than one share (series/count_team.hpp) the other processes count their
+// shares of it at the same time, and the counts come from all the shares; such a count takes
+// no state (std::invalid_argument), and a share's failure throws std::runtime_error.
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
                                               CountObserver* observer = nullptr,
                                               ClassSet classes = kAllClasses,
-                                              count::SharedCountState* state = nullptr);
+                                              count::SharedCountState* state = nullptr,
+                                              CountTeam* team = nullptr);
 
 // The same for x of 128 bits, up to 10^22: beyond 2^64 x, the leaves' dividends and the sums
 // take 128 bits while the tables up to y and the sieve of [1, x/y] stay 64-bit (x/y < 2^50).
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads = 0,
                                                       CountObserver* observer = nullptr,
                                                       ClassSet classes = kAllClasses,
-                                                      count::SharedCountState* state = nullptr);
+                                                      count::SharedCountState* state = nullptr,
+                                                      CountTeam* team = nullptr);
 
 // π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,
                                                unsigned threads = 0,
                                                CountObserver* observer = nullptr,
-                                               count::SharedCountState* state = nullptr);
+                                               count::SharedCountState* state = nullptr,
+                                               CountTeam* team = nullptr);
 
 }  // namespace series

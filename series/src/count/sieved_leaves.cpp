@@ -3,7 +3,8 @@
 // reads φ(v, b − 1; d) for the classes d its target classes need. Each segment is a task that
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
 // results are merged in order, which adds the counts of all earlier segments (per b and class)
-// to each segment's leaves. The merged prefix is the term's state, from which it resumes.
+// to each segment's leaves. The merged prefix is the term's state, from which it resumes. A
+// shared count's share sieves its runs of segments (work_share.hpp), each merged from its start.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
 #include "count/tuning.hpp"
+#include "count/work_share.hpp"
 #include "tasks/in_order_merge.hpp"
 
 namespace series::count {
@@ -132,31 +134,59 @@ class SievedLeaves {
     return leaves;
   }
 
-  std::optional<SignedCounts> run(TaskPool& pool, SharedCountState& state) {
-    const std::uint64_t firstSegment = state.update([&](CountState& s) {
-      s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
-      return s.sievedLeaves.nextSegment;
-    });
+  // Sieves the segments from the first not merged yet, or a shared count's share of them;
+  // false when stopped.
+  bool run(TaskPool& pool, SharedCountState& state) {
     std::vector<double> weights(static_cast<std::size_t>(segments_));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
+    const WorkShare share = state.update([](CountState& s) { return s.share; });
+    std::vector<std::size_t> segments;  // in the order they are merged
+    std::vector<bool> startsRun;        // per entry of segments
+    std::size_t merged = 0;             // entries merged; the merge is called in order
+    if (share.whole()) {
+      merged = state.update([&](CountState& s) {
+        s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
+        return s.sievedLeaves.nextSegment;
+      });
+      for (std::uint64_t i = 0; i < segments_; ++i) segments.push_back(i);
+      startsRun.assign(segments.size(), false);
+    } else {
+      for (const TaskRange& run : runsOfShare(share, weights, kSievedRunsPerShare))
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+          segments.push_back(i);
+          startsRun.push_back(i == run.begin);
+        }
+    }
+    std::vector<double> segmentWeights;
+    for (const std::size_t i : segments) segmentWeights.push_back(weights[i]);
+
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
+    const std::size_t firstToMerge = merged;
     tasks::InOrderMerge<SegmentResult> merge(
         [&](const SegmentResult& r) {
-          state.update([&](CountState& s) { mergeInOrder(r, s.sievedLeaves); });
+          const std::size_t i = merged++;
+          state.update([&](CountState& s) {
+            if (share.whole()) {
+              s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_);
+              return;
+            }
+            if (startsRun[i])
+              s.sievedRuns.emplace_back().begin("sieved leaves", segments_,
+                                                lastBFrom(segments[i] * segment_) + 1, segments[i]);
+            s.sievedRuns.back().merge(r.leaves, r.signs, r.counts, targets_);
+          });
         },
         bytesOf, kSievedBacklogBytes, std::size_t{kSievedLeadPerThread} * pool.workers(),
-        firstSegment);
-    const bool finished = pool.run(weights, [&](TaskWorker& worker, std::size_t segment) {
-      if (segment < firstSegment) return;  // merged before
-      merge.waitForTurn(segment, worker);
+        firstToMerge);
+    return pool.run(segmentWeights, [&](TaskWorker& worker, std::size_t i) {
+      if (i < firstToMerge) return;  // merged before
+      merge.waitForTurn(i, worker);
       std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
       if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
       SegmentResult result;
-      if (!sieveSegment(segment, weights[segment], *sieve, worker, result)) return;
-      merge.put(segment, std::move(result));
+      if (!sieveSegment(segments[i], segmentWeights[i], *sieve, worker, result)) return;
+      merge.put(i, std::move(result));
     });
-    if (!finished) return std::nullopt;
-    return state.update([](CountState& s) { return s.sievedLeaves.total; });
   }
 
  private:
@@ -306,24 +336,6 @@ class SievedLeaves {
     for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];
   }
 
-  // Adds a segment's leaves to the total with the counts of every segment before it; called in
-  // segment order, one at a time.
-  void mergeInOrder(const SegmentResult& r, MergedTermState& term) const {
-    SignedCounts& total = term.total;
-    for (int c = 0; c < kClassCount; ++c) total[c] += r.leaves[c];
-    for (std::uint32_t b = kFirstSieved; b <= r.lastB; ++b) {
-      std::array<std::uint64_t, kClassCount>& base = term.base[b];
-      for (int n = 0; n < kClassCount; ++n) {
-        if (r.signs[b][n] == 0) continue;
-        for (const int c : targets_)
-          total[c] += static_cast<__int128>(r.signs[b][n]) *
-                      static_cast<__int128>(base[kClassQuotient[c][n]]);
-      }
-      for (int d = 0; d < kClassCount; ++d) base[d] += r.counts[b][d];
-    }
-    term.nextMerged();
-  }
-
   X x_;
   const LeafTables& t_;
   ClassList targets_;
@@ -340,15 +352,15 @@ class SievedLeaves {
 }  // namespace
 
 template <CountedX X>
-std::optional<SignedCounts> sievedLeaves(X x, const LeafTables& tables, const ClassList& targets,
-                                         TaskPool& pool, SharedCountState& state) {
+bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+                  SharedCountState& state) {
   SievedLeaves<X> leaves(x, tables, targets);
   return leaves.run(pool, state);
 }
 
-template std::optional<SignedCounts> sievedLeaves(std::uint64_t, const LeafTables&,
-                                                  const ClassList&, TaskPool&, SharedCountState&);
-template std::optional<SignedCounts> sievedLeaves(UInt128, const LeafTables&, const ClassList&,
-                                                  TaskPool&, SharedCountState&);
+template bool sievedLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                           SharedCountState&);
+template bool sievedLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
+                           SharedCountState&);
 
 }  // namespace series::count

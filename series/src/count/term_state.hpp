@@ -1,7 +1,9 @@
 // The partial state of one term of the count (count_parts.hpp), enough to resume it: a term run
 // as independent tasks keeps which tasks ended and what they gave; the sieved leaves, whose
 // segments build on each other, keep the prefix merged in segment order. A task stopped midway
-// is never recorded, so a resumed term runs it again from its start.
+// is never recorded, so a resumed term runs it again from its start. The states of a count's
+// shares, each run by another process (work_share.hpp), are of the same kinds and add up:
+// absorb() takes in the next share's.
 #pragma once
 
 #include <array>
@@ -15,6 +17,11 @@
 #include "count/residue_classes.hpp"
 
 namespace series::count {
+
+// The shares of a count must not overlap.
+inline std::string twiceText(const char* term) {
+  return std::string("two shares of the count ran the same task of the ") + term;
+}
 
 // Throws when a saved term was planned otherwise than the running one (another number of tasks,
 // of sieving primes): its records would name other tasks.
@@ -42,6 +49,14 @@ struct SummedTermState {
     finished[task] = true;
     addCounts(sum, result);
   }
+  void absorb(const char* term, const SummedTermState& other) {
+    requireSamePlan(term, finished.size(), other.finished.size());
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+      if (finished[i] && other.finished[i]) throw std::invalid_argument(twiceText(term));
+      finished[i] = finished[i] || other.finished[i];
+    }
+    addCounts(sum, other.sum);
+  }
   bool operator==(const SummedTermState&) const = default;
 };
 
@@ -58,6 +73,14 @@ struct KeptResultsState {
       requireSamePlan(term, results.size(), tasks);
   }
   void record(std::size_t task, const Result& result) { results[task] = result; }
+  void absorb(const char* term, const KeptResultsState& other) {
+    requireSamePlan(term, results.size(), other.results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!other.results[i]) continue;
+      if (results[i]) throw std::invalid_argument(twiceText(term));
+      results[i] = other.results[i];
+    }
+  }
   bool operator==(const KeptResultsState&) const = default;
 };
 
@@ -70,37 +93,95 @@ struct ProductChunkCounts {
   bool operator==(const ProductChunkCounts&) const = default;
 };
 
-// The sieved leaves: the segments before nextSegment are merged, their leaves summed in total
-// and their counts in base, which the leaves of the segments after them build on. Results of
-// later segments that ended out of order are not kept: they are quick to redo.
+// The sieved leaves: the segments from firstSegment to nextSegment are merged, their leaves
+// summed in total and their counts in base, which the leaves of the segments after them build
+// on. Results of later segments that ended out of order are not kept: they are quick to redo.
+// A whole count starts at segment 0; a share of one at the start of its range of segments, and
+// counts from there as if nothing came before: signs keeps what the counts before it add to its
+// leaves, which absorb() adds when it follows the ranges before it.
 struct MergedTermState {
-  std::uint64_t segments = 0;     // of the term; 0 before it starts
-  std::uint64_t nextSegment = 0;  // the first segment not merged
+  using ClassSigns = std::array<std::int64_t, kClassCount>;
+
+  std::uint64_t segments = 0;      // of the term; 0 before it starts
+  std::uint64_t firstSegment = 0;  // the first merged here
+  std::uint64_t nextSegment = 0;   // the first segment not merged
   SignedCounts total{};
-  // [b][d]: φ(low, b − 1; d) for the low of nextSegment, b up to the last sieved b; released
-  // once every segment is merged.
+  // [b][d]: φ(low, b − 1; d) − φ(first low, b − 1; d) for the low of nextSegment and the low of
+  // firstSegment, b up to the last sieved b; released once every segment of a whole count is
+  // merged.
   std::vector<std::array<std::uint64_t, kClassCount>> base;
+  // [b][n]: Σ −μ(m) over the merged leaves m·p_b in class n; empty when firstSegment is 0.
+  std::vector<ClassSigns> signs;
 
   bool complete() const { return segments != 0 && nextSegment == segments; }
   bool operator==(const MergedTermState&) const = default;
-  // Called once segment nextSegment is merged.
+  // Called once segment nextSegment is merged. A range that follows others keeps its base
+  // for absorb().
   void nextMerged() {
-    if (++nextSegment == segments) base = {};
+    if (++nextSegment == segments && firstSegment == 0) base = {};
   }
 
-  void begin(const char* term, std::uint64_t segmentCount, std::size_t sievedPrimes) {
+  void begin(const char* term, std::uint64_t segmentCount, std::size_t sievedPrimes,
+             std::uint64_t first = 0) {
     if (segments == 0) {
       segments = segmentCount;
-      nextSegment = 0;
+      firstSegment = nextSegment = first;
       total = {};
       base.assign(sievedPrimes, {});
+      signs.clear();
     } else {
       requireSamePlan(term, segments, segmentCount);
       if (!complete()) requireSamePlan(term, base.size(), sievedPrimes);
-      if (nextSegment > segments)
+      if (nextSegment > segments || firstSegment > nextSegment)
         throw std::invalid_argument(std::string("the saved count is damaged: ") + term +
                                     " merged past their last segment");
     }
+  }
+
+  // Adds a merged segment's leaves, relative to its own start, its signs and its counts.
+  void merge(const SignedCounts& leaves, const std::vector<ClassSigns>& segmentSigns,
+             const std::vector<std::array<std::uint64_t, kClassCount>>& counts,
+             const ClassList& targets) {
+    for (int c = 0; c < kClassCount; ++c) total[c] += leaves[c];
+    addFromBase(segmentSigns, targets);
+    if (firstSegment > 0) {
+      if (signs.size() < segmentSigns.size()) signs.resize(segmentSigns.size());
+      for (std::size_t b = 0; b < segmentSigns.size(); ++b)
+        for (int n = 0; n < kClassCount; ++n) signs[b][n] += segmentSigns[b][n];
+    }
+    for (std::size_t b = 0; b < counts.size(); ++b)
+      for (int d = 0; d < kClassCount; ++d) base[b][d] += counts[b][d];
+    nextMerged();
+  }
+
+  // Takes in the range of segments that follows, counted from its own start. Its base may stop
+  // short of this one's: the later the segments, the fewer primes sieve them.
+  void absorb(const char* term, const MergedTermState& next, const ClassList& targets) {
+    requireSamePlan(term, segments, next.segments);
+    if (next.base.size() > base.size() || next.signs.size() > base.size())
+      throw std::invalid_argument(std::string("a share of the count's ") + term +
+                                  " was sieved by more primes than the count has");
+    if (next.firstSegment != nextSegment || next.nextSegment < next.firstSegment)
+      throw std::invalid_argument(std::string("the shares of the count's ") + term +
+                                  " do not follow each other");
+    if (next.firstSegment == next.nextSegment) return;
+    for (int c = 0; c < kClassCount; ++c) total[c] += next.total[c];
+    addFromBase(next.signs, targets);
+    for (std::size_t b = 0; b < next.base.size(); ++b)
+      for (int d = 0; d < kClassCount; ++d) base[b][d] += next.base[b][d];
+    nextSegment = next.nextSegment;
+  }
+
+ private:
+  // The leaves counted after this state's base: each adds φ up to the base's low.
+  void addFromBase(const std::vector<ClassSigns>& leafSigns, const ClassList& targets) {
+    for (std::size_t b = 0; b < leafSigns.size(); ++b)
+      for (int n = 0; n < kClassCount; ++n) {
+        if (leafSigns[b][n] == 0) continue;
+        for (const int c : targets)
+          total[c] += static_cast<__int128>(leafSigns[b][n]) *
+                      static_cast<__int128>(base[b][kClassQuotient[c][n]]);
+      }
   }
 };
 

@@ -67,6 +67,11 @@ inline constexpr std::uint32_t kPrimesBetweenPolls = 64;
 inline constexpr std::size_t kSievedBacklogBytes = std::size_t{24} << 20;
 inline constexpr unsigned kSievedLeadPerThread = 2;
 
+// The sieved leaves of a count shared by several processes: their segments are cut into this
+// many runs per share and dealt out by weight (work_share.hpp). At 10^15 one contiguous range
+// per share left two shares 40 % apart in this term; 16 runs each, dealt out, within 10 %.
+inline constexpr unsigned kSievedRunsPerShare = 16;
+
 // The two-prime products: chunks of p per thread, for an even finish.
 inline constexpr std::size_t kProductChunksPerThread = 32;
 

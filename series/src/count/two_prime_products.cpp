@@ -59,12 +59,11 @@ bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkC
 }  // namespace
 
 template <CountedX X>
-std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const ClassList& targets,
-                                             TaskPool& pool, SharedCountState& state) {
-  SignedCounts p2{};
+bool twoPrimeProducts(X x, const LeafTables& t, const ClassList&, TaskPool& pool,
+                      SharedCountState& state) {
   const std::uint64_t y = t.y;
   const std::uint64_t root = floorRootOf(x);
-  if (root <= y) return p2;
+  if (root <= y) return true;
   const std::size_t parts =
       kProductChunksPerThread * state.update([](CountState& s) { return s.planWorkers; });
 
@@ -94,18 +93,21 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
     const double ps = static_cast<double>(c.pHigh - c.pLow) / std::log(c.pHigh + 2.0);
     weights.push_back(taskWeight(qs + ps));
   }
-  const auto counted =
-      runKeptTasks("two-prime products", pool, weights, state, &CountState::twoPrimeProducts,
-                   [&](TaskWorker& worker, std::size_t i, ProductChunkCounts& counts) {
-                     return countChunk(x, chunks[i], worker, counts);
-                   });
-  if (!counted) return std::nullopt;
+  return runKeptTasks("two-prime products", pool, weights, state, &CountState::twoPrimeProducts,
+                      [&](TaskWorker& worker, std::size_t i, ProductChunkCounts& counts) {
+                        return countChunk(x, chunks[i], worker, counts);
+                      });
+}
 
+SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
+                                const LeafTables& t, const ClassList& targets) {
+  SignedCounts p2{};
   std::array<std::uint64_t, kClassCount> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
-  for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(y, e);
-  for (const ProductChunkCounts& c : *counted)
-    for (int e = 0; e < kClassCount; ++e) pBase[e] += c.pCount[e];
-  for (const ProductChunkCounts& c : *counted) {
+  for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(t.y, e);
+  for (const std::optional<ProductChunkCounts>& c : chunks.results)
+    for (int e = 0; e < kClassCount; ++e) pBase[e] += c->pCount[e];
+  for (const std::optional<ProductChunkCounts>& chunk : chunks.results) {
+    const ProductChunkCounts& c = *chunk;
     for (const int cls : targets) {
       for (int f = 0; f < kClassCount; ++f) {
         const int e = kClassQuotient[cls][f];
@@ -122,10 +124,9 @@ std::optional<SignedCounts> twoPrimeProducts(X x, const LeafTables& t, const Cla
   return p2;
 }
 
-template std::optional<SignedCounts> twoPrimeProducts(std::uint64_t, const LeafTables&,
-                                                      const ClassList&, TaskPool&,
-                                                      SharedCountState&);
-template std::optional<SignedCounts> twoPrimeProducts(UInt128, const LeafTables&, const ClassList&,
-                                                      TaskPool&, SharedCountState&);
+template bool twoPrimeProducts(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
+                               SharedCountState&);
+template bool twoPrimeProducts(UInt128, const LeafTables&, const ClassList&, TaskPool&,
+                               SharedCountState&);
 
 }  // namespace series::count

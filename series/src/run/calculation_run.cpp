@@ -265,9 +265,9 @@ RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, con
       const CheckedRange checked{range.numberAt(range.firstX).toWholeNumber(),
                                  lastQ.toWholeNumber(), *cls};
       if (primeCountsAreCheaper(checked)) {
-        const auto counted =
-            primeLikeCountFromPrimeCounts(checked, options.threads, observer,
-                                          {options.checkpointPath, options.checkpointSeconds});
+        const auto counted = primeLikeCountFromPrimeCounts(
+            checked, options.threads, observer, {options.checkpointPath, options.checkpointSeconds},
+            options.countTeam);
         if (!counted) return RunOutcome::Stopped;
         tally.reported = checked.count();
         writeSummary(tally.total, *counted, inputs.decimalSeparator, sink);

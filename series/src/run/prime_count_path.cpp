@@ -61,17 +61,23 @@ class RelayedProgress final : public CountObserver {
   std::exception_ptr saveError_;
 };
 
-// π(x; 18, a) for the class cls, in 64 bits when x allows.
+// π(x; 18, a) for the class cls, in 64 bits when x allows; shared with the team unless the
+// state holds a count begun alone.
 std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned threads,
-                                      CountObserver* observer, count::SharedCountState& state) {
+                                      CountObserver* observer, count::SharedCountState& state,
+                                      CountTeam* team) {
+  const bool shared = team != nullptr && team->shares() > 1 &&
+                      !state.update([](const count::CountState& s) { return s.begun(); });
+  count::SharedCountState* recorded = shared ? nullptr : &state;
+  if (!shared) team = nullptr;
   if (x < kTwoTo64) {
     const auto counted =
-        primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer, &state);
+        primeCountInClass(static_cast<std::uint64_t>(x), cls, threads, observer, recorded, team);
     if (!counted) return std::nullopt;
     return static_cast<WholeNumber>(*counted);
   }
   const auto counts = primeCountsMod18Wide(static_cast<unsigned __int128>(x), threads, observer,
-                                           classSetOf(cls), &state);
+                                           classSetOf(cls), recorded, team);
   if (!counts) return std::nullopt;
   return static_cast<WholeNumber>((*counts)[static_cast<std::size_t>(cls.index())]);
 }
@@ -80,7 +86,7 @@ std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned 
 // the checkpoint's saved state when there is one; saved when stopped or done.
 std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, unsigned threads,
                                     RunObserver* observer, double doneBefore, double share,
-                                    RangeCheckpoint* checkpoint) {
+                                    RangeCheckpoint* checkpoint, CountTeam* team) {
   const checkpoint::RangeIdentity identity{range.firstQ, range.lastQ, range.cls};
   if (checkpoint != nullptr) {
     const auto& saved = checkpoint->progress();
@@ -91,7 +97,7 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
   RelayedProgress relay(observer, range.count(), doneBefore, share, checkpoint, state);
   std::optional<WholeNumber> counted;
   try {
-    counted = classCount(countedX(identity, end), range.cls, threads, &relay, state);
+    counted = classCount(countedX(identity, end), range.cls, threads, &relay, state, team);
   } catch (const std::invalid_argument& misfit) {
     // Only a saved state is refused, when its term starts: nothing was recorded since it was
     // read, so a save before this one wrote the file as it was.
@@ -119,7 +125,8 @@ bool primeCountsAreCheaper(const CheckedRange& range) {
 
 std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
                                                          unsigned threads, RunObserver* observer,
-                                                         const CheckpointPlace& place) {
+                                                         const CheckpointPlace& place,
+                                                         CountTeam* team) {
   const double upperShare =
       classCountSeconds(range.lastQ) / rangeCountSeconds(range.firstQ, range.lastQ);
   std::optional<RangeCheckpoint> checkpoint;
@@ -128,11 +135,12 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
                        place.seconds);
   RangeCheckpoint* saved = checkpoint ? &*checkpoint : nullptr;
 
-  const auto upper = endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved);
+  const auto upper =
+      endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved, team);
   if (!upper) return std::nullopt;
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
-  const auto lower =
-      endCount(range, RangeEnd::Lower, threads, observer, upperShare, 1.0 - upperShare, saved);
+  const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperShare,
+                              1.0 - upperShare, saved, team);
   if (!lower) return std::nullopt;
   if (checkpoint) checkpoint->remove();
   if (observer) observer->progress(range.count(), range.count());

@@ -41,9 +41,13 @@ struct CheckpointPlace {
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
 // share of the range's numbers, in proportion to the estimated work done. With a checkpoint the
 // run goes on from the file when there is one, saves to it as it goes and at a stop, and
-// removes it at the end (checkpoint/range_checkpoint.hpp).
+// removes it at the end (checkpoint/range_checkpoint.hpp). With a team the prime counts are
+// shared with its other processes; a shared count records no state to go on from, so the file
+// keeps only the ends counted, and a count the file holds part way goes on in this process
+// alone.
 std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& range,
                                                          unsigned threads, RunObserver* observer,
-                                                         const CheckpointPlace& checkpoint = {});
+                                                         const CheckpointPlace& checkpoint = {},
+                                                         CountTeam* team = nullptr);
 
 }  // namespace series
