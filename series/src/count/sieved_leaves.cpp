@@ -158,6 +158,7 @@ class SievedLeaves {
         }
     }
     std::vector<double> segmentWeights;
+    segmentWeights.reserve(segments.size());
     for (const std::size_t i : segments) segmentWeights.push_back(weights[i]);
 
     std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
