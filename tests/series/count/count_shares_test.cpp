@@ -102,7 +102,7 @@ TEST(CountShares, SharesAddUpInOneHundredTwentyEightBits) {
 TEST(CountShares, SegmentsAreDealtOutInRunsOfAboutEqualWeight) {
   std::mt19937_64 random(11);
   for (int round = 0; round < 40; ++round) {
-    std::vector<double> weights(1 + random() % 300);
+    std::vector<double> weights(2 + random() % 300);  // two heavy ones first, or not
     for (double& w : weights) w = 1 + static_cast<double>(random() % 1000);
     if (round % 2) weights[0] *= 200, weights[1] *= 150;
     const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
