@@ -57,7 +57,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    // A file in a folder that does not exist is no file either, as ENOENT says on POSIX.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     SetLastError(error);
     fail("cannot open", path);
   }
@@ -98,7 +99,8 @@ void replaceFile(const std::string& path, std::string_view content) {
 }
 
 void removeFile(const std::string& path) {
-  if (!DeleteFileW(widePath(path).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+  if (!DeleteFileW(widePath(path).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+      GetLastError() != ERROR_PATH_NOT_FOUND)
     fail("cannot remove", path);
 }
 

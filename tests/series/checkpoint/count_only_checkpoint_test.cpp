@@ -165,7 +165,9 @@ TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
   });
   EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file_, 0.0}),
                CheckpointNotSaved);
-  EXPECT_EQ(calls, 5);
+  // The first save after the folder appeared fails; a clock coarser than the calls (Windows')
+  // may put that save off by a call or so.
+  EXPECT_GE(calls, 5);
   EXPECT_NE(lastSeen.find("\ncount " + wholeNumberText(kRange.lastQ) + " "), std::string::npos)
       << lastSeen.substr(0, 200);
   EXPECT_EQ(checkpoint::readWholeFile(file_), lastSeen);
