@@ -13,6 +13,7 @@
 #include "checkpoint/range_checkpoint.hpp"
 #include "run/prime_count_path.hpp"
 #include "series/checkpoint_error.hpp"
+#include "test_folder.hpp"
 
 namespace series {
 namespace {
@@ -30,11 +31,7 @@ const checkpoint::RangeIdentity kIdentity{kRange.firstQ, kRange.lastQ, kRange.cl
 class CountOnlyCheckpoint : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("primecheck-checkpoint-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = freshTestFolder("primecheck-checkpoint-");
     file_ = (folder_ / "count.checkpoint").string();
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "test_folder.hpp"
+
 namespace series::checkpoint {
 namespace {
 
@@ -16,13 +18,7 @@ namespace fs = std::filesystem;
 // A fresh folder of its own per test, removed at the end.
 class FileAccess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("primecheck-file-access-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = freshTestFolder("primecheck-file-access-"); }
   void TearDown() override { fs::remove_all(folder_); }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
