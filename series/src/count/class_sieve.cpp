@@ -36,6 +36,7 @@ constexpr auto kWordMasks = [] {
 ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
   counters_.assign(bits_ / kBlockBits * kLanes, 0);
   prefix_.assign(bits_ / kBlockBits * kLanes, 0);
+  words_.assign(std::size_t{kClassCount} * (bits_ / 64), 0);
   for (int cls = 0; cls < kClassCount; ++cls) {
     // Long enough for a window of bits_ bits at any offset below the period, plus one word.
     const std::uint64_t patternBits = kWheelPeriod + bits_ + 128;
@@ -45,7 +46,6 @@ ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
       if (n % 5 != 0 && n % 7 != 0 && n % 11 != 0 && n % 13 != 0)
         pattern_[cls][j / 64] |= 1ull << (j % 64);
     }
-    words_[cls].resize(bits_ / 64);
   }
 }
 
@@ -55,19 +55,14 @@ void ClassSieve::reset(std::uint64_t low) {
   const unsigned shift = static_cast<unsigned>(offset % 64);
   for (int cls = 0; cls < kClassCount; ++cls) {
     const std::uint64_t* source = pattern_[cls].data() + offset / 64;
-    std::uint64_t* words = words_[cls].data();
-    const std::size_t count = words_[cls].size();
-    if (shift == 0) {
-      std::copy(source, source + count, words);
-    } else {
-      for (std::size_t w = 0; w < count; ++w)
-        words[w] = (source[w] >> shift) | (source[w + 1] << (64 - shift));
-    }
     std::uint64_t total = 0;
     for (std::size_t block = 0; block < bits_ / kBlockBits; ++block) {
+      std::uint64_t* words = blockOf(block, cls);
       std::uint32_t inBlock = 0;
-      for (std::size_t w = block * (kBlockBits / 64); w < (block + 1) * (kBlockBits / 64); ++w)
+      for (std::size_t w = 0; w < kBlockWords; ++w, ++source) {
+        words[w] = shift == 0 ? source[0] : (source[0] >> shift) | (source[1] << (64 - shift));
         inBlock += static_cast<std::uint32_t>(__builtin_popcountll(words[w]));
+      }
       counters_[block * kLanes + static_cast<std::size_t>(cls)] = inBlock;
       total += inBlock;
     }
@@ -95,7 +90,7 @@ void ClassSieve::cross(std::uint64_t p) {
   for (int cls = 0; cls < kClassCount; ++cls) {
     const std::uint64_t e = residueOf(kClassProduct[cls][kClassInverse[pCls]]);
     const std::uint64_t t = tMin + (e + kSeriesStep - tMin % kSeriesStep) % kSeriesStep;
-    std::uint64_t* words = words_[cls].data();
+    std::uint64_t* words = blockOf(0, cls);            // word w at words[placeOfWord(w)]
     std::uint32_t* counters = counters_.data() + cls;  // block k at counters[k * kLanes]
     std::uint64_t removed = 0;
     std::uint64_t i = (p * t - low_ - residueOf(cls)) / kSeriesStep;
@@ -105,12 +100,12 @@ void ClassSieve::cross(std::uint64_t p) {
       const std::uint64_t shift = 64 % p;
       std::uint64_t r = i;
       for (std::uint64_t block = 0; block < bits_ / kBlockBits; ++block) {
+        std::uint64_t* blockWords = blockOf(block, cls);
         std::uint32_t inBlock = 0;
-        for (std::uint64_t w = block * (kBlockBits / 64); w < (block + 1) * (kBlockBits / 64);
-             ++w) {
+        for (std::uint64_t w = 0; w < kBlockWords; ++w) {
           const std::uint64_t mask = masks[r];
-          inBlock += static_cast<std::uint32_t>(__builtin_popcountll(words[w] & mask));
-          words[w] &= ~mask;
+          inBlock += static_cast<std::uint32_t>(__builtin_popcountll(blockWords[w] & mask));
+          blockWords[w] &= ~mask;
           r = r >= shift ? r - shift : r + p - shift;
         }
         counters[block * kLanes] -= inBlock;
@@ -121,11 +116,13 @@ void ClassSieve::cross(std::uint64_t p) {
       // counter once, rather than a chain of stores and loads of the same counter.
       for (std::uint64_t blockEnd = (i / kBlockBits + 1) * kBlockBits; i < bits_;
            blockEnd += kBlockBits) {
+        std::uint64_t* blockWords = blockOf(blockEnd / kBlockBits - 1, cls);
         std::uint32_t inBlock = 0;
         for (; i < blockEnd && i < bits_; i += p) {
           const std::uint64_t bit = 1ull << (i % 64);
-          inBlock += (words[i / 64] & bit) != 0;
-          words[i / 64] &= ~bit;
+          std::uint64_t& word = blockWords[i / 64 % kBlockWords];
+          inBlock += (word & bit) != 0;
+          word &= ~bit;
         }
         counters[(blockEnd / kBlockBits - 1) * kLanes] -= inBlock;
         removed += inBlock;
@@ -133,8 +130,9 @@ void ClassSieve::cross(std::uint64_t p) {
     } else {
       for (; i < bits_; i += p) {
         const std::uint64_t bit = 1ull << (i % 64);
-        const std::uint64_t present = (words[i / 64] & bit) != 0;
-        words[i / 64] &= ~bit;
+        std::uint64_t& word = words[placeOfWord(i / 64)];
+        const std::uint64_t present = (word & bit) != 0;
+        word &= ~bit;
         counters[i / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
         removed += present;
       }

@@ -2,7 +2,8 @@
 // bits, one per class c mod 18 (bit i is n = low + c + 18·i), with a counter of the set bits per
 // 256-bit block, which crossing off keeps current. Before the leaves of one prime are read the
 // counters are summed into prefix counts, so that φ(v; c) within the segment is one prefix
-// count and five popcounts.
+// count and five popcounts. The six classes' blocks lie side by side, because a count of
+// several classes reads all six at one v.
 #pragma once
 
 #include <array>
@@ -43,7 +44,7 @@ class ClassSieve {
     if (offset < c) return 0;
     const std::uint64_t i = (offset - c) / kSeriesStep;
     const std::uint64_t block = i / kBlockBits;
-    const std::uint64_t* words = words_[cls].data() + block * kBlockWords;
+    const std::uint64_t* words = blockOf(block, cls);
     const std::uint64_t lastWord = i / 64 % kBlockWords;
     std::uint64_t sum = prefix_[block * kLanes + static_cast<std::uint64_t>(cls)];
     for (std::uint64_t w = 0; w < kBlockWords; ++w)
@@ -53,11 +54,55 @@ class ClassSieve {
                      __builtin_popcountll(words[lastWord] & (~0ull >> (63 - i % 64))));
   }
 
+  // count(v, cls) for the six classes at once. With v − low = 18·q + r, class c counts its
+  // bits up to i = q when r ≥ c and up to q − 1 when r < c: the same block and word, with
+  // the last bit left out (for q ≡ 0 (mod 64) the word's mask is then empty, and the bits
+  // before it are whole words or the prefix).
+  void countAll(std::uint64_t v, std::array<std::uint64_t, 6>& counts) const {
+    const std::uint64_t offset = v - low_;
+    if (offset < kSeriesStep - 1) {
+      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
+      return;
+    }
+    const std::uint64_t q = offset / kSeriesStep, r = offset % kSeriesStep;
+    const std::uint64_t block = q / kBlockBits;
+    const std::uint64_t lastWord = q / 64 % kBlockWords;
+    const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
+    std::array<std::uint64_t, kBlockWords> whole, partial;  // masks per word, for r ≥ c
+    for (std::uint64_t w = 0; w < kBlockWords; ++w) {
+      whole[w] = 0 - static_cast<std::uint64_t>(w < lastWord);
+      partial[w] = w == lastWord ? upToQ : 0;
+    }
+    const std::uint64_t* words = blockOf(block, 0);
+    const std::uint32_t* prefix = prefix_.data() + block * kLanes;
+    for (int cls = 0; cls < kClassCount; ++cls) {
+      const auto dropLast = static_cast<unsigned>(r < residueOf(cls));  // no branch on r
+      std::uint64_t sum = prefix[cls];
+      for (std::uint64_t w = 0; w < kBlockWords; ++w)
+        sum += static_cast<std::uint64_t>(
+            __builtin_popcountll(words[w] & (whole[w] | (partial[w] >> dropLast))));
+      counts[cls] = sum;
+      words += kBlockWords;
+    }
+  }
+
  private:
   std::uint32_t bits_;
   std::uint64_t low_ = 0;
   std::array<std::vector<std::uint64_t>, 6> pattern_;  // bit j: c + 18·j free of 5 .. 13
-  std::array<std::vector<std::uint64_t>, 6> words_;
+  // The kBlockWords words of block k of class cls: [k][cls][word].
+  std::uint64_t* blockOf(std::uint64_t block, int cls) {
+    return words_.data() + (block * kClassCount + static_cast<std::uint64_t>(cls)) * kBlockWords;
+  }
+  const std::uint64_t* blockOf(std::uint64_t block, int cls) const {
+    return words_.data() + (block * kClassCount + static_cast<std::uint64_t>(cls)) * kBlockWords;
+  }
+  // Where word w of a class lies, counted from the class's first word blockOf(0, cls).
+  static constexpr std::uint64_t placeOfWord(std::uint64_t w) {
+    return w / kBlockWords * (kClassCount * kBlockWords) + w % kBlockWords;
+  }
+
+  std::vector<std::uint64_t> words_;  // [block][class][word]
   // Per block the six classes side by side (eight lanes, two unused), so that the prefix
   // counts of all six are one pass of vector additions.
   static constexpr std::uint64_t kLanes = 8;

@@ -109,7 +109,9 @@ class EasyLeaves {
     t_.pi.countAll(qLow, firstIndex);
     t_.pi.countAll(qHigh, endIndex);
     // Each leaf's v is taken once and read for every target class: the k-th target c needs
-    // φ of class d = c/(p_b·q), a different class for each target.
+    // φ of class d = c/(p_b·q), a different class for each target. One target reads its one
+    // class; several read the six classes at once and sum them by class, which the targets
+    // then take their class from.
     const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
     LeafSums sparse{};                       // by target's place k
     for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
@@ -121,9 +123,20 @@ class EasyLeaves {
       }
       const std::uint32_t* qs = t_.classPrimes[e].values.data();
       const double* inverses = t_.classPrimes[e].inverses.data();
-      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
-        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
-        for (int k = 0; k < targetCount; ++k) sparse[k] += t_.pi.countFrom17(v, phiClass[k]);
+      if constexpr (kFixedTargets == 1) {
+        for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
+          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
+          sparse[0] += t_.pi.countFrom17(v, phiClass[0]);
+        }
+      } else {
+        LeafSums byClass{};  // [d]: Σ π(v; d) over the q of class e
+        ClassIndices counts;
+        for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
+          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
+          t_.pi.countAllFrom17(v, counts);
+          for (int d = 0; d < kClassCount; ++d) byClass[d] += counts[d];
+        }
+        for (int k = 0; k < targetCount; ++k) sparse[k] += byClass[phiClass[k]];
       }
     }
     for (int k = 0; k < targetCount; ++k) leaves[targets_[k]] += sparse[k];

@@ -8,19 +8,19 @@
 
 namespace series::count {
 
-ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes) {
-  for (auto& words : words_) words.assign(limit / (kSeriesStep * 64) + 2, Word{});
+ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes)
+    : groups_(limit / (kSeriesStep * 64) + 2, Group{}) {
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = classOf(p);
     const std::uint64_t j = (p - residueOf(cls)) / kSeriesStep;
-    words_[cls][j / 64].bits |= 1ull << (j % 64);
+    groups_[j / 64].words[cls].bits |= 1ull << (j % 64);
   }
-  for (auto& words : words_) {
+  for (int cls = 0; cls < kClassCount; ++cls) {
     std::uint64_t running = 0;
-    for (Word& word : words) {
-      word.before = running;
-      running += static_cast<std::uint64_t>(__builtin_popcountll(word.bits));
+    for (Group& group : groups_) {
+      group.words[cls].before = running;
+      running += static_cast<std::uint64_t>(__builtin_popcountll(group.words[cls].bits));
     }
   }
 }

@@ -12,7 +12,9 @@ namespace series::count {
 
 // π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none). Per class, one bit
 // for each number c + 18·j and, every 64 bits, the count before them: a read is one division
-// by 18, one load of 16 bytes and a popcount.
+// by 18, one load of 16 bytes and a popcount. The six classes' words for the same j lie side
+// by side, because a count of several classes reads all six at one v (the classes' j differ
+// by at most one there).
 class ClassPiTable {
  public:
   ClassPiTable() = default;
@@ -24,14 +26,34 @@ class ClassPiTable {
   // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
     const std::uint64_t j = (v - residueOf(cls)) / kSeriesStep;  // bits 0..j count
-    const Word& word = words_[cls][j / 64];
+    const Word& word = groups_[j / 64].words[cls];
     const std::uint64_t mask = ~0ull >> (63 - j % 64);
-    return word.before + static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
+    return static_cast<std::uint32_t>(word.before) +
+           static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
   }
 
   // π(v; c) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
-    for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
+    if (v < kSeriesStep - 1) {
+      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
+      return;
+    }
+    countAllFrom17(v, counts);
+  }
+
+  // countAll for v ≥ 17. With v = 18·q + r, class c counts its bits up to j = q when r ≥ c
+  // and up to q − 1 when r < c; for q ≡ 0 (mod 64) the latter is the group's count before.
+  void countAllFrom17(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
+    const std::uint64_t q = v / kSeriesStep, r = v % kSeriesStep;
+    const Group& group = groups_[q / 64];
+    const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
+    for (int cls = 0; cls < kClassCount; ++cls) {
+      // A shift by the comparison rather than a choice: r is close to random, and a branch on
+      // it would miss half the time.
+      const std::uint64_t mask = upToQ >> static_cast<unsigned>(r < residueOf(cls));
+      counts[cls] = static_cast<std::uint32_t>(group.words[cls].before) +
+                    static_cast<std::uint32_t>(__builtin_popcountll(group.words[cls].bits & mask));
+    }
   }
 
  private:
@@ -39,7 +61,11 @@ class ClassPiTable {
     std::uint64_t bits;
     std::uint64_t before;
   };
-  std::array<std::vector<Word>, 6> words_;
+  // 96 bytes on a 32-byte boundary: any group spans two cache lines.
+  struct alignas(32) Group {
+    std::array<Word, 6> words;
+  };
+  std::vector<Group> groups_;
 };
 
 struct LeafTables {

@@ -280,6 +280,8 @@ class SievedLeaves {
     // without branches first, a chunk at a time, then read in one go.
     constexpr std::int64_t kChunk = 256;
     std::array<std::int64_t, kChunk> chunk;
+    std::array<ClassSigns, kClassCount> byClass{};  // [e][d]: Σ −μ(m)·φ(v; d), m of class e
+    std::array<std::uint64_t, kClassCount> counts;
     const std::int64_t end = coprimeIndexAtMost(mLow);
     for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
       const std::int64_t chunkEnd = std::max(end, i - kChunk);
@@ -288,16 +290,32 @@ class SievedLeaves {
         chunk[found] = i;
         found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
       }
-      for (std::size_t n = 0; n < found; ++n) {
-        const std::int64_t leafIndex = chunk[n];
-        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
-        const int e = kCoprimeIndexClass[leafIndex % kClassCount];
-        const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
-        signs[e] += sign;
-        std::size_t k = 0;
-        for (const int c : targets_)
-          phiSums[c] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[k++][e]));
+      if (targets_.size() == 1) {
+        for (std::size_t n = 0; n < found; ++n) {
+          const std::int64_t leafIndex = chunk[n];
+          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
+          const int e = kCoprimeIndexClass[leafIndex % kClassCount];
+          const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
+          signs[e] += sign;
+          phiSums[targets_[0]] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
+        }
+      } else {
+        for (std::size_t n = 0; n < found; ++n) {
+          const std::int64_t leafIndex = chunk[n];
+          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
+          const int e = kCoprimeIndexClass[leafIndex % kClassCount];
+          const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
+          signs[e] += sign;
+          sieve.countAll(v, counts);
+          for (int d = 0; d < kClassCount; ++d)
+            byClass[e][d] += sign * static_cast<std::int64_t>(counts[d]);
+        }
       }
+    }
+    // Several targets: the k-th takes class phiClass[k][e] of the leaves of class e.
+    if (targets_.size() > 1) {
+      for (int k = 0; k < targets_.size(); ++k)
+        for (int e = 0; e < kClassCount; ++e) phiSums[targets_[k]] += byClass[e][phiClass[k][e]];
     }
   }
 
@@ -322,16 +340,27 @@ class SievedLeaves {
     t_.pi.countAll(qLow, lowIndex);
     t_.pi.countAll(qHigh, highIndex);
     for (int e = 0; e < kClassCount; ++e) signs[e] += highIndex[e] - lowIndex[e];
-    // Each leaf's v is taken once and read for every target class.
+    // Each leaf's v is taken once and read for every target class: one target reads its one
+    // class, several read the six at once and sum them by class.
     const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
     ClassSigns sums{};  // by target's place k
     for (int e = 0; e < kClassCount; ++e) {
       const std::uint32_t* qs = t_.classPrimes[e].values.data();
       const double* inverses = t_.classPrimes[e].inverses.data();
-      for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
-        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
+      if constexpr (kFixedTargets == 1) {
+        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
+          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
+          sums[0] += static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
+        }
+      } else {
+        std::array<std::uint64_t, kClassCount> byClass{}, counts;  // [d]: Σ φ(v; d)
+        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
+          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
+          sieve.countAll(v, counts);
+          for (int d = 0; d < kClassCount; ++d) byClass[d] += counts[d];
+        }
         for (int k = 0; k < targetCount; ++k)
-          sums[k] += static_cast<std::int64_t>(sieve.count(v, phiClass[k][e]));
+          sums[k] += static_cast<std::int64_t>(byClass[phiClass[k][e]]);
       }
     }
     for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];

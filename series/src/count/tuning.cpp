@@ -24,10 +24,11 @@ std::uint64_t ceilCbrt(X x) {
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount) {
   // α per number of digits, fitted on two threads (bench/README.md): one class is flat for α
-  // from 4 to 8 at 10^15 and best near 14 at 10^17; six classes want the smaller y.
+  // from 4 to 8 at 10^15 and best near 14 at 10^17; six classes want the smaller y (α = 3.15
+  // at 10^16 was 15 % faster than 4.5, and 3.85 at 10^18 4 % faster than 5.5).
   const double digits = std::log10(static_cast<double>(x));
   const double alpha =
-      classCount > 1 ? std::max(1.0, 0.5 * (digits - 7))
+      classCount > 1 ? std::max(1.0, 0.35 * (digits - 7))
                      : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));

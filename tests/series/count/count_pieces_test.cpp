@@ -87,6 +87,19 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
         for (; n < sieve.high(); n += 18) expected += freeOf(n, crossed);
         EXPECT_EQ(sieve.remaining(cls), expected);
       }
+      // The six at once, with every remainder mod 18 at the starts of words and blocks
+      // (where some classes count up to the word before) and between them.
+      std::vector<std::uint64_t> vs;
+      const std::uint64_t wordAndBlockStarts[] = {0, 1, 63, 64, 65, 255, 256, 257, 4096, bits - 1};
+      for (const std::uint64_t q : wordAndBlockStarts)
+        for (std::uint64_t r = 0; r < 18; ++r) vs.push_back(low + 18 * q + r);
+      for (std::uint64_t v = low; v < sieve.high(); v += 997) vs.push_back(v);
+      std::array<std::uint64_t, 6> all{};
+      for (const std::uint64_t v : vs) {
+        sieve.countAll(v, all);
+        for (int cls = 0; cls < kClassCount; ++cls)
+          ASSERT_EQ(all[cls], sieve.count(v, cls)) << "low " << low << " v " << v;
+      }
     }
   }
 }
@@ -119,6 +132,9 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
     for (; next < primes.size() && primes[next] <= v; ++next)
       if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
     for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(t.pi.count(v, cls), counts[cls]);
+    std::array<std::uint32_t, 6> all{};
+    t.pi.countAll(v, all);
+    ASSERT_EQ(all, counts) << "v = " << v;
   }
 }
 

@@ -179,10 +179,11 @@ TEST(CountState, ResumedCountsEqualStraightOnes) {
   // one's state on `resumeThreads`. The terms must last longer than the 50 ms between the
   // observer's calls to be stopped in: the two-prime products do from about 10^14 on. The first
   // segment takes longest: on two threads the merged prefix may leap from it to the end, so the
-  // stops after the first segments run on one.
+  // stops after the first segments run on one. Six classes read their easy leaves quickly
+  // at the tuned y: a larger y makes that term long enough to stop in.
   const Case<std::uint64_t> cases[] = {
       {10'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
-      {9'999'999'999'971ull, 0, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
+      {9'999'999'999'971ull, 150'000, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
       {99'999'999'999'973ull,
        0,
        classSetOf(*ResidueClass::ofResidue(5)),
