@@ -290,22 +290,18 @@ class SievedLeaves {
         chunk[found] = i;
         found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
       }
-      if (targets_.size() == 1) {
-        for (std::size_t n = 0; n < found; ++n) {
-          const std::int64_t leafIndex = chunk[n];
-          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
-          const int e = kCoprimeIndexClass[leafIndex % kClassCount];
-          const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
-          signs[e] += sign;
+      // One target reads its one class; several read the six at once (a branch that goes the
+      // same way for the whole count).
+      const bool oneTarget = targets_.size() == 1;
+      for (std::size_t n = 0; n < found; ++n) {
+        const std::int64_t leafIndex = chunk[n];
+        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
+        const int e = kCoprimeIndexClass[leafIndex % kClassCount];
+        const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
+        signs[e] += sign;
+        if (oneTarget) {
           phiSums[targets_[0]] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
-        }
-      } else {
-        for (std::size_t n = 0; n < found; ++n) {
-          const std::int64_t leafIndex = chunk[n];
-          const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
-          const int e = kCoprimeIndexClass[leafIndex % kClassCount];
-          const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
-          signs[e] += sign;
+        } else {
           sieve.countAll(v, counts);
           for (int d = 0; d < kClassCount; ++d)
             byClass[e][d] += sign * static_cast<std::int64_t>(counts[d]);
