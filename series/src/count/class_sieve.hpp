@@ -99,7 +99,8 @@ class ClassSieve {
   }
   // Where word w of a class lies, counted from the class's first word blockOf(0, cls).
   static constexpr std::uint64_t placeOfWord(std::uint64_t w) {
-    return w / kBlockWords * (kClassCount * kBlockWords) + w % kBlockWords;
+    return w / kBlockWords * (static_cast<std::uint64_t>(kClassCount) * kBlockWords) +
+           w % kBlockWords;
   }
 
   std::vector<std::uint64_t> words_;  // [block][class][word]
