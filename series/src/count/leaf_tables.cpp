@@ -9,20 +9,13 @@
 namespace series::count {
 
 ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes)
-    : groups_(limit / (kSeriesStep * 64) + 2, Group{}) {
+    : groups_(limit / (kSeriesStep * 64) + 2, ClassPiGroup{}) {
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = classOf(p);
-    const std::uint64_t j = (p - residueOf(cls)) / kSeriesStep;
-    groups_[j / 64].words[cls].bits |= 1ull << (j % 64);
+    markPrime(groups_.data(), (p - residueOf(cls)) / kSeriesStep, cls);
   }
-  for (int cls = 0; cls < kClassCount; ++cls) {
-    std::uint64_t running = 0;
-    for (Group& group : groups_) {
-      group.words[cls].before = running;
-      running += static_cast<std::uint64_t>(__builtin_popcountll(group.words[cls].bits));
-    }
-  }
+  sumBefore(groups_);
 }
 
 LeafTables buildLeafTables(std::uint64_t y) {

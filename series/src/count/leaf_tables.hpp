@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "count/class_pi_group.hpp"
 #include "count/residue_classes.hpp"
 
 namespace series::count {
 
-// π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none). Per class, one bit
-// for each number c + 18·j and, every 64 bits, the count before them: a read is one division
-// by 18, one load of 16 bytes and a popcount. The six classes' words for the same j lie side
-// by side, because a count of several classes reads all six at one v (the classes' j differ
-// by at most one there).
+// π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none), in groups of 64
+// numbers per class (class_pi_group.hpp): a read is one division by 18, one load of 16 bytes
+// and a popcount.
 class ClassPiTable {
  public:
   ClassPiTable() = default;
@@ -26,7 +25,7 @@ class ClassPiTable {
   // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
     const std::uint64_t j = (v - residueOf(cls)) / kSeriesStep;  // bits 0..j count
-    const Word& word = groups_[j / 64].words[cls];
+    const ClassPiWord& word = groups_[j / 64].words[cls];
     const std::uint64_t mask = ~0ull >> (63 - j % 64);
     return static_cast<std::uint32_t>(word.before) +
            static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
@@ -45,7 +44,7 @@ class ClassPiTable {
   // and up to q − 1 when r < c; for q ≡ 0 (mod 64) the latter is the group's count before.
   void countAllFrom17(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
     const std::uint64_t q = v / kSeriesStep, r = v % kSeriesStep;
-    const Group& group = groups_[q / 64];
+    const ClassPiGroup& group = groups_[q / 64];
     const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
     for (int cls = 0; cls < kClassCount; ++cls) {
       // A shift by the comparison rather than a choice: r is close to random, and a branch on
@@ -57,15 +56,7 @@ class ClassPiTable {
   }
 
  private:
-  struct Word {
-    std::uint64_t bits;
-    std::uint64_t before;
-  };
-  // 96 bytes on a 32-byte boundary: any group spans two cache lines.
-  struct alignas(32) Group {
-    std::array<Word, 6> words;
-  };
-  std::vector<Group> groups_;
+  std::vector<ClassPiGroup> groups_;
 };
 
 struct LeafTables {

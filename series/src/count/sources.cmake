@@ -1,5 +1,6 @@
 # The per-class prime count π(x; 18, a) (see src/count/residue_prime_count.hpp).
 target_sources(series PRIVATE
+  src/count/class_pi_window.cpp
   src/count/class_sieve.cpp
   src/count/count_share.cpp
   src/count/easy_leaves.cpp
@@ -17,6 +18,6 @@ target_sources(series PRIVATE
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
   set_source_files_properties(
     src/count/sieved_leaves.cpp src/count/easy_leaves.cpp
-    src/count/class_sieve.cpp src/count/leaf_tables.cpp
+    src/count/class_sieve.cpp src/count/leaf_tables.cpp src/count/class_pi_window.cpp
     TARGET_DIRECTORY series PROPERTIES COMPILE_OPTIONS -mpopcnt)
 endif()

@@ -1,7 +1,8 @@
 // The pieces of the per-class prime count, each against a direct computation of its own:
 // the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
 // the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
-// factoring, the double division of the leaves and ⌊√x⌋ at the top of the range.
+// factoring, the π windows by primesieve's primes, the double division of the leaves and ⌊√x⌋ at
+// the top of the range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "count/class_pi_window.hpp"
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/leaf_tables.hpp"
@@ -135,6 +137,47 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
     std::array<std::uint32_t, 6> all{};
     t.pi.countAll(v, all);
     ASSERT_EQ(all, counts) << "v = " << v;
+  }
+}
+
+// Windows of several lengths walked up from 0, and one far from 0: every count from the window's
+// start, at every v, against primesieve's primes counted per class.
+TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
+  struct Walk {
+    std::uint64_t start, end;
+    std::vector<std::uint64_t> lengths;  // cycled through
+  };
+  const std::uint64_t farStart =
+      1'000'000'000'000 / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers;
+  const Walk walks[] = {
+      {0, 1'500'000, {ClassPiWindow::kGroupNumbers, 5'000, 17, 100'000, 1, 333'333}},
+      {farStart, farStart + 400'000, {ClassPiWindow::kGroupNumbers * 7, 123'457}},
+  };
+  ClassPiWindow window;
+  for (const Walk& walk : walks) {
+    std::vector<std::uint64_t> primes;
+    primesieve::generate_primes(walk.start, walk.end, &primes);
+    std::size_t next = 0, turn = 0;
+    for (std::uint64_t low = walk.start; low < walk.end;) {
+      const std::uint64_t high =
+          std::min(walk.end, low + walk.lengths[turn++ % walk.lengths.size()]);
+      window.fill(low, high);
+      std::array<std::uint64_t, 6> counts{}, all{};
+      for (std::uint64_t v = low; v < high; ++v) {
+        for (; next < primes.size() && primes[next] <= v; ++next)
+          if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
+        window.countAll(v, all);
+        ASSERT_EQ(all, counts) << "window from " << low << ", v = " << v;
+        for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(window.count(v, cls), counts[cls]);
+      }
+      ASSERT_EQ(window.totals(), counts) << "window from " << low;
+      // The next window starts at a group's boundary at or below this one's end (beyond it
+      // after a window shorter than a group).
+      low = std::max(low + ClassPiWindow::kGroupNumbers,
+                     high / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers);
+      next = static_cast<std::size_t>(std::lower_bound(primes.begin(), primes.end(), low) -
+                                      primes.begin());
+    }
   }
 }
 
