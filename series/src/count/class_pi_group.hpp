@@ -23,7 +23,7 @@ struct alignas(32) ClassPiGroup {
 };
 
 // Sets bit j of class cls for the prime c + 18·j, counted from the groups' start.
-inline void markPrime(ClassPiGroup* groups, std::uint64_t j, int cls) {
+inline void markPrime(std::vector<ClassPiGroup>& groups, std::uint64_t j, int cls) {
   groups[j / 64].words[cls].bits |= 1ull << (j % 64);
 }
 

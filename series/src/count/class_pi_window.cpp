@@ -17,7 +17,7 @@ void ClassPiWindow::fill(std::uint64_t low, std::uint64_t high) {
     PrimeIterator primes(std::max<std::uint64_t>(low_, 5), high_);
     for (std::uint64_t p = primes.nextPrime(); p < high_; p = primes.nextPrime()) {
       const int cls = classOf(p);
-      markPrime(groups_.data(), (p - low_ - residueOf(cls)) / kSeriesStep, cls);
+      markPrime(groups_, (p - low_ - residueOf(cls)) / kSeriesStep, cls);
     }
   }
   totals_ = sumBefore(groups_);

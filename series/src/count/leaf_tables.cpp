@@ -13,7 +13,7 @@ ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = classOf(p);
-    markPrime(groups_.data(), (p - residueOf(cls)) / kSeriesStep, cls);
+    markPrime(groups_, (p - residueOf(cls)) / kSeriesStep, cls);
   }
   sumBefore(groups_);
 }
