@@ -39,19 +39,17 @@ template <CountedX X>
 bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                     SharedCountState& state);
 
-// The special leaves whose φ needs the segmented sieve of [1, x/y].
+// The special leaves whose φ needs the segmented sieve of [1, x/y]: composite m, and prime m
+// with x/(m·p_b) ≥ p_b².
 template <CountedX X>
 bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                   SharedCountState& state);
 
-// The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < min(p_b², y + 1): φ from π(v; c).
+// The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < p_b²: φ from π(v; c), read from the
+// table up to y and from windows of the primes beyond it.
 template <CountedX X>
 bool easyLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                 SharedCountState& state);
-
-// The special leaves' split: for p_b² ≥ y the prime m = q up to this bound need the sieve.
-template <CountedX X>
-std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 template <CountedX X>

@@ -1,21 +1,28 @@
-// The special leaves m = q prime with p_b² ≥ y that the sieve leaves out. Below p_b² the only
-// numbers free of p_1 .. p_(b−1) are 1 and primes, so φ(v, b − 1; d) = [d = 1] + π(v; d) −
-// π(p_(b−1); d), read from the table up to y; below p_b only 1 is left (the trivial leaves,
-// counted per class of q without visiting them).
+// The special leaves m = q prime with p_b² ≥ y and v = x/(p_b·q) < p_b², which the sieve leaves
+// out. Below p_b² the only numbers free of p_1 .. p_(b−1) are 1 and primes, so φ(v, b − 1; d) =
+// [d = 1] + π(v; d) − π(p_(b−1); d), read from the table up to y for v ≤ y and from windows
+// beyond it (window_leaves.hpp); below p_b only 1 is left (the trivial leaves, counted per class
+// of q without visiting them).
 #include <algorithm>
 
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/prime_leaf_sums.hpp"
 #include "count/recorded_tasks.hpp"
 #include "count/tuning.hpp"
+#include "count/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
 namespace {
 
-using ClassOffsets = std::array<std::int64_t, kClassCount>;
-using ClassIndices = std::array<std::uint32_t, kClassCount>;
-using LeafSums = std::array<std::int64_t, kClassCount>;  // one prime's leaves fit 64 bits
+// The leaves of p_b read from the table up to y, v < min(p_b², y + 1), are those with q above
+// this bound.
+template <CountedX X>
+std::uint64_t tableLeafBound(X x, std::uint64_t y, std::uint64_t pb) {
+  const std::uint64_t limit = std::min(pb * pb, y + 1);
+  return static_cast<std::uint64_t>(std::min<X>(y, x / (pb * limit)));
+}
 
 // x may have 128 bits; x/p_b for the p_b here (p_b² ≥ y) stays below 2^62 for every x below
 // 10^22, so that everything after the first division is 64-bit.
@@ -29,10 +36,7 @@ class EasyLeaves {
   // covers b from starts[i] to starts[i + 1], exclusive.
   void planTasks(unsigned threads, std::vector<std::uint32_t>& starts,
                  std::vector<double>& weights) const {
-    std::uint32_t firstB = kWheelPrimeCount + 1;
-    while (firstB < t_.a &&
-           static_cast<std::uint64_t>(t_.primes[firstB]) * t_.primes[firstB] < t_.y)
-      ++firstB;
+    const std::uint32_t firstB = firstPrimeLeafB(t_);
     starts = {firstB};
     weights.clear();
     if (firstB >= t_.a) return;
@@ -63,10 +67,14 @@ class EasyLeaves {
     const std::uint64_t sparseHigh =
         std::max(range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
     LeafSums leaves{};
+    // The sparse leaves: v = x/(p_b·q) ≥ q/16 moves by more than the gaps between primes near v
+    // often enough that one table read per leaf is the cheapest.
     if (targets_.size() == 1)
-      addSparseLeaves<1>(range.easyLow, sparseHigh, xp, pbCls, offset, leaves);
+      addPrimeLeaves<1>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
+                        leaves);
     else
-      addSparseLeaves<0>(range.easyLow, sparseHigh, xp, pbCls, offset, leaves);
+      addPrimeLeaves<0>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
+                        leaves);
     addClusteredLeaves(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
     for (const int c : targets_) {
       sum[c] += leaves[c];
@@ -85,7 +93,7 @@ class EasyLeaves {
     const std::uint64_t pb = t_.primes[b];
     const std::uint64_t trivialLow =
         std::max(pb, static_cast<std::uint64_t>(std::min<X>(t_.y, x_ / (pb * pb))));
-    return Range{std::max(pb, sievedPrimeLeafBound(x_, t_.y, pb)), trivialLow, trivialLow};
+    return Range{std::max(pb, tableLeafBound(x_, t_.y, pb)), trivialLow, trivialLow};
   }
 
   double leafCount(std::uint32_t b) const {
@@ -93,53 +101,6 @@ class EasyLeaves {
     const auto begin = t_.primes.begin(), end = t_.primes.end();
     return static_cast<double>(std::upper_bound(begin, end, range.easyHigh) -
                                std::upper_bound(begin, end, range.easyLow));
-  }
-
-  // The sparse leaves, q in (qLow, qHigh]: v = x/(p_b·q) ≥ q/16 moves by more than the gaps
-  // between primes near v often enough that one table read per leaf is the cheapest.
-  // kFixedTargets: the number of target classes when known when compiling (a count of one
-  // class keeps a loop without an inner one), 0 when not.
-  template <int kFixedTargets>
-  [[gnu::always_inline]] void addSparseLeaves(std::uint64_t qLow, std::uint64_t qHigh,
-                                              std::uint64_t xp, int pbCls,
-                                              const ClassOffsets& offset, LeafSums& leaves) const {
-    const auto xpDouble = static_cast<double>(xp);
-    // The q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
-    ClassIndices firstIndex, endIndex;
-    t_.pi.countAll(qLow, firstIndex);
-    t_.pi.countAll(qHigh, endIndex);
-    // Each leaf's v is taken once and read for every target class: the k-th target c needs
-    // φ of class d = c/(p_b·q), a different class for each target. One target reads its one
-    // class; several read the six classes at once and sum them by class, which the targets
-    // then take their class from.
-    const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
-    LeafSums sparse{};                       // by target's place k
-    for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
-      std::array<int, kClassCount> phiClass{};
-      for (int k = 0; k < targetCount; ++k) {
-        const int d = kClassQuotient[targets_[k]][kClassProduct[e][pbCls]];
-        phiClass[k] = d;
-        sparse[k] += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
-      }
-      const std::uint32_t* qs = t_.classPrimes[e].values.data();
-      const double* inverses = t_.classPrimes[e].inverses.data();
-      if constexpr (kFixedTargets == 1) {
-        for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
-          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
-          sparse[0] += t_.pi.countFrom17(v, phiClass[0]);
-        }
-      } else {
-        LeafSums byClass{};  // [d]: Σ π(v; d) over the q of class e
-        ClassIndices counts;
-        for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
-          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
-          t_.pi.countAllFrom17(v, counts);
-          for (int d = 0; d < kClassCount; ++d) byClass[d] += counts[d];
-        }
-        for (int k = 0; k < targetCount; ++k) sparse[k] += byClass[phiClass[k]];
-      }
-    }
-    for (int k = 0; k < targetCount; ++k) leaves[targets_[k]] += sparse[k];
   }
 
   // The clustered leaves, q in (qLow, qHigh]: v < q/16 moves slowly and runs of consecutive q
@@ -191,11 +152,21 @@ template <CountedX X>
 bool easyLeaves(X x, const LeafTables& t, const ClassList& targets, TaskPool& pool,
                 SharedCountState& state) {
   const EasyLeaves<X> leaves(x, t, targets);
+  const unsigned planWorkers = state.update([](CountState& s) { return s.planWorkers; });
   std::vector<std::uint32_t> starts;
   std::vector<double> weights;
-  leaves.planTasks(state.update([](CountState& s) { return s.planWorkers; }), starts, weights);
+  leaves.planTasks(planWorkers, starts, weights);
+  // The window leaves' tasks follow the table's.
+  const std::size_t tableTasks = weights.size();
+  WindowLeaves<X> windows(x, t, targets);
+  std::vector<double> windowWeights;
+  windows.planTasks(planWorkers, kEasyTasksPerThread, windowWeights);
+  weights.insert(weights.end(), windowWeights.begin(), windowWeights.end());
+  windows.countPrimesBeforeTasks();
   return runSummedTasks("easy leaves", pool, weights, state, &CountState::easyLeaves,
                         [&](TaskWorker& worker, std::size_t task, SignedCounts& sum) {
+                          if (task >= tableTasks)
+                            return windows.addLeavesOf(task - tableTasks, worker, sum);
                           for (std::uint32_t b = starts[task]; b < starts[task + 1]; ++b) {
                             if (worker.stopped()) return false;
                             leaves.addLeavesOf(b, sum);

@@ -13,19 +13,11 @@
 #include "count/count_parts.hpp"
 #include "count/phi_wheel.hpp"
 #include "count/tuning.hpp"
+#include "count/window_leaves.hpp"
 #include "count/work_share.hpp"
 #include "tasks/in_order_merge.hpp"
 
 namespace series::count {
-
-template <CountedX X>
-std::uint64_t sievedPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb) {
-  const std::uint64_t limit = std::min(pb * pb, y + 1);  // φ from π(v) below it
-  return static_cast<std::uint64_t>(std::min<X>(y, x / (pb * limit)));
-}
-
-template std::uint64_t sievedPrimeLeafBound(std::uint64_t, std::uint64_t, std::uint64_t);
-template std::uint64_t sievedPrimeLeafBound(UInt128, std::uint64_t, std::uint64_t);
 
 namespace {
 
@@ -78,7 +70,7 @@ class SievedLeaves {
         primeBound_[b] = kEveryM;
         lastB_ = b;  // composite m possible: every leaf goes through the sieve
       } else {
-        primeBound_[b] = sievedPrimeLeafBound(x, y, pb);
+        primeBound_[b] = hardPrimeLeafBound(x, y, pb);  // v ≥ p_b²; the rest are easy
         if (primeBound_[b] > pb) lastB_ = b;
       }
     }

@@ -49,6 +49,15 @@ inline constexpr double kEasyCostPerPrime = 10;
 // counted at once (measured at x = 10^15 and 10^17: runs pay from about v < q/16 on).
 inline constexpr std::uint64_t kSparseRootFactor = 4;
 
+// The window leaves (window_leaves.hpp): a window spans about 1/kWindowLowShare of its low, as
+// the leaves thin out as 1/v² and the first windows hold most of them, within these numbers of
+// groups of 1152 numbers (64 groups take 6 KiB, 2048 take 192 KiB: a core's share of L2).
+inline constexpr std::uint64_t kWindowLowShare = 16;
+inline constexpr std::uint64_t kWindowGroupsAtLeast = 64;
+inline constexpr std::uint64_t kWindowGroupsAtMost = 2048;
+// A window's cost beyond its leaves, in leaves: per prime it holds (finding and marking it).
+inline constexpr double kWindowCostPerPrime = 1.0;
+
 // The sieved leaves: a segment holds about √(x/y) numbers, between these bits per class (a
 // segment of 2^18 bits per class is 6·32 KiB, the size of a core's L2 share).
 inline constexpr std::uint32_t kSegmentBitsAtLeast = 1u << 16;

@@ -1,12 +1,13 @@
 // The pieces of the per-class prime count, each against a direct computation of its own:
 // the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
 // the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
-// factoring, the π windows by primesieve's primes, the double division of the leaves and ⌊√x⌋ at
-// the top of the range.
+// factoring, the π windows by primesieve's primes, the window leaves by their definition, the
+// double division of the leaves and ⌊√x⌋ at the top of the range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <primesieve.hpp>
 #include <random>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "count/leaf_tables.hpp"
 #include "count/phi_wheel.hpp"
 #include "count/tuning.hpp"
+#include "count/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
@@ -177,6 +179,65 @@ TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
                      high / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers);
       next = static_cast<std::size_t>(std::lower_bound(primes.begin(), primes.end(), low) -
                                       primes.begin());
+    }
+  }
+}
+
+// The window leaves, as the tasks of a pool and in one pass, against their definition summed
+// leaf by leaf: for p_b² > y + 1 and primes p_b < q ≤ y with v = x/(p_b·q) in [y + 1, p_b²),
+// φ(v, b − 1; c/(p_b·q)) = [class 1] + π(v) − π(p_(b−1)) in that class, π from a table up to √x.
+TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
+  struct Case {
+    std::uint64_t x, y;
+  };
+  for (const Case& c : {Case{10'000'000'000'000, 30'000}, Case{2'718'281'828'459, 50'000},
+                        Case{987'654'321'987, 10'000}}) {
+    const LeafTables t = buildLeafTables(c.y);
+    const std::uint64_t root = floorSquareRoot(c.x);
+    std::vector<std::uint32_t> primesToRoot{0};
+    primesieve::generate_primes(root, &primesToRoot);
+    const ClassPiTable piToRoot(root, primesToRoot);
+    SignedCounts expected{};
+    std::uint64_t leaves = 0;
+    for (std::uint32_t b = 7; b < t.a; ++b) {
+      const std::uint64_t pb = t.primes[b];
+      if (pb * pb <= c.y + 1) continue;
+      for (std::uint32_t i = b + 1; i <= t.a; ++i) {
+        const std::uint64_t q = t.primes[i], v = c.x / (pb * q);
+        if (v <= c.y) break;
+        if (v >= pb * pb) continue;
+        ++leaves;
+        for (int target = 0; target < kClassCount; ++target) {
+          const int d = kClassQuotient[target][kClassProduct[classOf(q)][classOf(pb)]];
+          expected[target] += (d == 0 ? 1 : 0) + piToRoot.count(v, d) -
+                              static_cast<std::int64_t>(t.pi.count(t.primes[b - 1], d));
+        }
+      }
+    }
+    ASSERT_GT(leaves, 100'000u) << c.x;  // enough for several windows and tasks
+    for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(3))}) {
+      const ClassList targets(classes);
+      SignedCounts wanted{};
+      for (const int target : targets) wanted[target] = expected[target];
+      WindowLeaves<std::uint64_t> windows(c.x, t, targets);
+      EXPECT_EQ(windows.allLeaves(), wanted) << c.x;
+      std::vector<double> weights;
+      windows.planTasks(3, 4.0, weights);
+      EXPECT_GT(weights.size(), 1u) << c.x;
+      windows.countPrimesBeforeTasks();
+      tasks::TaskPool pool(2, nullptr);
+      std::mutex mutex;
+      SignedCounts sum{};
+      ASSERT_TRUE(pool.run(weights, [&](tasks::TaskWorker& worker, std::size_t i) {
+        SignedCounts part{};
+        ASSERT_TRUE(windows.addLeavesOf(i, worker, part));
+        const std::lock_guard lock(mutex);
+        addCounts(sum, part);
+      }));
+      EXPECT_EQ(sum, wanted) << c.x;
+      // The 128-bit code on the same x.
+      WindowLeaves<UInt128> wide(c.x, t, targets);
+      EXPECT_EQ(wide.allLeaves(), wanted) << c.x;
     }
   }
 }

@@ -1,0 +1,87 @@
+// The leaves q·p_b with q prime and v = x/(p_b·q) below p_b², read one q at a time: there the
+// only numbers free of p_1 .. p_(b−1) are 1 and primes, so φ(v, b − 1; d) = offset[d] + π(v; d)
+// with offset[d] = [d = 1] − π(p_(b−1); d). The π source is the table up to y or a window beyond
+// it (whose counts start at the window's low, which the caller's offset adds back).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "count/class_pi_window.hpp"
+#include "count/leaf_tables.hpp"
+#include "count/phi_wheel.hpp"
+#include "count/residue_classes.hpp"
+
+namespace series::count {
+
+using ClassOffsets = std::array<std::int64_t, kClassCount>;
+using ClassIndices = std::array<std::uint32_t, kClassCount>;
+using LeafSums = std::array<std::int64_t, kClassCount>;  // one prime's leaves fit 64 bits
+
+// π(v; d) from the table up to y, for 17 ≤ v ≤ y.
+struct TablePi {
+  using Counts = ClassIndices;
+  const ClassPiTable& table;
+  std::int64_t count(std::uint64_t v, int d) const { return table.countFrom17(v, d); }
+  void countAll(std::uint64_t v, Counts& counts) const { table.countAllFrom17(v, counts); }
+};
+
+// π(v; d) − π(low − 1; d) from a window [low, high), for v in it.
+struct WindowPi {
+  using Counts = std::array<std::uint64_t, kClassCount>;
+  const ClassPiWindow& window;
+  std::int64_t count(std::uint64_t v, int d) const {
+    return static_cast<std::int64_t>(window.count(v, d));
+  }
+  void countAll(std::uint64_t v, Counts& counts) const { window.countAll(v, counts); }
+};
+
+// Adds to leaves[c] the leaves of p_b (of class pbCls) with q in (qLow, qHigh], q ≤ y, for each
+// target class c; xp = ⌊x/p_b⌋. kFixedTargets: the number of target classes when known when
+// compiling (a count of one class keeps a loop without an inner one), 0 when not.
+template <int kFixedTargets, typename Pi>
+[[gnu::always_inline]] inline void addPrimeLeaves(const LeafTables& t, const ClassList& targets,
+                                                  std::uint64_t qLow, std::uint64_t qHigh,
+                                                  std::uint64_t xp, int pbCls,
+                                                  const ClassOffsets& offset, const Pi& pi,
+                                                  LeafSums& leaves) {
+  const auto xpDouble = static_cast<double>(xp);
+  // The q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
+  ClassIndices firstIndex, endIndex;
+  t.pi.countAll(qLow, firstIndex);
+  t.pi.countAll(qHigh, endIndex);
+  // Each leaf's v is taken once and read for every target class: the k-th target c needs
+  // φ of class d = c/(p_b·q), a different class for each target. One target reads its one
+  // class; several read the six classes at once and sum them by class, which the targets
+  // then take their class from.
+  const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
+  LeafSums sums{};                         // by target's place k
+  for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
+    std::array<int, kClassCount> phiClass{};
+    for (int k = 0; k < targetCount; ++k) {
+      const int d = kClassQuotient[targets[k]][kClassProduct[e][pbCls]];
+      phiClass[k] = d;
+      sums[k] += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
+    }
+    const std::uint32_t* qs = t.classPrimes[e].values.data();
+    const double* inverses = t.classPrimes[e].inverses.data();
+    if constexpr (kFixedTargets == 1) {
+      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
+        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
+        sums[0] += pi.count(v, phiClass[0]);
+      }
+    } else {
+      LeafSums byClass{};  // [d]: Σ π(v; d) over the q of class e
+      typename Pi::Counts counts;
+      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
+        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
+        pi.countAll(v, counts);
+        for (int d = 0; d < kClassCount; ++d) byClass[d] += static_cast<std::int64_t>(counts[d]);
+      }
+      for (int k = 0; k < targetCount; ++k) sums[k] += byClass[phiClass[k]];
+    }
+  }
+  for (int k = 0; k < targetCount; ++k) leaves[targets[k]] += sums[k];
+}
+
+}  // namespace series::count

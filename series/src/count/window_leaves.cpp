@@ -1,0 +1,201 @@
+// The windows walk up from y + 1; in the window [low, high) the leaves of p_b are the q with
+// x/(p_b·q) in [max(low, y + 1), min(high, p_b²)), one range of primes per p_b, read in the
+// order the table up to y keeps them, class by class of q (prime_leaf_sums.hpp).
+#include "count/window_leaves.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "count/phi_wheel.hpp"
+#include "count/prime_leaf_sums.hpp"
+#include "count/tuning.hpp"
+#include "numbers/integer_sqrt.hpp"
+#include "sieve/prime_iterator.hpp"
+
+namespace series::count {
+
+std::uint32_t firstPrimeLeafB(const LeafTables& t) {
+  std::uint32_t b = kWheelPrimeCount + 1;
+  while (b < t.a && static_cast<std::uint64_t>(t.primes[b]) * t.primes[b] < t.y) ++b;
+  return b;
+}
+
+template <CountedX X>
+std::uint64_t hardPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb) {
+  return static_cast<std::uint64_t>(std::min<X>(y, x / pb / (pb * pb)));
+}
+
+template std::uint64_t hardPrimeLeafBound(std::uint64_t, std::uint64_t, std::uint64_t);
+template std::uint64_t hardPrimeLeafBound(UInt128, std::uint64_t, std::uint64_t);
+
+namespace {
+
+// The primes ≥ 5 below v, per class, for v ≤ y + 1.
+std::array<std::uint64_t, kClassCount> primesBelow(const LeafTables& t, std::uint64_t v) {
+  std::array<std::uint64_t, kClassCount> counts{};
+  if (v > 0)
+    for (int d = 0; d < kClassCount; ++d) counts[d] = t.pi.count(v - 1, d);
+  return counts;
+}
+
+}  // namespace
+
+template <CountedX X>
+WindowLeaves<X>::WindowLeaves(X x, const LeafTables& t, const ClassList& targets)
+    : x_(x), t_(t), targets_(targets) {
+  const std::uint64_t y = t.y;
+  firstB_ = firstPrimeLeafB(t);
+  while (firstB_ < t.a &&
+         static_cast<std::uint64_t>(t.primes[firstB_]) * t.primes[firstB_] <= y + 1)
+    ++firstB_;  // v ≥ y + 1 and v < p_b²
+  // The leaves need p_b < q ≤ x/(p_b·(y + 1)); x/p_b fits 64 bits for p_b² ≥ y (tuning.hpp).
+  for (endB_ = firstB_; endB_ < t.a; ++endB_) {
+    const auto xp = static_cast<std::uint64_t>(x / t.primes[endB_]);
+    if (xp / (y + 1) <= t.primes[endB_]) break;
+    xOverP_.push_back(xp);
+  }
+  if (endB_ == firstB_) return;
+  vLow_ = (y + 1) / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers;
+  // v < x/p_b² ≤ √x (q > p_b), and v < p_b² for the last p_b.
+  const std::uint64_t lastPb = t.primes[endB_ - 1];
+  vEnd_ = std::max(vLow_ + 1, std::min<std::uint64_t>(floorSquareRootWide(x) + 1, lastPb * lastPb));
+}
+
+template <CountedX X>
+std::uint64_t WindowLeaves<X>::windowEnd(std::uint64_t low) const {
+  constexpr std::uint64_t kGroup = ClassPiWindow::kGroupNumbers;
+  const std::uint64_t groups =
+      std::clamp(low / kWindowLowShare / kGroup, kWindowGroupsAtLeast, kWindowGroupsAtMost);
+  return std::min(vEnd_, low + groups * kGroup);
+}
+
+template <CountedX X>
+std::uint32_t WindowLeaves<X>::firstBFor(std::uint64_t low) const {
+  // The first p_b with p_b² > low.
+  const auto begin = t_.primes.begin() + firstB_, end = t_.primes.begin() + endB_;
+  const std::uint64_t root = floorSquareRoot(low);
+  return static_cast<std::uint32_t>(std::upper_bound(begin, end, root) - t_.primes.begin());
+}
+
+template <CountedX X>
+double WindowLeaves<X>::windowWeight(std::uint64_t low, std::uint64_t high,
+                                     double leavesScale) const {
+  // The leaves thin out about as 1/v²; their total sets the scale.
+  const double lowV = std::max<double>(low, t_.y + 1), highV = static_cast<double>(high);
+  const double leaves = leavesScale * (1 / lowV - 1 / highV);
+  const double primes = (highV - low) / std::log(highV);
+  return leaves + kWindowCostPerPrime * primes;
+}
+
+template <CountedX X>
+void WindowLeaves<X>::planTasks(unsigned threads, double tasksPerThread,
+                                std::vector<double>& weights) {
+  weights.clear();
+  taskStarts_.clear();
+  if (endB_ == firstB_) return;
+  // The leaves of all windows, counted exactly from the primes up to y.
+  double leaves = 0;
+  const auto begin = t_.primes.begin(), end = t_.primes.begin() + t_.a + 1;
+  for (std::uint32_t b = firstB_; b < endB_; ++b) {
+    const std::uint64_t pb = t_.primes[b], xp = xOverP_[b - firstB_];
+    const std::uint64_t qHigh = std::min(t_.y, xp / (t_.y + 1));
+    const std::uint64_t qLow = std::max(pb, xp / (pb * pb));
+    if (qHigh > qLow)
+      leaves += static_cast<double>(std::upper_bound(begin, end, qHigh) -
+                                    std::upper_bound(begin, end, qLow));
+  }
+  const double scale = leaves / (1.0 / static_cast<double>(t_.y + 1) - 1.0 / vEnd_);
+  double total = 0;
+  for (std::uint64_t low = vLow_; low < vEnd_; low = windowEnd(low))
+    total += windowWeight(low, windowEnd(low), scale);
+  const double target =
+      std::max(kEasyLeavesPerTaskAtLeast, total / (tasksPerThread * std::max(1u, threads)));
+  double accumulated = 0;
+  taskStarts_.push_back(vLow_);
+  for (std::uint64_t low = vLow_; low < vEnd_; low = windowEnd(low)) {
+    accumulated += windowWeight(low, windowEnd(low), scale);
+    if (accumulated >= target || windowEnd(low) == vEnd_) {
+      taskStarts_.push_back(windowEnd(low));
+      weights.push_back(taskWeight(accumulated));
+      accumulated = 0;
+    }
+  }
+}
+
+template <CountedX X>
+void WindowLeaves<X>::countPrimesBeforeTasks() {
+  before_.assign(taskStarts_.size(), {});
+  if (taskStarts_.empty()) return;
+  before_[0] = primesBelow(t_, vLow_);
+  PrimesBefore running = before_[0];
+  std::size_t task = 0;
+  PrimeIterator primes(std::max<std::uint64_t>(vLow_, 5), vEnd_);
+  for (std::uint64_t p = primes.nextPrime(); p < vEnd_; p = primes.nextPrime()) {
+    while (p >= taskStarts_[task + 1]) before_[++task] = running;
+    ++running[classOf(p)];
+  }
+  while (task + 1 < taskStarts_.size()) before_[++task] = running;
+}
+
+template <CountedX X>
+bool WindowLeaves<X>::addLeavesOf(std::size_t task, tasks::TaskWorker& worker,
+                                  SignedCounts& sum) const {
+  return addLeavesBetween(taskStarts_[task], taskStarts_[task + 1], before_[task], &worker, sum);
+}
+
+template <CountedX X>
+SignedCounts WindowLeaves<X>::allLeaves() const {
+  SignedCounts sum{};
+  if (endB_ > firstB_) {
+    addLeavesBetween(vLow_, vEnd_, primesBelow(t_, vLow_), nullptr, sum);
+  }
+  return sum;
+}
+
+template <CountedX X>
+bool WindowLeaves<X>::addLeavesBetween(std::uint64_t low, std::uint64_t high, PrimesBefore before,
+                                       tasks::TaskWorker* worker, SignedCounts& sum) const {
+  ClassPiWindow window;
+  for (std::uint64_t windowLow = low; windowLow < high; windowLow = windowEnd(windowLow)) {
+    if (worker != nullptr && worker->stopped()) return false;
+    window.fill(windowLow, windowEnd(windowLow));
+    if (targets_.size() == 1)
+      addWindow<1>(window, before, sum);
+    else
+      addWindow<0>(window, before, sum);
+    for (int d = 0; d < kClassCount; ++d) before[d] += window.totals()[d];
+  }
+  return true;
+}
+
+template <CountedX X>
+template <int kFixedTargets>
+void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore& before,
+                                SignedCounts& sum) const {
+  const std::uint64_t y = t_.y;
+  const std::uint64_t vLow = std::max(window.low(), y + 1);
+  for (std::uint32_t b = firstBFor(window.low()); b < endB_; ++b) {
+    const std::uint64_t pb = t_.primes[b], xp = xOverP_[b - firstB_];
+    const std::uint64_t qHigh = std::min(y, xp / vLow);  // v ≥ vLow
+    if (qHigh <= pb) break;                              // and for every larger p_b
+    const std::uint64_t qLow = std::max(pb, xp / std::min(window.high(), pb * pb));
+    if (qHigh <= qLow) continue;
+    // φ(v, b − 1; d) = [d = 1] + π(v; d) − π(p_(b−1); d), with π(v; d) = before[d] + the
+    // window's count.
+    ClassIndices primesBelow;
+    t_.pi.countAll(t_.primes[b - 1], primesBelow);
+    ClassOffsets offset;
+    for (int d = 0; d < kClassCount; ++d)
+      offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(primesBelow[d]) +
+                  static_cast<std::int64_t>(before[d]);
+    LeafSums leaves{};
+    addPrimeLeaves<kFixedTargets>(t_, targets_, qLow, qHigh, xp, classOf(pb), offset,
+                                  WindowPi{window}, leaves);
+    for (const int c : targets_) sum[c] += leaves[c];
+  }
+}
+
+template class WindowLeaves<std::uint64_t>;
+template class WindowLeaves<UInt128>;
+
+}  // namespace series::count

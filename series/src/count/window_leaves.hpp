@@ -1,0 +1,68 @@
+// The special leaves q·p_b, q prime, p_b² ≥ y, whose v = x/(p_b·q) lies in [y + 1, p_b²): easy in
+// kind (φ from π(v)), but beyond the table up to y. They are read from windows of the primes
+// (ClassPiWindow) that walk up [y + 1, √x), every p_b's leaves of a window at once, so that the
+// sieve of [1, x/y] reads only the hard leaves, v ≥ p_b². The windows are cut into tasks of
+// about equal work; a task starts from the per-class counts of the primes below it, taken by
+// one walk of the primes before the tasks run, so that the tasks stand alone and their sums add.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "count/class_pi_window.hpp"
+#include "count/leaf_tables.hpp"
+#include "count/residue_classes.hpp"
+#include "tasks/task_pool.hpp"
+
+namespace series::count {
+
+// The b from which on p_b² ≥ y (b > the wheel's primes): the leaves of these b with prime m only.
+std::uint32_t firstPrimeLeafB(const LeafTables& t);
+
+// The prime leaves of p_b (p_b² ≥ y) that the sieve reads: q ≤ this bound, where v ≥ p_b².
+template <CountedX X>
+std::uint64_t hardPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
+
+template <CountedX X>
+class WindowLeaves {
+ public:
+  WindowLeaves(X x, const LeafTables& t, const ClassList& targets);
+
+  // Cuts the windows into tasks for about tasksPerThread·threads tasks; weights in the easy
+  // leaves' units (a leaf is one).
+  void planTasks(unsigned threads, double tasksPerThread, std::vector<double>& weights);
+  // The primes below each task's start, per class: needed before any task runs.
+  void countPrimesBeforeTasks();
+  // Adds task i's leaves to sum; false when stopped.
+  bool addLeavesOf(std::size_t task, tasks::TaskWorker& worker, SignedCounts& sum) const;
+
+  // Every window leaf, task after task in one thread: for the tests.
+  SignedCounts allLeaves() const;
+
+ private:
+  using PrimesBefore = std::array<std::uint64_t, kClassCount>;
+
+  // The window that starts at low ends here.
+  std::uint64_t windowEnd(std::uint64_t low) const;
+  // About how much work the window [low, high) is, in leaves.
+  double windowWeight(std::uint64_t low, std::uint64_t high, double leavesScale) const;
+  // The first b whose leaves may reach below p_b² from v ≥ low.
+  std::uint32_t firstBFor(std::uint64_t low) const;
+  // Adds the leaves of the windows from low to high (window starts), with the primes below low.
+  bool addLeavesBetween(std::uint64_t low, std::uint64_t high, PrimesBefore before,
+                        tasks::TaskWorker* worker, SignedCounts& sum) const;
+  template <int kFixedTargets>
+  void addWindow(const ClassPiWindow& window, const PrimesBefore& before, SignedCounts& sum) const;
+
+  X x_;
+  const LeafTables& t_;
+  ClassList targets_;
+  std::uint32_t firstB_ = 0, endB_ = 0;    // the b with window leaves: [firstB_, endB_)
+  std::vector<std::uint64_t> xOverP_;      // [b − firstB_]: ⌊x/p_b⌋
+  std::uint64_t vLow_ = 0, vEnd_ = 0;      // the windows cover [vLow_, vEnd_)
+  std::vector<std::uint64_t> taskStarts_;  // the tasks' v, and vEnd_ last
+  std::vector<PrimesBefore> before_;       // [task]: the primes ≥ 5 below its start
+};
+
+}  // namespace series::count
