@@ -63,19 +63,19 @@ class EasyLeaves {
     ClassOffsets offset;  // [d = 1] − π(p_(b−1); d)
     for (int d = 0; d < kClassCount; ++d)
       offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t_.pi.count(t_.primes[b - 1], d));
-    const auto xp = static_cast<std::uint64_t>(x_ / pb);  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
-    const std::uint64_t sparseHigh =
-        std::max(range.easyLow, std::min(range.easyHigh, kSparseRootFactor * floorSquareRoot(xp)));
+    const std::uint64_t xp = range.xp, sparseHigh = range.sparseHigh;
     LeafSums leaves{};
-    // The sparse leaves: v = x/(p_b·q) ≥ q/16 moves by more than the gaps between primes near v
-    // often enough that one table read per leaf is the cheapest.
-    if (targets_.size() == 1)
+    // Up to q = √(x/p_b), where v = q, there are fewer q than primes r ≤ v: each leaf is read;
+    // beyond, fewer r than q, and the leaves are summed by the r.
+    if (targets_.size() == 1) {
       addPrimeLeaves<1>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
                         leaves);
-    else
+      addSwappedLeaves<1>(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
+    } else {
       addPrimeLeaves<0>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
                         leaves);
-    addClusteredLeaves(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
+      addSwappedLeaves<0>(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
+    }
     for (const int c : targets_) {
       sum[c] += leaves[c];
       // The trivial leaves: φ = [d = 1], so n = p_b·q is in class c for q in class c/p_b.
@@ -86,59 +86,90 @@ class EasyLeaves {
 
  private:
   struct Range {
-    std::uint64_t easyLow, easyHigh, trivialLow;  // easy q in (easyLow, easyHigh], trivial above
+    // Sparse q in (easyLow, sparseHigh], then q in (sparseHigh, easyHigh] summed by the primes
+    // r ≤ v; trivial above.
+    std::uint64_t xp, easyLow, sparseHigh, easyHigh, trivialLow;
   };
 
   Range rangeOf(std::uint32_t b) const {
     const std::uint64_t pb = t_.primes[b];
-    const std::uint64_t trivialLow =
-        std::max(pb, static_cast<std::uint64_t>(std::min<X>(t_.y, x_ / (pb * pb))));
-    return Range{std::max(pb, tableLeafBound(x_, t_.y, pb)), trivialLow, trivialLow};
+    const auto xp = static_cast<std::uint64_t>(x_ / pb);  // ⌊x/(p_b·q)⌋ = ⌊⌊x/p_b⌋/q⌋ < y + 1
+    const std::uint64_t trivialLow = std::max(pb, std::min(t_.y, xp / pb));
+    const std::uint64_t easyLow = std::max(pb, tableLeafBound(x_, t_.y, pb));
+    const std::uint64_t sparseHigh =
+        std::max(easyLow, std::min<std::uint64_t>(trivialLow, floorSquareRoot(xp)));
+    return Range{xp, easyLow, sparseHigh, trivialLow, trivialLow};
   }
 
+  // The table reads of p_b's leaves: one per sparse q and one per prime r.
   double leafCount(std::uint32_t b) const {
     const Range range = rangeOf(b);
-    const auto begin = t_.primes.begin(), end = t_.primes.end();
-    return static_cast<double>(std::upper_bound(begin, end, range.easyHigh) -
-                               std::upper_bound(begin, end, range.easyLow));
+    auto primesUpTo = [&](std::uint64_t v) {
+      return static_cast<double>(std::upper_bound(t_.primes.begin(), t_.primes.end(), v) -
+                                 t_.primes.begin());
+    };
+    const double sparse = primesUpTo(range.sparseHigh) - primesUpTo(range.easyLow);
+    if (range.easyHigh <= range.sparseHigh) return sparse;
+    return sparse + primesUpTo(range.xp / (range.sparseHigh + 1)) -
+           primesUpTo(range.xp / range.easyHigh);
   }
 
-  // The clustered leaves, q in (qLow, qHigh]: v < q/16 moves slowly and runs of consecutive q
-  // share π(v), up to q = x/(p_b·P) with P the largest prime ≤ v. A run is counted per class
-  // of q at once, from π(q; e) at its two ends.
-  [[gnu::always_inline]] void addClusteredLeaves(std::uint64_t qLow, std::uint64_t qHigh,
-                                                 std::uint64_t xp, int pbCls,
-                                                 const ClassOffsets& offset,
-                                                 LeafSums& leaves) const {
-    const auto begin = t_.primes.begin();
-    std::size_t qi = std::upper_bound(begin, t_.primes.end(), qLow) - begin;
-    const std::size_t last = std::upper_bound(begin, t_.primes.end(), qHigh) - begin;  // exclusive
-    if (qi >= last) return;
+  // The leaves with q in (qLow, qHigh] and v < q, summed the other way round: Σ_q π(v; d) counts
+  // the pairs of q and a prime r ≤ v = ⌊xp/q⌋ of class d, that is q ≤ ⌊xp/r⌋. Every q counts the
+  // primes r ≤ ⌊xp/qHigh⌋; each prime r above, up to ⌊xp/(qLow + 1)⌋, counts the q from qLow to
+  // ⌊xp/r⌋: one table read per r, fewer than the q (r < v < q).
+  template <int kFixedTargets>
+  [[gnu::always_inline]] void addSwappedLeaves(std::uint64_t qLow, std::uint64_t qHigh,
+                                               std::uint64_t xp, int pbCls,
+                                               const ClassOffsets& offset, LeafSums& leaves) const {
+    if (qHigh <= qLow) return;
+    ClassIndices lowQ, highQ;  // [e]: π(qLow; e), π(qHigh; e)
+    t_.pi.countAll(qLow, lowQ);
+    t_.pi.countAll(qHigh, highQ);
+    const std::uint64_t rLow = xp / qHigh, rHigh = xp / (qLow + 1);
+    ClassIndices lowR, highR;    // [d]: the r of class d above rLow are classPrimes[d] from
+    t_.pi.countAll(rLow, lowR);  // lowR[d] to highR[d], exclusive
+    t_.pi.countAll(rHigh, highR);
     const auto xpDouble = static_cast<double>(xp);
-    LeafSums sums{};  // in registers rather than through the caller's array
-    ClassIndices before, counts, upTo;
-    t_.pi.countAll(t_.primes[qi] - 1, before);
-    while (qi < last) {
-      const std::uint64_t v = divideSmallQuotient(xp, xpDouble, t_.primes[qi]);
-      t_.pi.countAll(v, counts);
-      std::uint64_t piV = 2;  // with the primes 2 and 3
-      for (int d = 0; d < kClassCount; ++d) piV += counts[d];
-      const std::uint64_t runEnd = std::min(qHigh, xp / t_.primes[piV]);
-      t_.pi.countAll(runEnd, upTo);
-      std::uint64_t piRunEnd = 2;
-      for (int e = 0; e < kClassCount; ++e) {
-        piRunEnd += upTo[e];
-        const std::int64_t inRun = static_cast<std::int64_t>(upTo[e]) - before[e];
-        const int runCls = kClassProduct[e][pbCls];
-        for (const int c : targets_) {
-          const int d = kClassQuotient[c][runCls];
-          sums[c] += inRun * (offset[d] + counts[d]);
+    const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
+    LeafSums sums{};  // by target's place k
+    for (int d = 0; d < kClassCount; ++d) {
+      const std::uint32_t* rs = t_.classPrimes[d].values.data();
+      const double* inverses = t_.classPrimes[d].inverses.data();
+      const std::int64_t rCount = static_cast<std::int64_t>(highR[d]) - lowR[d];
+      // pairs[e]: Σ over the q of class e of the primes of class d up to v.
+      std::array<std::int64_t, kClassCount> pairs{};
+      if constexpr (kFixedTargets == 1) {
+        // One target c reads, for r of class d, only the q of class e with c = p_b·q·d.
+        const int e = kClassQuotient[targets_[0]][kClassProduct[d][pbCls]];
+        std::int64_t sum = 0;
+        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i)
+          sum += t_.pi.countFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), e);
+        pairs[e] = sum;
+      } else {
+        ClassIndices counts;
+        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i) {
+          t_.pi.countAllFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), counts);
+          for (int e = 0; e < kClassCount; ++e) pairs[e] += counts[e];
         }
       }
-      before = upTo;
-      qi = piRunEnd + 1;  // primes[piRunEnd] is the last q of the run
+      for (int e = 0; e < kClassCount; ++e) {
+        const std::int64_t qs = static_cast<std::int64_t>(highQ[e]) - lowQ[e];
+        pairs[e] += qs * lowR[d] - rCount * static_cast<std::int64_t>(lowQ[e]);
+      }
+      // The k-th target takes the pairs of the q of class e with c = p_b·q·d.
+      for (int k = 0; k < targetCount; ++k) {
+        const int e = kClassQuotient[targets_[k]][kClassProduct[d][pbCls]];
+        sums[k] += pairs[e];
+      }
     }
-    for (const int c : targets_) leaves[c] += sums[c];
+    // And φ's offset once per q: the q of class e take the offset of class c/(p_b·e).
+    for (int k = 0; k < targetCount; ++k)
+      for (int e = 0; e < kClassCount; ++e) {
+        const int d = kClassQuotient[targets_[k]][kClassProduct[e][pbCls]];
+        sums[k] += offset[d] * (static_cast<std::int64_t>(highQ[e]) - lowQ[e]);
+      }
+    for (int k = 0; k < targetCount; ++k) leaves[targets_[k]] += sums[k];
   }
 
   X x_;

@@ -23,13 +23,14 @@ std::uint64_t ceilCbrt(X x) {
 
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount) {
-  // α per number of digits, fitted on two threads (bench/README.md): one class is flat for α
-  // from 4 to 8 at 10^15 and best near 14 at 10^17; six classes want the smaller y (α = 3.15
-  // at 10^16 was 15 % faster than 4.5, and 3.85 at 10^18 4 % faster than 5.5).
+  // α per number of digits, fitted on two threads (bench/README.md): one class was best near
+  // α = 14 at 10^14, 16 at 10^15 and 10^16 and 20 to 30 at 10^17; six classes near 6 at 10^14,
+  // 8 at 10^15 and 10 to 14 at 10^16. Beyond α = 14 the tables up to y cost more memory than
+  // the time they save is worth.
   const double digits = std::log10(static_cast<double>(x));
   const double alpha =
-      classCount > 1 ? std::max(1.0, 0.35 * (digits - 7))
-                     : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 3.0 * (digits - 12.5))});
+      classCount > 1 ? std::max({1.0, 0.35 * (digits - 7), std::min(14.0, 3.0 * (digits - 12))})
+                     : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 4.0 * (digits - 12))});
   const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, floorRootOf(x));

@@ -45,9 +45,6 @@ inline constexpr double kEasyLeavesPerTaskAtLeast = 1e5;
 inline constexpr double kEasyTasksPerThread = 64.0;
 // The cost of one p_b beyond its leaves (its offsets and table reads), in leaves.
 inline constexpr double kEasyCostPerPrime = 10;
-// Leaves with q ≤ 4·√(x/p_b) are read one by one; beyond, runs of q sharing π(x/(p_b·q)) are
-// counted at once (measured at x = 10^15 and 10^17: runs pay from about v < q/16 on).
-inline constexpr std::uint64_t kSparseRootFactor = 4;
 
 // The window leaves (window_leaves.hpp): a window spans about 1/kWindowLowShare of its low, as
 // the leaves thin out as 1/v² and the first windows hold most of them, within these numbers of
