@@ -33,7 +33,7 @@ class Deadline : public series::CountObserver {
 int main(int argc, char** argv) {
   using namespace series::count;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y] [Z]\n", argv[0]);
     return 2;
   }
   const std::uint64_t x = std::strtoull(argv[1], nullptr, 10);
@@ -43,13 +43,14 @@ int main(int argc, char** argv) {
   const ClassList targets(argc > 4 ? static_cast<series::ClassSet>(std::atoi(argv[4]))
                                    : series::kAllClasses);
   if (x < 1000) return 2;
-  // Y: another y than the count's own choice, for tuning.
+  // Y, Z: another y and z than the count's own choice, for tuning.
   const std::uint64_t y =
       argc > 5 ? std::strtoull(argv[5], nullptr, 10) : chooseY(x, targets.size());
   Deadline tables(1e300);
-  const LeafTables t = buildLeafTables(y);
-  std::printf("y %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y), t.a,
-              tables.elapsed());
+  const LeafTables t =
+      buildLeafTables(y, argc > 6 ? std::strtoull(argv[6], nullptr, 10) : chooseZ(x, y));
+  std::printf("y %llu, z %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y),
+              static_cast<unsigned long long>(t.z), t.a, tables.elapsed());
   // Each term from its start: the count's state as primeCountsWithY would begin it.
   SharedCountState state;
   state.update([&](CountState& s) { s.x = x, s.y = t.y, s.planWorkers = threads; });

@@ -34,13 +34,13 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
 using tasks::TaskPool;
 using tasks::TaskWorker;
 
-// S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ y free of the primes up to 13.
+// S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ z whose prime factors lie in (13, y].
 template <CountedX X>
 bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                     SharedCountState& state);
 
-// The special leaves whose φ needs the segmented sieve of [1, x/y]: composite m, and prime m
-// with x/(m·p_b) ≥ p_b².
+// The special leaves whose φ needs the segmented sieve of [1, x/z]: every leaf of the p_b with
+// p_b² < z (composite m possible), and prime m with x/(m·p_b) ≥ p_b².
 template <CountedX X>
 bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                   SharedCountState& state);

@@ -5,6 +5,7 @@
 
 #include "count/count_parts.hpp"
 #include "count/share_messages.hpp"
+#include "count/tuning.hpp"
 
 namespace series {
 namespace {
@@ -15,7 +16,7 @@ bool runShare(X x, const count::CountRequest& request, unsigned threads, Progres
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   tasks::TaskPool pool(threads, observer);
   const count::ClassList targets(request.classes);
-  const count::LeafTables tables = count::buildLeafTables(request.y);
+  const count::LeafTables tables = count::buildLeafTables(request.y, count::chooseZ(x, request.y));
   return count::runTerms(x, tables, targets, pool, state);
 }
 

@@ -1,7 +1,9 @@
-// Builds the leaf tables: primes up to y (appendPrimesUpTo), μ·lpf by sieving each prime's
-// multiples coprime to 6 (largest prime first so the least factor is written last).
+// Builds the leaf tables: primes up to y (appendPrimesUpTo), μ·lpf up to z by sieving each prime's
+// multiples coprime to 6 (largest prime first so the least factor is written last), then the
+// multiples of the primes in (y, z] left out.
 #include "count/leaf_tables.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "sieve/prime_iterator.hpp"
@@ -18,9 +20,11 @@ ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>
   sumBefore(groups_);
 }
 
-LeafTables buildLeafTables(std::uint64_t y) {
+LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) {
+  z = std::max(y, z);
   LeafTables t;
   t.y = y;
+  t.z = z;
   t.primes.push_back(0);
   appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
@@ -31,25 +35,31 @@ LeafTables buildLeafTables(std::uint64_t y) {
     of.inverses.push_back(1.0 / t.primes[i]);
   }
 
-  const std::int64_t last = coprimeIndexAtMost(y);
+  const std::int64_t last = coprimeIndexAtMost(z);
   t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);
   std::vector<std::int8_t> mu(t.muLpf.size(), 1);
   for (std::uint32_t b = t.a; b >= 3; --b) {
     const std::uint64_t p = t.primes[b];
-    // m = p·u with u coprime to 6 and u ≤ y/p.
-    const std::int64_t uLast = coprimeIndexAtMost(y / p);
+    // m = p·u with u coprime to 6 and u ≤ z/p.
+    const std::int64_t uLast = coprimeIndexAtMost(z / p);
     for (std::int64_t u = 0; u <= uLast; ++u) {
       const std::uint64_t m = p * coprimeAt(u);
       t.muLpf[m / 3] = static_cast<std::int32_t>(b);
       mu[m / 3] = static_cast<std::int8_t>(-mu[m / 3]);
     }
-    if (p * p <= y) {
-      const std::int64_t sLast = coprimeIndexAtMost(y / (p * p));
+    if (p * p <= z) {
+      const std::int64_t sLast = coprimeIndexAtMost(z / (p * p));
       for (std::int64_t u = 0; u <= sLast; ++u) mu[(p * p * coprimeAt(u)) / 3] = 0;
     }
   }
   t.muLpf[0] = static_cast<std::int32_t>(t.a + 1);
   for (std::size_t i = 1; i < t.muLpf.size(); ++i) t.muLpf[i] *= mu[i];
+  if (z > y) {
+    PrimeIterator above(y + 1, z);
+    for (std::uint64_t p = above.nextPrime(); p <= z; p = above.nextPrime())
+      for (std::int64_t u = 0, uLast = coprimeIndexAtMost(z / p); u <= uLast; ++u)
+        t.muLpf[p * coprimeAt(u) / 3] = 0;
+  }
   return t;
 }
 

@@ -61,6 +61,9 @@ class ClassPiTable {
 
 struct LeafTables {
   std::uint64_t y = 0;
+  // The ordinary leaves are the n ≤ z whose prime factors are at most y, and the special leaves
+  // m·p_b have m ≤ z < m·p_b: the sieve then covers [1, x/z]. y ≤ z.
+  std::uint64_t z = 0;
   std::uint32_t a = 0;                // π(y)
   std::vector<std::uint32_t> primes;  // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
   // The primes ≥ 5 up to y by class, ascending, with their inverses: the prime q of class e
@@ -73,8 +76,8 @@ struct LeafTables {
   std::vector<std::int32_t> muLpf;  // see muLpfAt
   ClassPiTable pi;
 
-  // For m ≤ y coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not
-  // squarefree, a + 1 for m = 1 (no prime factor).
+  // For m ≤ z coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not
+  // squarefree or has a prime factor above y, a + 1 for m = 1 (no prime factor).
   std::int32_t muLpfAt(std::uint64_t m) const { return muLpf[m / 3]; }
 };
 
@@ -89,6 +92,7 @@ inline std::int64_t coprimeIndexAtMost(std::uint64_t m) {
   return i;
 }
 
-LeafTables buildLeafTables(std::uint64_t y);
+// The tables for y and z (z = y when not given, or below y).
+LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z = 0);
 
 }  // namespace series::count

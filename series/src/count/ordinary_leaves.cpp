@@ -1,5 +1,6 @@
-// S1, the ordinary leaves: each squarefree n ≤ y free of 2 .. 13 adds μ(n)·φ(x/n, 6; c/n) to
-// class c, read from the wheel table; split into ranges of n for the threads.
+// S1, the ordinary leaves: each squarefree n ≤ z free of 2 .. 13 and of the primes above y (their
+// μ·lpf is 0) adds μ(n)·φ(x/n, 6; c/n) to class c, read from the wheel table; split into ranges
+// of n for the threads.
 #include <algorithm>
 
 #include "count/count_parts.hpp"

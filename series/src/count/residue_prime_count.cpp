@@ -126,7 +126,7 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
         *team, CountRequest{x, y, classes, threads * shares, shares, std::is_same_v<X, UInt128>});
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
-  const LeafTables tables = buildLeafTables(y);
+  const LeafTables tables = buildLeafTables(y, chooseZ(x, y));
   if (!runTerms(x, tables, targets, pool, *state)) return std::nullopt;
   if (teamCount) {
     const auto others = teamCount->collect(observer);

@@ -1,4 +1,4 @@
-// S2 over the segmented sieve: segments of [1, x/y] in ascending order, each sieved by
+// S2 over the segmented sieve: segments of [1, x/z] in ascending order, each sieved by
 // p_3 .. p_b in turn; before crossing off p_b every leaf m·p_b with x/(m·p_b) in the segment
 // reads φ(v, b − 1; d) for the classes d its target classes need. Each segment is a task that
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
@@ -45,7 +45,7 @@ std::size_t bytesOf(const SegmentResult& r) {
 }
 
 // x may have 128 bits: then x/low, x/p_b and x/(m·p_b)'s dividend are 128-bit, while the
-// segments, v < x/y and the prime leaves' x/p_b (p_b² ≥ y) stay 64-bit.
+// segments, v < x/z and the prime leaves' x/p_b (p_b² ≥ z) stay 64-bit.
 template <CountedX X>
 class SievedLeaves {
  public:
@@ -55,9 +55,8 @@ class SievedLeaves {
 
   SievedLeaves(X x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {
-    const std::uint64_t y = t.y;
-    zEnd_ = static_cast<std::uint64_t>(x / y + 1);
-    // Segments of about √(x/y) numbers.
+    zEnd_ = static_cast<std::uint64_t>(x / t.z + 1);
+    // Segments of about √(x/z) numbers.
     const double root = std::sqrt(static_cast<double>(zEnd_)) / kSeriesStep;
     bits_ = kSegmentBitsAtLeast;
     while (bits_ < root && bits_ < kSegmentBitsAtMost) bits_ *= 2;
@@ -66,11 +65,11 @@ class SievedLeaves {
     primeBound_.assign(t.a + 1, 0);
     for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
       const std::uint64_t pb = t.primes[b];
-      if (pb * pb < y) {
+      if (pb * pb < t.z) {
         primeBound_[b] = kEveryM;
         lastB_ = b;  // composite m possible: every leaf goes through the sieve
       } else {
-        primeBound_[b] = hardPrimeLeafBound(x, y, pb);  // v ≥ p_b²; the rest are easy
+        primeBound_[b] = hardPrimeLeafBound(x, t.y, pb);  // v ≥ p_b²; the rest are easy
         if (primeBound_[b] > pb) lastB_ = b;
       }
     }
@@ -109,11 +108,11 @@ class SievedLeaves {
   double leavesAbout(std::uint64_t low, std::uint64_t high, std::uint32_t lastB) const {
     const double xLow = low == 0 ? static_cast<double>(x_) : static_cast<double>(x_) / low;
     const double xHigh = static_cast<double>(x_) / static_cast<double>(high);
-    const auto y = static_cast<double>(t_.y);
+    const auto z = static_cast<double>(t_.z);
     double leaves = 0;
     for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
       const double pb = t_.primes[b];
-      const double mHigh = std::min(y, xLow / pb), mLow = std::max(y / pb, xHigh / pb);
+      const double mHigh = std::min(z, xLow / pb), mLow = std::max(z / pb, xHigh / pb);
       if (mHigh <= mLow) continue;
       if (primeBound_[b] == kEveryM) {
         leaves += (mHigh - mLow) / 6;
@@ -245,10 +244,10 @@ class SievedLeaves {
   [[gnu::always_inline]] void readLeavesOf(std::uint32_t b, X xLow, X xHigh, ClassSieve& sieve,
                                            ClassSigns& signs, ClassSigns& phiSums) const {
     const std::uint64_t pb = t_.primes[b];
-    const auto mHigh = static_cast<std::uint64_t>(std::min<X>(t_.y, xLow / pb));
-    const auto mLow = static_cast<std::uint64_t>(std::max<X>(t_.y / pb, xHigh / pb));  // exclusive
+    const auto mHigh = static_cast<std::uint64_t>(std::min<X>(t_.z, xLow / pb));
+    const auto mLow = static_cast<std::uint64_t>(std::max<X>(t_.z / pb, xHigh / pb));  // exclusive
     if (mHigh <= mLow) return;
-    const X xp = x_ / pb;  // v = ⌊xp/m⌋ < x/y < 2^50
+    const X xp = x_ / pb;  // v = ⌊xp/m⌋ < x/z < 2^50
     // The largest v.
     sieve.countBlocks(static_cast<std::uint64_t>(std::min<X>(sieve.high() - 1, xp / (mLow + 1))));
     const PhiClasses& phiClass = phiClasses_[classOf(pb)];
@@ -257,7 +256,7 @@ class SievedLeaves {
     } else {  // m = q prime, p_b < q ≤ primeBound_[b]
       const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
       const std::uint64_t qLow = std::max(mLow, pb);
-      // p_b² ≥ y here, so x/p_b < x/√y fits 64 bits for every x below 10^22.
+      // p_b² ≥ z ≥ y here, so x/p_b < x/√y fits 64 bits for every x below 10^22.
       if (qHigh > qLow)
         primeLeaves(qLow, qHigh, static_cast<std::uint64_t>(xp), phiClass, sieve, signs, phiSums);
     }

@@ -36,7 +36,14 @@ std::uint64_t chooseY(X x, int classCount) {
   return std::clamp(y, low, floorRootOf(x));
 }
 
+template <CountedX X>
+std::uint64_t chooseZ(X x, std::uint64_t y) {
+  return std::max(y, std::min(kZPerY * y, floorRootOf(x)));
+}
+
 template std::uint64_t chooseY(std::uint64_t x, int classCount);
 template std::uint64_t chooseY(UInt128 x, int classCount);
+template std::uint64_t chooseZ(std::uint64_t x, std::uint64_t y);
+template std::uint64_t chooseZ(UInt128 x, std::uint64_t y);
 
 }  // namespace series::count

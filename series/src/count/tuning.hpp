@@ -25,6 +25,11 @@ inline constexpr UInt128 kWideCountLimit = UInt128{10'000'000'000} * 1'000'000'0
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount);
 
+// z = kZPerY·y, within [y, √x]: the ordinary leaves reach up to z and the sieve covers [1, x/z].
+inline constexpr std::uint64_t kZPerY = 2;
+template <CountedX X>
+std::uint64_t chooseZ(X x, std::uint64_t y);
+
 // Shares of the whole count's time taken by its terms, for progress (measured at x = 10^17 ..
 // 10^18, one class): ordinary leaves, easy leaves, sieved leaves, then the two-prime products.
 inline constexpr double kOrdinaryLeavesEnd = 0.01;

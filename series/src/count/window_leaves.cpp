@@ -16,7 +16,7 @@ namespace series::count {
 
 std::uint32_t firstPrimeLeafB(const LeafTables& t) {
   std::uint32_t b = kWheelPrimeCount + 1;
-  while (b < t.a && static_cast<std::uint64_t>(t.primes[b]) * t.primes[b] < t.y) ++b;
+  while (b < t.a && static_cast<std::uint64_t>(t.primes[b]) * t.primes[b] < t.z) ++b;
   return b;
 }
 

@@ -17,7 +17,8 @@
 
 namespace series::count {
 
-// The b from which on p_b² ≥ y (b > the wheel's primes): the leaves of these b with prime m only.
+// The b from which on p_b² ≥ z (b > the wheel's primes): the leaves of these b have prime m only,
+// every prime q in (p_b, y].
 std::uint32_t firstPrimeLeafB(const LeafTables& t);
 
 // The prime leaves of p_b (p_b² ≥ y) that the sieve reads: q ≤ this bound, where v ≥ p_b².

@@ -109,23 +109,31 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
 }
 
 TEST(CountPieces, LeafTablesMatchFactoring) {
-  const std::uint64_t y = 200000;
-  const LeafTables t = buildLeafTables(y);
+  // μ·lpf reaches up to z, beyond y, where the m with a prime factor above y (up to five times
+  // one, z/y = 5.5) are left out.
+  const std::uint64_t y = 200000, z = 1100000;
+  const LeafTables t = buildLeafTables(y, z);
   ASSERT_EQ(t.a, primesieve::count_primes(0, y));
-  for (std::uint64_t m = 1; m <= y; m += (m % 6 == 1) ? 4 : 2) {
+  std::vector<std::uint64_t> primesToZ;
+  primesieve::generate_primes(z, &primesToZ);
+  for (std::uint64_t m = 1; m <= z; m += (m % 6 == 1) ? 4 : 2) {
     // μ and the least prime factor's index by trial division.
     int mu = 1;
-    std::uint64_t rest = m, lpf = 0;
+    std::uint64_t rest = m, lpf = 0, mpf = 0;
     for (std::uint64_t p = 5; p * p <= rest; p += 2) {
       if (rest % p != 0) continue;
       if (lpf == 0) lpf = p;
+      mpf = p;
       rest /= p;
       if (rest % p == 0) mu = 0;
       mu = -mu;
       while (rest % p == 0) rest /= p;
     }
-    if (rest > 1) lpf = lpf == 0 ? rest : lpf, mu = -mu;
-    const std::int64_t index = lpf == 0 ? t.a + 1 : primesieve::count_primes(0, lpf);
+    if (rest > 1) lpf = lpf == 0 ? rest : lpf, mpf = rest, mu = -mu;
+    if (mpf > y) mu = 0;
+    const std::int64_t index =
+        lpf == 0 ? t.a + 1
+                 : std::upper_bound(primesToZ.begin(), primesToZ.end(), lpf) - primesToZ.begin();
     ASSERT_EQ(t.muLpfAt(m), mu * index) << "m = " << m;
   }
   std::vector<std::uint64_t> primes;
