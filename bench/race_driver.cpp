@@ -1,12 +1,16 @@
 // Timings of the prime race against its peers, whole computations in one process:
-//   race_driver table X [POINTS] [THREADS]   the six counts at POINTS points (default 100) from
-//                                            10 to X, against primecount's π at the same points
+//   race_driver table X [POINTS] [THREADS] [ROUNDS]
+//                                            the six counts at POINTS points (default 100) from
+//                                            10 to X, against primecount's π at the same points;
+//                                            ROUNDS > 1 alternates the two and adds the ratio of
+//                                            their best rounds (on a machine whose speed drifts)
 //   race_driver lead A,B,.. C,D,.. LIMIT [THREADS]
 //                                            the first lead of one set of residues over another,
 //                                            against a plain walk of libprimesieve's primes
 //   race_driver bound X [THREADS]            a walk over the primes to X against the six-class
 //                                            count of X (where the table switches from one to
 //                                            the other)
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -48,8 +52,13 @@ series::ClassSet classSet(const std::string& text) {
   return set;
 }
 
-int table(std::uint64_t x, std::size_t points, unsigned threads) {
-  const std::vector<std::uint64_t> xs = series::racePoints(10, x, points);
+// One round of the table: our six counts, then primecount's π, at every point.
+struct TableRound {
+  double ours, peer;
+  bool sumsAgree;
+};
+
+TableRound tableRound(const std::vector<std::uint64_t>& xs, unsigned threads) {
   std::uint64_t ourSum = 0;
   auto start = Clock::now();
   series::raceCounts(
@@ -69,11 +78,27 @@ int table(std::uint64_t x, std::size_t points, unsigned threads) {
   // The sums agree when every point's six counts plus the primes 2 and 3 (below x) agree.
   std::uint64_t smallPrimes = 0;
   for (std::uint64_t point : xs) smallPrimes += (point >= 2) + (point >= 3);
-  std::printf(
-      "%zu points to %llu, %u threads: six counts %.3f s, primecount pi %.3f s, ratio %.2f%s\n",
-      xs.size(), static_cast<unsigned long long>(x), threads, ours, peer, ours / peer,
-      ourSum + smallPrimes == peerSum ? "" : "  SUMS DIFFER");
-  return 0;
+  return {ours, peer, ourSum + smallPrimes == peerSum};
+}
+
+int table(std::uint64_t x, std::size_t points, unsigned threads, unsigned rounds) {
+  const std::vector<std::uint64_t> xs = series::racePoints(10, x, points);
+  double bestOurs = 1e300, bestPeer = 1e300;
+  bool agree = true;
+  for (unsigned round = 0; round < std::max(1u, rounds); ++round) {
+    const TableRound r = tableRound(xs, threads);
+    agree = agree && r.sumsAgree;
+    bestOurs = std::min(bestOurs, r.ours), bestPeer = std::min(bestPeer, r.peer);
+    std::printf(
+        "%zu points to %llu, %u threads: six counts %.3f s, primecount pi %.3f s, ratio %.2f%s\n",
+        xs.size(), static_cast<unsigned long long>(x), threads, r.ours, r.peer, r.ours / r.peer,
+        r.sumsAgree ? "" : "  SUMS DIFFER");
+    std::fflush(stdout);
+  }
+  if (rounds > 1)
+    std::printf("best of %u rounds: six counts %.3f s, primecount pi %.3f s, ratio %.2f\n", rounds,
+                bestOurs, bestPeer, bestOurs / bestPeer);
+  return agree ? 0 : 1;
 }
 
 int lead(series::ClassSet leading, series::ClassSet trailing, std::uint64_t limit,
@@ -134,7 +159,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "table" && argc >= 3) {
     return table(number(argv[2]), argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 100,
-                 argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 2);
+                 argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 2,
+                 argc > 5 ? static_cast<unsigned>(std::atoi(argv[5])) : 1);
   }
   if (mode == "lead" && argc >= 5) {
     return lead(classSet(argv[2]), classSet(argv[3]), number(argv[4]),
@@ -143,8 +169,9 @@ int main(int argc, char** argv) {
   if (mode == "bound" && argc >= 3) {
     return bound(number(argv[2]), argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 2);
   }
-  std::fprintf(stderr,
-               "usage: race_driver table X [POINTS] [THREADS] | lead A,.. B,.. LIMIT [THREADS] | "
-               "bound X [THREADS]\n");
+  std::fprintf(
+      stderr,
+      "usage: race_driver table X [POINTS] [THREADS] [ROUNDS] | lead A,.. B,.. LIMIT [THREADS] | "
+      "bound X [THREADS]\n");
   return 2;
 }
