@@ -15,7 +15,7 @@ inline constexpr int kClassCount = kResidueClassCount;
 
 // The types of x a count is built for: 64 bits, the fast path for every x below 2^64, and 128
 // bits beyond. Only the quantities that grow with x take its type; the tables up to y and the
-// sieve of [1, x/y] stay 64-bit.
+// sieve of [1, x/z] stay 64-bit.
 using UInt128 = unsigned __int128;
 template <typename X>
 concept CountedX = std::same_as<X, std::uint64_t> || std::same_as<X, UInt128>;

@@ -58,7 +58,7 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads 
                                               CountTeam* team = nullptr);
 
 // The same for x of 128 bits, up to 10^22: beyond 2^64 x, the leaves' dividends and the sums
-// take 128 bits while the tables up to y and the sieve of [1, x/y] stay 64-bit (x/y < 2^50).
+// take 128 bits while the tables up to y and the sieve of [1, x/z] stay 64-bit (x/z < 2^50).
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads = 0,
                                                       CountObserver* observer = nullptr,
                                                       ClassSet classes = kAllClasses,

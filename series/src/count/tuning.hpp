@@ -14,13 +14,13 @@ namespace series::count {
 // wheel's primes) and costs more than the walk there.
 inline constexpr std::uint64_t kCountDirectlyBelow = 1000;
 
-// The 128-bit count keeps the sieve of [1, x/y] and the quotients x/(m·p_b) below 2^50 (they are
+// The 128-bit count keeps the sieve of [1, x/z] and the quotients x/(m·p_b) below 2^50 (they are
 // taken through doubles) and x/p_b for p_b² ≥ y below 2^62: both hold below 10^22 with
 // chooseY's y.
 inline constexpr UInt128 kWideCountLimit = UInt128{10'000'000'000} * 1'000'000'000'000;
 
 // y = α·x^(1/3) for a count of classCount classes, x^(1/3) ≤ y ≤ √x (for x ≥ 1000). A larger y
-// moves work from the sieve of [1, x/y] to the leaves, whose cost grows with the number of
+// moves work from the sieve of [1, x/z] to the leaves, whose cost grows with the number of
 // classes asked for.
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount);

@@ -1,7 +1,7 @@
 // The special leaves q·p_b, q prime, p_b² ≥ y, whose v = x/(p_b·q) lies in [y + 1, p_b²): easy in
 // kind (φ from π(v)), but beyond the table up to y. They are read from windows of the primes
 // (ClassPiWindow) that walk up [y + 1, √x), every p_b's leaves of a window at once, so that the
-// sieve of [1, x/y] reads only the hard leaves, v ≥ p_b². The windows are cut into tasks of
+// sieve of [1, x/z] reads only the hard leaves, v ≥ p_b². The windows are cut into tasks of
 // about equal work; a task starts from the per-class counts of the primes below it, taken by
 // one walk of the primes before the tasks run, so that the tasks stand alone and their sums add.
 #pragma once
