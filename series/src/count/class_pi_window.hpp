@@ -30,28 +30,17 @@ class ClassPiWindow {
   std::uint64_t count(std::uint64_t v, int cls) const {
     const std::uint64_t offset = v - low_;
     if (offset < residueOf(cls)) return 0;
-    const std::uint64_t j = (offset - residueOf(cls)) / kSeriesStep;  // bits 0..j count
-    const ClassPiWord& word = groups_[j / 64].words[cls];
-    return word.before +
-           static_cast<std::uint64_t>(__builtin_popcountll(word.bits & (~0ull >> (63 - j % 64))));
+    return countThrough(groups_, (offset - residueOf(cls)) / kSeriesStep, cls);
   }
 
-  // count(v, cls) for the six classes at once: with v − low = 18·q + r, class c counts its
-  // bits up to q when r ≥ c and up to q − 1 when r < c, in the same group.
+  // count(v, cls) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint64_t, 6>& counts) const {
     const std::uint64_t offset = v - low_;
     if (offset < kSeriesStep - 1) {
       for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
       return;
     }
-    const std::uint64_t q = offset / kSeriesStep, r = offset % kSeriesStep;
-    const ClassPiGroup& group = groups_[q / 64];
-    const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
-    for (int cls = 0; cls < kClassCount; ++cls) {
-      const std::uint64_t mask = upToQ >> static_cast<unsigned>(r < residueOf(cls));  // no branch
-      counts[cls] = group.words[cls].before +
-                    static_cast<std::uint64_t>(__builtin_popcountll(group.words[cls].bits & mask));
-    }
+    countAllAt(groups_, offset / kSeriesStep, offset % kSeriesStep, counts);
   }
 
  private:

@@ -60,9 +60,7 @@ class EasyLeaves {
     const Range range = rangeOf(b);
     const std::uint64_t pb = t_.primes[b];
     const int pbCls = classOf(pb);
-    ClassOffsets offset;  // [d = 1] − π(p_(b−1); d)
-    for (int d = 0; d < kClassCount; ++d)
-      offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(t_.pi.count(t_.primes[b - 1], d));
+    const ClassOffsets offset = phiOffsets(t_, b);
     const std::uint64_t xp = range.xp, sparseHigh = range.sparseHigh;
     LeafSums leaves{};
     // Up to q = √(x/p_b), where v = q, there are fewer q than primes r ≤ v: each leaf is read;
@@ -70,11 +68,11 @@ class EasyLeaves {
     if (targets_.size() == 1) {
       addPrimeLeaves<1>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
                         leaves);
-      addSwappedLeaves<1>(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
+      addSwappedLeaves<1>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
     } else {
       addPrimeLeaves<0>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
                         leaves);
-      addSwappedLeaves<0>(sparseHigh, range.easyHigh, xp, pbCls, offset, leaves);
+      addSwappedLeaves<0>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
     }
     for (const int c : targets_) {
       sum[c] += leaves[c];
@@ -86,9 +84,9 @@ class EasyLeaves {
 
  private:
   struct Range {
-    // Sparse q in (easyLow, sparseHigh], then q in (sparseHigh, easyHigh] summed by the primes
+    // Sparse q in (easyLow, sparseHigh], then q in (sparseHigh, trivialLow] summed by the primes
     // r ≤ v; trivial above.
-    std::uint64_t xp, easyLow, sparseHigh, easyHigh, trivialLow;
+    std::uint64_t xp, easyLow, sparseHigh, trivialLow;
   };
 
   Range rangeOf(std::uint32_t b) const {
@@ -98,7 +96,7 @@ class EasyLeaves {
     const std::uint64_t easyLow = std::max(pb, tableLeafBound(x_, t_.y, pb));
     const std::uint64_t sparseHigh =
         std::max(easyLow, std::min<std::uint64_t>(trivialLow, floorSquareRoot(xp)));
-    return Range{xp, easyLow, sparseHigh, trivialLow, trivialLow};
+    return Range{xp, easyLow, sparseHigh, trivialLow};
   }
 
   // The table reads of p_b's leaves: one per sparse q and one per prime r.
@@ -109,9 +107,9 @@ class EasyLeaves {
                                  t_.primes.begin());
     };
     const double sparse = primesUpTo(range.sparseHigh) - primesUpTo(range.easyLow);
-    if (range.easyHigh <= range.sparseHigh) return sparse;
+    if (range.trivialLow <= range.sparseHigh) return sparse;
     return sparse + primesUpTo(range.xp / (range.sparseHigh + 1)) -
-           primesUpTo(range.xp / range.easyHigh);
+           primesUpTo(range.xp / range.trivialLow);
   }
 
   // The leaves with q in (qLow, qHigh] and v < q, summed the other way round: Σ_q π(v; d) counts

@@ -24,11 +24,8 @@ class ClassPiTable {
 
   // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
-    const std::uint64_t j = (v - residueOf(cls)) / kSeriesStep;  // bits 0..j count
-    const ClassPiWord& word = groups_[j / 64].words[cls];
-    const std::uint64_t mask = ~0ull >> (63 - j % 64);
-    return static_cast<std::uint32_t>(word.before) +
-           static_cast<std::uint32_t>(__builtin_popcountll(word.bits & mask));
+    return static_cast<std::uint32_t>(
+        countThrough(groups_, (v - residueOf(cls)) / kSeriesStep, cls));
   }
 
   // π(v; c) for the six classes at once.
@@ -40,19 +37,9 @@ class ClassPiTable {
     countAllFrom17(v, counts);
   }
 
-  // countAll for v ≥ 17. With v = 18·q + r, class c counts its bits up to j = q when r ≥ c
-  // and up to q − 1 when r < c; for q ≡ 0 (mod 64) the latter is the group's count before.
+  // countAll for v ≥ 17.
   void countAllFrom17(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
-    const std::uint64_t q = v / kSeriesStep, r = v % kSeriesStep;
-    const ClassPiGroup& group = groups_[q / 64];
-    const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
-    for (int cls = 0; cls < kClassCount; ++cls) {
-      // A shift by the comparison rather than a choice: r is close to random, and a branch on
-      // it would miss half the time.
-      const std::uint64_t mask = upToQ >> static_cast<unsigned>(r < residueOf(cls));
-      counts[cls] = static_cast<std::uint32_t>(group.words[cls].before) +
-                    static_cast<std::uint32_t>(__builtin_popcountll(group.words[cls].bits & mask));
-    }
+    countAllAt(groups_, v / kSeriesStep, v % kSeriesStep, counts);
   }
 
  private:

@@ -18,6 +18,16 @@ using ClassOffsets = std::array<std::int64_t, kClassCount>;
 using ClassIndices = std::array<std::uint32_t, kClassCount>;
 using LeafSums = std::array<std::int64_t, kClassCount>;  // one prime's leaves fit 64 bits
 
+// offset[d] = [d = 1] − π(p_(b−1); d), φ's part that is the same for every leaf of p_b.
+inline ClassOffsets phiOffsets(const LeafTables& t, std::uint32_t b) {
+  ClassIndices primesBelow;
+  t.pi.countAll(t.primes[b - 1], primesBelow);
+  ClassOffsets offset;
+  for (int d = 0; d < kClassCount; ++d)
+    offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(primesBelow[d]);
+  return offset;
+}
+
 // π(v; d) from the table up to y, for 17 ≤ v ≤ y.
 struct TablePi {
   using Counts = ClassIndices;

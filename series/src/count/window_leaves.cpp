@@ -105,17 +105,22 @@ void WindowLeaves<X>::planTasks(unsigned threads, double tasksPerThread,
                                     std::upper_bound(begin, end, qLow));
   }
   const double scale = leaves / (1.0 / static_cast<double>(t_.y + 1) - 1.0 / vEnd_);
+  std::vector<std::uint64_t> ends;  // of the windows
+  std::vector<double> windowWeights;
   double total = 0;
-  for (std::uint64_t low = vLow_; low < vEnd_; low = windowEnd(low))
-    total += windowWeight(low, windowEnd(low), scale);
+  for (std::uint64_t low = vLow_; low < vEnd_; low = ends.back()) {
+    ends.push_back(windowEnd(low));
+    windowWeights.push_back(windowWeight(low, ends.back(), scale));
+    total += windowWeights.back();
+  }
   const double target =
       std::max(kEasyLeavesPerTaskAtLeast, total / (tasksPerThread * std::max(1u, threads)));
   double accumulated = 0;
   taskStarts_.push_back(vLow_);
-  for (std::uint64_t low = vLow_; low < vEnd_; low = windowEnd(low)) {
-    accumulated += windowWeight(low, windowEnd(low), scale);
-    if (accumulated >= target || windowEnd(low) == vEnd_) {
-      taskStarts_.push_back(windowEnd(low));
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    accumulated += windowWeights[i];
+    if (accumulated >= target || i + 1 == ends.size()) {
+      taskStarts_.push_back(ends[i]);
       weights.push_back(taskWeight(accumulated));
       accumulated = 0;
     }
@@ -182,12 +187,8 @@ void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore&
     if (qHigh <= qLow) continue;
     // φ(v, b − 1; d) = [d = 1] + π(v; d) − π(p_(b−1); d), with π(v; d) = before[d] + the
     // window's count.
-    ClassIndices primesBelow;
-    t_.pi.countAll(t_.primes[b - 1], primesBelow);
-    ClassOffsets offset;
-    for (int d = 0; d < kClassCount; ++d)
-      offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(primesBelow[d]) +
-                  static_cast<std::int64_t>(before[d]);
+    ClassOffsets offset = phiOffsets(t_, b);
+    for (int d = 0; d < kClassCount; ++d) offset[d] += static_cast<std::int64_t>(before[d]);
     LeafSums leaves{};
     addPrimeLeaves<kFixedTargets>(t_, targets_, qLow, qHigh, xp, classOf(pb), offset,
                                   WindowPi{window}, leaves);
