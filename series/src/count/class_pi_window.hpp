@@ -43,6 +43,19 @@ class ClassPiWindow {
     countAllAt(groups_, offset / kSeriesStep, offset % kSeriesStep, counts);
   }
 
+  // Adds the six counts at v to sums (class_count_sums.hpp).
+  template <typename Sums>
+  void addAll(std::uint64_t v, Sums& sums) const {
+    const std::uint64_t offset = v - low_;
+    if (offset < kSeriesStep - 1) {
+      std::array<std::uint64_t, 6> counts;
+      countAll(v, counts);
+      sums.add(counts);
+      return;
+    }
+    sums.addAt(groups_, offset / kSeriesStep, offset % kSeriesStep);
+  }
+
  private:
   std::uint64_t low_ = 0, high_ = 0;
   std::array<std::uint64_t, 6> totals_{};

@@ -68,11 +68,13 @@ class EasyLeaves {
     if (targets_.size() == 1) {
       addPrimeLeaves<1>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
                         leaves);
-      addSwappedLeaves<1>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
+      addSwappedLeaves<1, ClassCountSums>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
     } else {
-      addPrimeLeaves<0>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
-                        leaves);
-      addSwappedLeaves<0>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
+      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+        addPrimeLeaves<0, TablePi, Sums>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset,
+                                         TablePi{t_.pi}, leaves);
+        addSwappedLeaves<0, Sums>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
+      });
     }
     for (const int c : targets_) {
       sum[c] += leaves[c];
@@ -116,7 +118,7 @@ class EasyLeaves {
   // the pairs of q and a prime r ≤ v = ⌊xp/q⌋ of class d, that is q ≤ ⌊xp/r⌋. Every q counts the
   // primes r ≤ ⌊xp/qHigh⌋; each prime r above, up to ⌊xp/(qLow + 1)⌋, counts the q from qLow to
   // ⌊xp/r⌋: one table read per r, fewer than the q (r < v < q).
-  template <int kFixedTargets>
+  template <int kFixedTargets, typename Sums>
   [[gnu::always_inline]] void addSwappedLeaves(std::uint64_t qLow, std::uint64_t qHigh,
                                                std::uint64_t xp, int pbCls,
                                                const ClassOffsets& offset, LeafSums& leaves) const {
@@ -145,11 +147,11 @@ class EasyLeaves {
           sum += t_.pi.countFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), e);
         pairs[e] = sum;
       } else {
-        ClassIndices counts;
-        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i) {
-          t_.pi.countAllFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), counts);
-          for (int e = 0; e < kClassCount; ++e) pairs[e] += counts[e];
-        }
+        Sums byClass;
+        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i)
+          t_.pi.addAllFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), byClass);
+        const ClassSums summed = byClass.sums();
+        for (int e = 0; e < kClassCount; ++e) pairs[e] = static_cast<std::int64_t>(summed[e]);
       }
       for (int e = 0; e < kClassCount; ++e) {
         const std::int64_t qs = static_cast<std::int64_t>(highQ[e]) - lowQ[e];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "count/class_count_sums.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series::count {
@@ -29,6 +30,7 @@ LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) {
   appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
   t.pi = ClassPiTable(y, t.primes);
+  t.wideReads = wideReadsAvailable();
   for (std::size_t i = 3; i < t.primes.size(); ++i) {
     LeafTables::ClassPrimes& of = t.classPrimes[classOf(t.primes[i])];
     of.values.push_back(t.primes[i]);

@@ -41,6 +41,11 @@ class ClassPiTable {
   void countAllFrom17(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
     countAllAt(groups_, v / kSeriesStep, v % kSeriesStep, counts);
   }
+  // Adds the six counts at v ≥ 17 to sums (class_count_sums.hpp).
+  template <typename Sums>
+  void addAllFrom17(std::uint64_t v, Sums& sums) const {
+    sums.addAt(groups_, v / kSeriesStep, v % kSeriesStep);
+  }
 
  private:
   std::vector<ClassPiGroup> groups_;
@@ -62,6 +67,8 @@ struct LeafTables {
   std::array<ClassPrimes, 6> classPrimes;
   std::vector<std::int32_t> muLpf;  // see muLpfAt
   ClassPiTable pi;
+  // Whether the reads of several classes take the CPU's wide instructions (class_count_sums.hpp).
+  bool wideReads = false;
 
   // For m ≤ z coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not
   // squarefree or has a prime factor above y, a + 1 for m = 1 (no prime factor).

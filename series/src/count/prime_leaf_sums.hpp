@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "count/class_count_sums.hpp"
 #include "count/class_pi_window.hpp"
 #include "count/leaf_tables.hpp"
 #include "count/phi_wheel.hpp"
@@ -34,6 +35,10 @@ struct TablePi {
   const ClassPiTable& table;
   std::int64_t count(std::uint64_t v, int d) const { return table.countFrom17(v, d); }
   void countAll(std::uint64_t v, Counts& counts) const { table.countAllFrom17(v, counts); }
+  template <typename Sums>
+  void addAll(std::uint64_t v, Sums& sums) const {
+    table.addAllFrom17(v, sums);
+  }
 };
 
 // π(v; d) − π(low − 1; d) from a window [low, high), for v in it.
@@ -44,12 +49,17 @@ struct WindowPi {
     return static_cast<std::int64_t>(window.count(v, d));
   }
   void countAll(std::uint64_t v, Counts& counts) const { window.countAll(v, counts); }
+  template <typename Sums>
+  void addAll(std::uint64_t v, Sums& sums) const {
+    window.addAll(v, sums);
+  }
 };
 
 // Adds to leaves[c] the leaves of p_b (of class pbCls) with q in (qLow, qHigh], q ≤ y, for each
 // target class c; xp = ⌊x/p_b⌋. kFixedTargets: the number of target classes when known when
-// compiling (a count of one class keeps a loop without an inner one), 0 when not.
-template <int kFixedTargets, typename Pi>
+// compiling (a count of one class keeps a loop without an inner one), 0 when not; several
+// targets add up the six classes' counts in Sums (class_count_sums.hpp).
+template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
 [[gnu::always_inline]] inline void addPrimeLeaves(const LeafTables& t, const ClassList& targets,
                                                   std::uint64_t qLow, std::uint64_t qHigh,
                                                   std::uint64_t xp, int pbCls,
@@ -81,14 +91,12 @@ template <int kFixedTargets, typename Pi>
         sums[0] += pi.count(v, phiClass[0]);
       }
     } else {
-      LeafSums byClass{};  // [d]: Σ π(v; d) over the q of class e
-      typename Pi::Counts counts;
-      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
-        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
-        pi.countAll(v, counts);
-        for (int d = 0; d < kClassCount; ++d) byClass[d] += static_cast<std::int64_t>(counts[d]);
-      }
-      for (int k = 0; k < targetCount; ++k) sums[k] += byClass[phiClass[k]];
+      Sums byClass;  // [d]: Σ π(v; d) over the q of class e
+      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i)
+        pi.addAll(divideByInverse(xp, xpDouble, qs[i], inverses[i]), byClass);
+      const ClassSums summed = byClass.sums();
+      for (int k = 0; k < targetCount; ++k)
+        sums[k] += static_cast<std::int64_t>(summed[phiClass[k]]);
     }
   }
   for (int k = 0; k < targetCount; ++k) leaves[targets[k]] += sums[k];

@@ -165,16 +165,18 @@ bool WindowLeaves<X>::addLeavesBetween(std::uint64_t low, std::uint64_t high, Pr
     if (worker != nullptr && worker->stopped()) return false;
     window.fill(windowLow, windowEnd(windowLow));
     if (targets_.size() == 1)
-      addWindow<1>(window, before, sum);
+      addWindow<1, ClassCountSums>(window, before, sum);
     else
-      addWindow<0>(window, before, sum);
+      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+        addWindow<0, Sums>(window, before, sum);
+      });
     for (int d = 0; d < kClassCount; ++d) before[d] += window.totals()[d];
   }
   return true;
 }
 
 template <CountedX X>
-template <int kFixedTargets>
+template <int kFixedTargets, typename Sums>
 void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore& before,
                                 SignedCounts& sum) const {
   const std::uint64_t y = t_.y;
@@ -190,8 +192,8 @@ void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore&
     ClassOffsets offset = phiOffsets(t_, b);
     for (int d = 0; d < kClassCount; ++d) offset[d] += static_cast<std::int64_t>(before[d]);
     LeafSums leaves{};
-    addPrimeLeaves<kFixedTargets>(t_, targets_, qLow, qHigh, xp, classOf(pb), offset,
-                                  WindowPi{window}, leaves);
+    addPrimeLeaves<kFixedTargets, WindowPi, Sums>(t_, targets_, qLow, qHigh, xp, classOf(pb),
+                                                  offset, WindowPi{window}, leaves);
     for (const int c : targets_) sum[c] += leaves[c];
   }
 }

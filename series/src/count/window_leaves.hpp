@@ -53,7 +53,7 @@ class WindowLeaves {
   // Adds the leaves of the windows from low to high (window starts), with the primes below low.
   bool addLeavesBetween(std::uint64_t low, std::uint64_t high, PrimesBefore before,
                         tasks::TaskWorker* worker, SignedCounts& sum) const;
-  template <int kFixedTargets>
+  template <int kFixedTargets, typename Sums>
   void addWindow(const ClassPiWindow& window, const PrimesBefore& before, SignedCounts& sum) const;
 
   X x_;

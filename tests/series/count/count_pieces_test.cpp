@@ -1,8 +1,10 @@
 // The pieces of the per-class prime count, each against a direct computation of its own:
 // the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
 // the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
-// factoring, the π windows by primesieve's primes, the window leaves by their definition, the
-// double division of the leaves and ⌊√x⌋ at the top of the range.
+// factoring, the π windows by primesieve's primes, the sums of many reads (portable and, where
+// the CPU has them, wide) by the reads one by one, the window leaves by their definition and
+// the easy leaves read either way, the double division of the leaves and ⌊√x⌋ at the top of
+// the range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <random>
 #include <vector>
 
+#include "count/class_count_sums.hpp"
 #include "count/class_pi_window.hpp"
 #include "count/class_sieve.hpp"
 #include "count/count_parts.hpp"
 #include "count/leaf_tables.hpp"
 #include "count/phi_wheel.hpp"
+#include "count/prime_leaf_sums.hpp"
 #include "count/tuning.hpp"
 #include "count/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
@@ -191,6 +195,55 @@ TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
   }
 }
 
+// The kinds of ClassCountSums this CPU runs: the portable one, and the wide one where it can.
+std::vector<bool> sumKinds() {
+  std::vector<bool> kinds{false};
+  if (wideReadsAvailable()) kinds.push_back(true);
+  return kinds;
+}
+
+// The six counts at every v in [low, high) summed by the kind of sums asked for.
+template <typename Pi>
+ClassSums sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t high) {
+  ClassSums result{};
+  withClassCountSums(wide, [&]<typename Sums>(std::type_identity<Sums>) {
+    Sums sums;
+    for (std::uint64_t v = low; v < high; ++v) pi.addAll(v, sums);
+    result = sums.sums();
+  });
+  return result;
+}
+
+TEST(CountPieces, SumsOfReadsMatchTheReadsOneByOne) {
+  const LeafTables t = buildLeafTables(200'000);
+  const std::uint64_t windowLow =
+      1'000'000'000'000 / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers;
+  ClassPiWindow window;
+  window.fill(windowLow, windowLow + 100'000);
+  for (const bool wide : sumKinds()) {
+    SCOPED_TRACE(wide ? "wide sums" : "portable sums");
+    // One read at a time, through several groups (every residue, the bit boundaries).
+    for (std::uint64_t v = 17; v < 5'000; ++v) {
+      ClassSums counts;
+      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = t.pi.count(v, cls);
+      ASSERT_EQ(sumOfReads(wide, TablePi{t.pi}, v, v + 1), counts) << "table, v = " << v;
+    }
+    for (std::uint64_t v = windowLow; v < windowLow + 5'000; ++v) {
+      std::array<std::uint64_t, 6> counts;
+      window.countAll(v, counts);
+      ASSERT_EQ(sumOfReads(wide, WindowPi{window}, v, v + 1), counts) << "window, v = " << v;
+    }
+    // Many reads summed.
+    ClassSums table{}, windowSum{};
+    for (std::uint64_t v = 17; v <= t.y; ++v)
+      for (int cls = 0; cls < kClassCount; ++cls) table[cls] += t.pi.count(v, cls);
+    for (std::uint64_t v = window.low(); v < window.high(); ++v)
+      for (int cls = 0; cls < kClassCount; ++cls) windowSum[cls] += window.count(v, cls);
+    EXPECT_EQ(sumOfReads(wide, TablePi{t.pi}, 17, t.y + 1), table);
+    EXPECT_EQ(sumOfReads(wide, WindowPi{window}, window.low(), window.high()), windowSum);
+  }
+}
+
 // The window leaves, as the tasks of a pool and in one pass, against their definition summed
 // leaf by leaf: for p_b² > y + 1 and primes p_b < q ≤ y with v = x/(p_b·q) in [y + 1, p_b²),
 // φ(v, b − 1; c/(p_b·q)) = [class 1] + π(v) − π(p_(b−1)) in that class, π from a table up to √x.
@@ -200,7 +253,7 @@ TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
   };
   for (const Case& c : {Case{10'000'000'000'000, 30'000}, Case{2'718'281'828'459, 50'000},
                         Case{987'654'321'987, 10'000}}) {
-    const LeafTables t = buildLeafTables(c.y);
+    LeafTables t = buildLeafTables(c.y);
     const std::uint64_t root = floorSquareRoot(c.x);
     std::vector<std::uint32_t> primesToRoot{0};
     primesieve::generate_primes(root, &primesToRoot);
@@ -223,31 +276,54 @@ TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
       }
     }
     ASSERT_GT(leaves, 100'000u) << c.x;  // enough for several windows and tasks
-    for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(3))}) {
-      const ClassList targets(classes);
-      SignedCounts wanted{};
-      for (const int target : targets) wanted[target] = expected[target];
-      WindowLeaves<std::uint64_t> windows(c.x, t, targets);
-      EXPECT_EQ(windows.allLeaves(), wanted) << c.x;
-      std::vector<double> weights;
-      windows.planTasks(3, 4.0, weights);
-      EXPECT_GT(weights.size(), 1u) << c.x;
-      windows.countPrimesBeforeTasks();
-      tasks::TaskPool pool(2, nullptr);
-      std::mutex mutex;
-      SignedCounts sum{};
-      ASSERT_TRUE(pool.run(weights, [&](tasks::TaskWorker& worker, std::size_t i) {
-        SignedCounts part{};
-        ASSERT_TRUE(windows.addLeavesOf(i, worker, part));
-        const std::lock_guard lock(mutex);
-        addCounts(sum, part);
-      }));
-      EXPECT_EQ(sum, wanted) << c.x;
-      // The 128-bit code on the same x.
-      WindowLeaves<UInt128> wide(c.x, t, targets);
-      EXPECT_EQ(wide.allLeaves(), wanted) << c.x;
-    }
+    for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(3))})
+      for (const bool wide : sumKinds()) {
+        t.wideReads = wide;
+        const ClassList targets(classes);
+        SignedCounts wanted{};
+        for (const int target : targets) wanted[target] = expected[target];
+        WindowLeaves<std::uint64_t> windows(c.x, t, targets);
+        EXPECT_EQ(windows.allLeaves(), wanted) << c.x;
+        std::vector<double> weights;
+        windows.planTasks(3, 4.0, weights);
+        EXPECT_GT(weights.size(), 1u) << c.x;
+        windows.countPrimesBeforeTasks();
+        tasks::TaskPool pool(2, nullptr);
+        std::mutex mutex;
+        SignedCounts sum{};
+        ASSERT_TRUE(pool.run(weights, [&](tasks::TaskWorker& worker, std::size_t i) {
+          SignedCounts part{};
+          ASSERT_TRUE(windows.addLeavesOf(i, worker, part));
+          const std::lock_guard lock(mutex);
+          addCounts(sum, part);
+        }));
+        EXPECT_EQ(sum, wanted) << c.x;
+        // The 128-bit code on the same x.
+        WindowLeaves<UInt128> wideX(c.x, t, targets);
+        EXPECT_EQ(wideX.allLeaves(), wanted) << c.x;
+      }
   }
+}
+
+// The easy leaves of six classes (from the table and the windows) are the same with either kind
+// of sums, for a 64-bit and a 128-bit x.
+TEST(CountPieces, EasyLeavesAreTheSameWithEitherSums) {
+  if (!wideReadsAvailable()) GTEST_SKIP() << "this CPU has only the portable sums";
+  const std::uint64_t x = 10'000'000'000'000;
+  LeafTables t = buildLeafTables(chooseY(x, kClassCount), 2 * chooseY(x, kClassCount));
+  const ClassList targets(kAllClasses);
+  auto easyLeavesWith = [&]<typename X>(X at, bool wide) {
+    t.wideReads = wide;
+    CountState begun;
+    begun.planWorkers = 2;
+    SharedCountState state(begun);
+    tasks::TaskPool pool(2, nullptr);
+    EXPECT_TRUE(easyLeaves(at, t, targets, pool, state));
+    return state.snapshot().easyLeaves.sum;
+  };
+  const SignedCounts portable = easyLeavesWith(x, false);
+  EXPECT_EQ(easyLeavesWith(x, true), portable);
+  EXPECT_EQ(easyLeavesWith(UInt128{x}, true), portable);
 }
 
 TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {

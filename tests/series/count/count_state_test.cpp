@@ -177,15 +177,15 @@ void expectResumedCountsEqualStraightOnes(const Case<X>& c) {
 TEST(CountState, ResumedCountsEqualStraightOnes) {
   // One stop after another, the first run on `threads`, each later one resumed from the last
   // one's state on `resumeThreads`. The terms must last longer than the 50 ms between the
-  // observer's calls to be stopped in: the two-prime products do from about 10^14 on. The first
-  // segment takes longest: on two threads the merged prefix may leap from it to the end, so the
-  // stops after the first segments run on one. Six classes read their easy leaves quickly
-  // at the tuned y: a larger y makes that term long enough to stop in.
+  // observer's calls to be stopped in (about a tenth of a second each here): the easy leaves
+  // of six classes from about 10^14 on, the two-prime products with a y below the tuned one
+  // (they sieve up to x/y). The first segment takes longest: on two threads the merged prefix
+  // may leap from it to the end, so the stops after the first segments run on one.
   const Case<std::uint64_t> cases[] = {
       {10'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
-      {9'999'999'999'971ull, 150'000, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
-      {99'999'999'999'973ull,
-       0,
+      {99'999'999'999'971ull, 0, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
+      {299'999'999'999'977ull,
+       250'000,
        classSetOf(*ResidueClass::ofResidue(5)),
        2,
        1,
@@ -199,7 +199,7 @@ TEST(CountState, ResumedCountsPast64BitCodeEqualStraightOnes) {
   const Case<UInt128> cases[] = {
       {UInt128{10'000'000'000'000ull}, 0, kAllClasses, 1, 2, {kFirstSegments}},
       {UInt128{100'000'000'000'000ull},
-       0,
+       100'000,
        classSetOf(*ResidueClass::ofResidue(13)),
        1,
        2,

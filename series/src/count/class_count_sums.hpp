@@ -1,0 +1,140 @@
+// Sums of the six classes' counts over many reads of a π group array (class_pi_group.hpp). A
+// count of several classes reads all six counts at each leaf's v and only ever adds them up per
+// class, so the loops that read take the sums as a template parameter, in two kinds with equal
+// results:
+//  - ClassCountSums adds each read's six counts one by one, on any CPU;
+//  - WideClassCountSums, on x86-64 CPUs with AVX-512 VPOPCNTDQ, masks and counts a group's six
+//    words in two vector registers and keeps the sums there: a third of the instructions per
+//    read. withClassCountSums picks it when the CPU has it (wideReadsAvailable); the loops are
+//    then compiled once more, inlined whole into a function built for those instructions.
+// Not on Windows, whose GCC cannot align the stack for spilled 512-bit registers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "count/class_pi_group.hpp"
+#include "count/residue_classes.hpp"
+
+#if (defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32))
+#define PRIMECHECK_WIDE_READS 1
+#include <immintrin.h>
+#endif
+
+namespace series::count {
+
+using ClassSums = std::array<std::uint64_t, kClassCount>;
+
+class ClassCountSums {
+ public:
+  // Adds the six counts at 18·q + r from the groups' start (countAllAt).
+  void addAt(const std::vector<ClassPiGroup>& groups, std::uint64_t q, std::uint64_t r) {
+    ClassSums counts;
+    countAllAt(groups, q, r, counts);
+    add(counts);
+  }
+  // Adds six counts read another way.
+  template <typename Count>
+  void add(const std::array<Count, kClassCount>& counts) {
+    for (int cls = 0; cls < kClassCount; ++cls) sums_[cls] += counts[cls];
+  }
+  ClassSums sums() const { return sums_; }
+
+ private:
+  ClassSums sums_{};
+};
+
+#ifdef PRIMECHECK_WIDE_READS
+
+#define PRIMECHECK_WIDE_TARGET gnu::target("avx512f,avx512vl,avx512vpopcntdq")
+
+// Whether this CPU runs WideClassCountSums.
+inline bool wideReadsAvailable() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512vpopcntdq");
+}
+
+// A group's words, (bits, before) for classes 0 to 5, as lanes 0 to 7 of one 512-bit register
+// (classes 0 to 3) and lanes 0 to 3 of one 256-bit register (classes 4 and 5). A read masks the
+// bits lanes, leaves the before lanes whole, counts the bits lanes and adds every lane to the
+// sums: the sum of class c is lane 2c plus lane 2c + 1, added up once at the end.
+class WideClassCountSums {
+ public:
+  static_assert(sizeof(ClassPiWord) == 16 && sizeof(ClassPiGroup) == 96);
+
+  [[PRIMECHECK_WIDE_TARGET]] WideClassCountSums()
+      : low_(_mm512_setzero_si512()), high_(_mm256_setzero_si256()) {}
+
+  [[PRIMECHECK_WIDE_TARGET]] void addAt(const std::vector<ClassPiGroup>& groups, std::uint64_t q,
+                                        std::uint64_t r) {
+    const ClassPiWord* words = groups[q / 64].words.data();
+    const auto upToQ = static_cast<long long>(~0ull >> (63 - q % 64));
+    const auto rr = static_cast<long long>(r);
+    // Class c counts one bit fewer when r < c (countAllAt); the before lanes hold residue 0.
+    const __mmask8 dropLow = _mm512_cmpgt_epu64_mask(
+        _mm512_setr_epi64(kResidue[0], 0, kResidue[1], 0, kResidue[2], 0, kResidue[3], 0),
+        _mm512_set1_epi64(rr));
+    const __mmask8 dropHigh = _mm256_cmpgt_epu64_mask(
+        _mm256_setr_epi64x(kResidue[4], 0, kResidue[5], 0), _mm256_set1_epi64x(rr));
+    __m512i maskLow = _mm512_mask_set1_epi64(_mm512_set1_epi64(-1), kBitsLanes, upToQ);
+    maskLow = _mm512_mask_srli_epi64(maskLow, dropLow, maskLow, 1);
+    __m256i maskHigh = _mm256_mask_set1_epi64(_mm256_set1_epi64x(-1), kBitsLanes, upToQ);
+    maskHigh = _mm256_mask_srli_epi64(maskHigh, dropHigh, maskHigh, 1);
+    const __m512i low = _mm512_and_si512(_mm512_loadu_si512(words), maskLow);
+    const __m256i high =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 4)), maskHigh);
+    low_ = _mm512_add_epi64(low_, _mm512_mask_popcnt_epi64(low, kBitsLanes, low));
+    high_ = _mm256_add_epi64(high_, _mm256_mask_popcnt_epi64(high, kBitsLanes, high));
+  }
+  template <typename Count>
+  void add(const std::array<Count, kClassCount>& counts) {
+    for (int cls = 0; cls < kClassCount; ++cls) other_[cls] += counts[cls];
+  }
+  [[PRIMECHECK_WIDE_TARGET]] ClassSums sums() const {
+    alignas(64) std::array<std::uint64_t, 12> lanes;
+    _mm512_store_si512(lanes.data(), low_);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.data() + 8), high_);
+    ClassSums sums = other_;
+    for (int cls = 0; cls < kClassCount; ++cls) sums[cls] += lanes[2 * cls] + lanes[2 * cls + 1];
+    return sums;
+  }
+
+ private:
+  static constexpr __mmask8 kBitsLanes = 0x55;
+  static constexpr std::array<long long, kClassCount> kResidue = [] {
+    std::array<long long, kClassCount> residues{};
+    for (int cls = 0; cls < kClassCount; ++cls) residues[cls] = residueOf(cls);
+    return residues;
+  }();
+  __m512i low_;
+  __m256i high_;
+  ClassSums other_{};
+};
+
+// Runs body(std::type_identity<WideClassCountSums>{}) inlined whole, for the wide instructions.
+template <typename Body>
+[[gnu::flatten, PRIMECHECK_WIDE_TARGET]] void withWideSums(const Body& body) {
+  body(std::type_identity<WideClassCountSums>{});
+}
+
+#else
+
+inline bool wideReadsAvailable() { return false; }
+
+#endif
+
+// Runs body(std::type_identity<Sums>{}) with the wide sums when wide is true (and the CPU has
+// them: wide comes from wideReadsAvailable), else with the portable ones.
+template <typename Body>
+void withClassCountSums(bool wide, const Body& body) {
+#ifdef PRIMECHECK_WIDE_READS
+  if (wide) return withWideSums(body);
+#else
+  (void)wide;
+#endif
+  body(std::type_identity<ClassCountSums>{});
+}
+
+}  // namespace series::count
