@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "count/class_count_sums.hpp"
 #include "count/residue_classes.hpp"
 
 namespace series::count {
@@ -64,29 +65,35 @@ class ClassSieve {
       for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
       return;
     }
-    const std::uint64_t q = offset / kSeriesStep, r = offset % kSeriesStep;
-    const std::uint64_t block = q / kBlockBits;
-    const std::uint64_t lastWord = q / 64 % kBlockWords;
-    const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
-    std::array<std::uint64_t, kBlockWords> whole, partial;  // masks per word, for r ≥ c
-    for (std::uint64_t w = 0; w < kBlockWords; ++w) {
-      whole[w] = 0 - static_cast<std::uint64_t>(w < lastWord);
-      partial[w] = w == lastWord ? upToQ : 0;
+    ClassCountSums sums;
+    addBlockRead(offset, sums);
+    counts = sums.sums();
+  }
+
+  // Adds the six counts at v to sums (class_count_sums.hpp), as of the last countBlocks.
+  template <typename Sums>
+  void addAll(std::uint64_t v, Sums& sums) const {
+    const std::uint64_t offset = v - low_;
+    if (offset < kSeriesStep - 1) {
+      std::array<std::uint64_t, 6> counts;
+      countAll(v, counts);
+      sums.add(counts);
+      return;
     }
-    const std::uint64_t* words = blockOf(block, 0);
-    const std::uint32_t* prefix = prefix_.data() + block * kLanes;
-    for (int cls = 0; cls < kClassCount; ++cls) {
-      const auto dropLast = static_cast<unsigned>(r < residueOf(cls));  // no branch on r
-      std::uint64_t sum = prefix[cls];
-      for (std::uint64_t w = 0; w < kBlockWords; ++w)
-        sum += static_cast<std::uint64_t>(
-            __builtin_popcountll(words[w] & (whole[w] | (partial[w] >> dropLast))));
-      counts[cls] = sum;
-      words += kBlockWords;
-    }
+    addBlockRead(offset, sums);
   }
 
  private:
+  static_assert(kBlockWords == kSieveBlockWords);
+
+  // The read at v = low + offset, offset ≥ 17.
+  template <typename Sums>
+  void addBlockRead(std::uint64_t offset, Sums& sums) const {
+    const std::uint64_t q = offset / kSeriesStep;
+    const std::uint64_t block = q / kBlockBits;
+    sums.addBlockAt(blockOf(block, 0), prefix_.data() + block * kLanes, q, offset % kSeriesStep);
+  }
+
   std::uint32_t bits_;
   std::uint64_t low_ = 0;
   std::array<std::vector<std::uint64_t>, 6> pattern_;  // bit j: c + 18·j free of 5 .. 13
@@ -106,7 +113,7 @@ class ClassSieve {
   std::vector<std::uint64_t> words_;  // [block][class][word]
   // Per block the six classes side by side (eight lanes, two unused), so that the prefix
   // counts of all six are one pass of vector additions.
-  static constexpr std::uint64_t kLanes = 8;
+  static constexpr std::uint64_t kLanes = kSieveBlockLanes;
   std::vector<std::uint32_t> counters_;  // [block][class]: set bits in the block
   std::vector<std::uint32_t> prefix_;    // [block][class]: set bits before the block
   std::array<std::uint64_t, 6> remaining_{};

@@ -252,7 +252,12 @@ class SievedLeaves {
     sieve.countBlocks(static_cast<std::uint64_t>(std::min<X>(sieve.high() - 1, xp / (mLow + 1))));
     const PhiClasses& phiClass = phiClasses_[classOf(pb)];
     if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
-      compositeLeaves(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+      if (targets_.size() == 1)
+        compositeLeaves<ClassCountSums>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+      else
+        withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+          compositeLeaves<Sums>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+        });
     } else {  // m = q prime, p_b < q ≤ primeBound_[b]
       const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
       const std::uint64_t qLow = std::max(mLow, pb);
@@ -262,7 +267,9 @@ class SievedLeaves {
     }
   }
 
-  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b.
+  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b; several targets
+  // add up their reads in Sums (class_count_sums.hpp).
+  template <typename Sums>
   void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
                        const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
@@ -271,8 +278,8 @@ class SievedLeaves {
     // without branches first, a chunk at a time, then read in one go.
     constexpr std::int64_t kChunk = 256;
     std::array<std::int64_t, kChunk> chunk;
-    std::array<ClassSigns, kClassCount> byClass{};  // [e][d]: Σ −μ(m)·φ(v; d), m of class e
-    std::array<std::uint64_t, kClassCount> counts;
+    // [2e + (μ(m) = 1)]: Σ φ(v; d) over the m of class e with −μ(m) = 1, then −μ(m) = −1.
+    std::array<Sums, std::size_t{2} * kClassCount> bySign;
     const std::int64_t end = coprimeIndexAtMost(mLow);
     for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
       const std::int64_t chunkEnd = std::max(end, i - kChunk);
@@ -290,19 +297,22 @@ class SievedLeaves {
         const int e = kCoprimeIndexClass[leafIndex % kClassCount];
         const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
         signs[e] += sign;
-        if (oneTarget) {
+        if (oneTarget)
           phiSums[targets_[0]] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
-        } else {
-          sieve.countAll(v, counts);
-          for (int d = 0; d < kClassCount; ++d)
-            byClass[e][d] += sign * static_cast<std::int64_t>(counts[d]);
-        }
+        else
+          sieve.addAll(v, bySign[2 * e + (sign < 0 ? 1 : 0)]);
       }
     }
     // Several targets: the k-th takes class phiClass[k][e] of the leaves of class e.
     if (targets_.size() > 1) {
-      for (int k = 0; k < targets_.size(); ++k)
-        for (int e = 0; e < kClassCount; ++e) phiSums[targets_[k]] += byClass[e][phiClass[k][e]];
+      for (int e = 0; e < kClassCount; ++e) {
+        const ClassSums plus = bySign[2 * e].sums(), minus = bySign[2 * e + 1].sums();
+        for (int k = 0; k < targets_.size(); ++k) {
+          const int d = phiClass[k][e];
+          phiSums[targets_[k]] +=
+              static_cast<std::int64_t>(plus[d]) - static_cast<std::int64_t>(minus[d]);
+        }
+      }
     }
   }
 
@@ -311,14 +321,16 @@ class SievedLeaves {
                    const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                    ClassSigns& phiSums) const {
     if (targets_.size() == 1)
-      primeLeavesFor<1>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+      primeLeavesFor<1, ClassCountSums>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
     else
-      primeLeavesFor<0>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+        primeLeavesFor<0, Sums>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+      });
   }
 
   // kFixedTargets: the number of target classes when known when compiling (a count of one
-  // class keeps a loop without an inner one), 0 when not.
-  template <int kFixedTargets>
+  // class keeps a loop without an inner one), 0 when not; several add up their reads in Sums.
+  template <int kFixedTargets, typename Sums>
   void primeLeavesFor(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                       const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                       ClassSigns& phiSums) const {
@@ -340,14 +352,12 @@ class SievedLeaves {
           sums[0] += static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
         }
       } else {
-        std::array<std::uint64_t, kClassCount> byClass{}, counts;  // [d]: Σ φ(v; d)
-        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
-          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
-          sieve.countAll(v, counts);
-          for (int d = 0; d < kClassCount; ++d) byClass[d] += counts[d];
-        }
+        Sums byClass;  // [d]: Σ φ(v; d)
+        for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
+          sieve.addAll(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]), byClass);
+        const ClassSums summed = byClass.sums();
         for (int k = 0; k < targetCount; ++k)
-          sums[k] += static_cast<std::int64_t>(byClass[phiClass[k][e]]);
+          sums[k] += static_cast<std::int64_t>(summed[phiClass[k][e]]);
       }
     }
     for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];

@@ -49,6 +49,25 @@ V phiByInclusionExclusion(V v, std::uint64_t c) {
   return static_cast<V>(total);
 }
 
+// The kinds of ClassCountSums this CPU runs: the portable one, and the wide one where it can.
+std::vector<bool> sumKinds() {
+  std::vector<bool> kinds{false};
+  if (wideReadsAvailable()) kinds.push_back(true);
+  return kinds;
+}
+
+// The six counts at every v in [low, high) summed by the kind of sums asked for.
+template <typename Pi>
+ClassSums sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t high) {
+  ClassSums result{};
+  withClassCountSums(wide, [&]<typename Sums>(std::type_identity<Sums>) {
+    Sums sums;
+    for (std::uint64_t v = low; v < high; ++v) pi.addAll(v, sums);
+    result = sums.sums();
+  });
+  return result;
+}
+
 TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
   std::vector<std::uint64_t> vs;
   for (std::uint64_t v = 0; v < 3000; ++v) vs.push_back(v);
@@ -107,7 +126,15 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
         sieve.countAll(v, all);
         for (int cls = 0; cls < kClassCount; ++cls)
           ASSERT_EQ(all[cls], sieve.count(v, cls)) << "low " << low << " v " << v;
+        for (const bool wide : sumKinds())
+          ASSERT_EQ(sumOfReads(wide, sieve, v, v + 1), all) << "low " << low << " v " << v;
       }
+      // And summed over every v of the segment.
+      ClassSums sum{};
+      for (std::uint64_t v = low; v < sieve.high(); ++v)
+        for (int cls = 0; cls < kClassCount; ++cls) sum[cls] += sieve.count(v, cls);
+      for (const bool wide : sumKinds())
+        EXPECT_EQ(sumOfReads(wide, sieve, low, sieve.high()), sum) << "low " << low;
     }
   }
 }
@@ -193,25 +220,6 @@ TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
                                       primes.begin());
     }
   }
-}
-
-// The kinds of ClassCountSums this CPU runs: the portable one, and the wide one where it can.
-std::vector<bool> sumKinds() {
-  std::vector<bool> kinds{false};
-  if (wideReadsAvailable()) kinds.push_back(true);
-  return kinds;
-}
-
-// The six counts at every v in [low, high) summed by the kind of sums asked for.
-template <typename Pi>
-ClassSums sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t high) {
-  ClassSums result{};
-  withClassCountSums(wide, [&]<typename Sums>(std::type_identity<Sums>) {
-    Sums sums;
-    for (std::uint64_t v = low; v < high; ++v) pi.addAll(v, sums);
-    result = sums.sums();
-  });
-  return result;
 }
 
 TEST(CountPieces, SumsOfReadsMatchTheReadsOneByOne) {
@@ -305,25 +313,27 @@ TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
   }
 }
 
-// The easy leaves of six classes (from the table and the windows) are the same with either kind
-// of sums, for a 64-bit and a 128-bit x.
-TEST(CountPieces, EasyLeavesAreTheSameWithEitherSums) {
+// The easy leaves (from the table and the windows) and the sieved leaves of six classes are the
+// same with either kind of sums, for a 64-bit and a 128-bit x.
+TEST(CountPieces, LeavesAreTheSameWithEitherSums) {
   if (!wideReadsAvailable()) GTEST_SKIP() << "this CPU has only the portable sums";
   const std::uint64_t x = 10'000'000'000'000;
   LeafTables t = buildLeafTables(chooseY(x, kClassCount), 2 * chooseY(x, kClassCount));
   const ClassList targets(kAllClasses);
-  auto easyLeavesWith = [&]<typename X>(X at, bool wide) {
+  auto leavesWith = [&]<typename X>(X at, bool wide) {
     t.wideReads = wide;
     CountState begun;
     begun.planWorkers = 2;
     SharedCountState state(begun);
     tasks::TaskPool pool(2, nullptr);
     EXPECT_TRUE(easyLeaves(at, t, targets, pool, state));
-    return state.snapshot().easyLeaves.sum;
+    EXPECT_TRUE(sievedLeaves(at, t, targets, pool, state));
+    const CountState s = state.snapshot();
+    return std::make_pair(s.easyLeaves.sum, s.sievedLeaves.total);
   };
-  const SignedCounts portable = easyLeavesWith(x, false);
-  EXPECT_EQ(easyLeavesWith(x, true), portable);
-  EXPECT_EQ(easyLeavesWith(UInt128{x}, true), portable);
+  const auto portable = leavesWith(x, false);
+  EXPECT_EQ(leavesWith(x, true), portable);
+  EXPECT_EQ(leavesWith(UInt128{x}, true), portable);
 }
 
 TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {

@@ -178,11 +178,12 @@ TEST(CountState, ResumedCountsEqualStraightOnes) {
   // One stop after another, the first run on `threads`, each later one resumed from the last
   // one's state on `resumeThreads`. The terms must last longer than the 50 ms between the
   // observer's calls to be stopped in (about a tenth of a second each here): the easy leaves
-  // of six classes from about 10^14 on, the two-prime products with a y below the tuned one
-  // (they sieve up to x/y). The first segment takes longest: on two threads the merged prefix
-  // may leap from it to the end, so the stops after the first segments run on one.
+  // and the sieve of six classes from about 10^14 on, the two-prime products with a y below
+  // the tuned one (they sieve up to x/y). The first segment takes longest: on two threads the
+  // merged prefix may leap from it to the end, so the stops after the first segments run on
+  // one.
   const Case<std::uint64_t> cases[] = {
-      {10'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
+      {100'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
       {99'999'999'999'971ull, 0, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
       {299'999'999'999'977ull,
        250'000,
@@ -197,7 +198,7 @@ TEST(CountState, ResumedCountsEqualStraightOnes) {
 TEST(CountState, ResumedCountsPast64BitCodeEqualStraightOnes) {
   // The 128-bit count on x within 64 bits, which a straight run and π(x) check.
   const Case<UInt128> cases[] = {
-      {UInt128{10'000'000'000'000ull}, 0, kAllClasses, 1, 2, {kFirstSegments}},
+      {UInt128{100'000'000'000'000ull}, 0, kAllClasses, 1, 2, {kFirstSegments}},
       {UInt128{100'000'000'000'000ull},
        100'000,
        classSetOf(*ResidueClass::ofResidue(13)),
