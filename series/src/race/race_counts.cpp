@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "count/class_count_sums.hpp"
 #include "count/residue_prime_count.hpp"
 #include "race/phase_observer.hpp"
 #include "race/prime_range.hpp"
@@ -18,8 +19,11 @@
 namespace series {
 namespace {
 
-// All six classes cost about 2.5 times one (bench/README.md).
-double sixClassCountSeconds(std::uint64_t x) { return 2.5 * classCountSeconds(x); }
+// All six classes cost about 1.1 times one with the wide reads and 1.6 times without
+// (bench/README.md).
+double sixClassCountSeconds(std::uint64_t x) {
+  return (count::wideReadsAvailable() ? 1.1 : 1.6) * classCountSeconds(x);
+}
 
 // Counts the points xs[0 .. end) by walking the primes up to xs[end − 1]. False when stopped.
 bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePointSink& sink,

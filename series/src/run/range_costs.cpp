@@ -52,11 +52,11 @@ double rangeSieveSeconds(WholeNumber lastQ, WholeNumber count) {
 }
 
 double classCountSeconds(WholeNumber x) {
-  // 0.01 s + 1.0·10^-10 s · x^(2/3), fitted to the wall times in bench/README.md; within
-  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 11.5 minutes. The 128-bit count
+  // 0.01 s + 0.75·10^-10 s · x^(2/3), fitted to the wall times in bench/README.md; within
+  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 8.7 minutes. The 128-bit count
   // past 2^64 is taken to cost the same (prime_count_bench's oneClassCountOfWidth compares the
   // two widths at one x).
-  return 0.01 + 1.0e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
+  return 0.01 + 0.75e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
 }
 
 double rangeCountSeconds(WholeNumber firstQ, WholeNumber lastQ) {
