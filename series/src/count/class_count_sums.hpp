@@ -136,8 +136,8 @@ class WideClassCountSums {
     const __m512i dropLast =
         _mm512_mask_set1_epi64(whole, atLast, static_cast<long long>(upToQ >> 1));
     const __m512i rr = _mm512_set1_epi64(static_cast<long long>(r));
-    for (int pair = 0; pair < 3; ++pair) {
-      const int cls = 2 * pair;
+    for (std::size_t pair = 0; pair < 3; ++pair) {
+      const std::size_t cls = 2 * pair;
       const __m512i residues = _mm512_setr_epi64(
           kResidue[cls], kResidue[cls], kResidue[cls], kResidue[cls], kResidue[cls + 1],
           kResidue[cls + 1], kResidue[cls + 1], kResidue[cls + 1]);
@@ -164,9 +164,10 @@ class WideClassCountSums {
     for (int pair = 0; pair < 3; ++pair) _mm512_store_si512(blocks[pair].data(), blockWords_[pair]);
     _mm512_store_si512(blocks[3].data(), blockPrefix_);
     ClassSums sums = other_;
-    for (int cls = 0; cls < kClassCount; ++cls) {
+    for (std::size_t cls = 0; cls < sums.size(); ++cls) {
       sums[cls] += lanes[2 * cls] + lanes[2 * cls + 1] + blocks[3][cls];
-      for (int w = 0; w < 4; ++w) sums[cls] += blocks[cls / 2][4 * (cls % 2) + w];
+      for (std::size_t w = 0; w < kSieveBlockWords; ++w)
+        sums[cls] += blocks[cls / 2][kSieveBlockWords * (cls % 2) + w];
     }
     return sums;
   }
@@ -176,7 +177,8 @@ class WideClassCountSums {
   static constexpr __mmask8 kClassLanes = 0x3f;
   static constexpr std::array<long long, kClassCount> kResidue = [] {
     std::array<long long, kClassCount> residues{};
-    for (int cls = 0; cls < kClassCount; ++cls) residues[cls] = residueOf(cls);
+    for (int cls = 0; cls < kClassCount; ++cls)
+      residues[cls] = static_cast<long long>(residueOf(cls));
     return residues;
   }();
   __m512i low_;  // the reads of π groups
