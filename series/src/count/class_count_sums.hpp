@@ -44,7 +44,8 @@ class ClassCountSums {
   // Adds the six counts at bit q of a sieve block (q counted from the segment's start, its word
   // within the block q / 64 mod kSieveBlockWords) and residue r: class c counts its bits up to q
   // when r ≥ c and up to q − 1 when r < c, in the same word (for q ≡ 0 (mod 64) the word's
-  // mask is then empty, and the bits before it are whole words or the prefix).
+  // mask is then empty, and the bits before it are whole words or the prefix, 0 in the first
+  // block, so the segment's first numbers need no case of their own).
   void addBlockAt(const std::uint64_t* words, const std::uint32_t* prefix, std::uint64_t q,
                   std::uint64_t r) {
     const std::uint64_t lastWord = q / 64 % kSieveBlockWords;

@@ -35,9 +35,9 @@ inline std::uint64_t countThrough(const std::vector<ClassPiGroup>& groups, std::
          static_cast<std::uint64_t>(__builtin_popcountll(word.bits & (~0ull >> (63 - j % 64))));
 }
 
-// The six classes' counts at 18·q + r from the groups' start, for q ≥ 1 or r = 17: class c counts
-// its bits up to q when r ≥ c and up to q − 1 when r < c, in the same group (for q ≡ 0 (mod 64)
-// the latter is the group's count before).
+// The six classes' counts at 18·q + r from the groups' start: class c counts its bits up to q
+// when r ≥ c and up to q − 1 when r < c, in the same group (for q ≡ 0 (mod 64) the latter is the
+// group's count before, 0 for the first group, so the first numbers need no case of their own).
 template <typename Count>
 inline void countAllAt(const std::vector<ClassPiGroup>& groups, std::uint64_t q, std::uint64_t r,
                        std::array<Count, 6>& counts) {

@@ -36,10 +36,6 @@ class ClassPiWindow {
   // count(v, cls) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint64_t, 6>& counts) const {
     const std::uint64_t offset = v - low_;
-    if (offset < kSeriesStep - 1) {
-      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
-      return;
-    }
     countAllAt(groups_, offset / kSeriesStep, offset % kSeriesStep, counts);
   }
 
@@ -47,12 +43,6 @@ class ClassPiWindow {
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
     const std::uint64_t offset = v - low_;
-    if (offset < kSeriesStep - 1) {
-      std::array<std::uint64_t, 6> counts;
-      countAll(v, counts);
-      sums.add(counts);
-      return;
-    }
     sums.addAt(groups_, offset / kSeriesStep, offset % kSeriesStep);
   }
 

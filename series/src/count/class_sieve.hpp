@@ -55,18 +55,10 @@ class ClassSieve {
                      __builtin_popcountll(words[lastWord] & (~0ull >> (63 - i % 64))));
   }
 
-  // count(v, cls) for the six classes at once. With v − low = 18·q + r, class c counts its
-  // bits up to i = q when r ≥ c and up to q − 1 when r < c: the same block and word, with
-  // the last bit left out (for q ≡ 0 (mod 64) the word's mask is then empty, and the bits
-  // before it are whole words or the prefix).
+  // count(v, cls) for the six classes at once (ClassCountSums::addBlockAt reads them).
   void countAll(std::uint64_t v, std::array<std::uint64_t, 6>& counts) const {
-    const std::uint64_t offset = v - low_;
-    if (offset < kSeriesStep - 1) {
-      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
-      return;
-    }
     ClassCountSums sums;
-    addBlockRead(offset, sums);
+    addAll(v, sums);
     counts = sums.sums();
   }
 
@@ -74,25 +66,13 @@ class ClassSieve {
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
     const std::uint64_t offset = v - low_;
-    if (offset < kSeriesStep - 1) {
-      std::array<std::uint64_t, 6> counts;
-      countAll(v, counts);
-      sums.add(counts);
-      return;
-    }
-    addBlockRead(offset, sums);
-  }
-
- private:
-  static_assert(kBlockWords == kSieveBlockWords);
-
-  // The read at v = low + offset, offset ≥ 17.
-  template <typename Sums>
-  void addBlockRead(std::uint64_t offset, Sums& sums) const {
     const std::uint64_t q = offset / kSeriesStep;
     const std::uint64_t block = q / kBlockBits;
     sums.addBlockAt(blockOf(block, 0), prefix_.data() + block * kLanes, q, offset % kSeriesStep);
   }
+
+ private:
+  static_assert(kBlockWords == kSieveBlockWords);
 
   std::uint32_t bits_;
   std::uint64_t low_ = 0;

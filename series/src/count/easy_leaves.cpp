@@ -149,7 +149,7 @@ class EasyLeaves {
       } else {
         Sums byClass;
         for (std::uint32_t i = lowR[d]; i < highR[d]; ++i)
-          t_.pi.addAllFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), byClass);
+          t_.pi.addAll(divideByInverse(xp, xpDouble, rs[i], inverses[i]), byClass);
         const ClassSums summed = byClass.sums();
         for (int e = 0; e < kClassCount; ++e) pairs[e] = static_cast<std::int64_t>(summed[e]);
       }

@@ -30,20 +30,11 @@ class ClassPiTable {
 
   // π(v; c) for the six classes at once.
   void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
-    if (v < kSeriesStep - 1) {
-      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = count(v, cls);
-      return;
-    }
-    countAllFrom17(v, counts);
-  }
-
-  // countAll for v ≥ 17.
-  void countAllFrom17(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
     countAllAt(groups_, v / kSeriesStep, v % kSeriesStep, counts);
   }
-  // Adds the six counts at v ≥ 17 to sums (class_count_sums.hpp).
+  // Adds the six counts at v to sums (class_count_sums.hpp).
   template <typename Sums>
-  void addAllFrom17(std::uint64_t v, Sums& sums) const {
+  void addAll(std::uint64_t v, Sums& sums) const {
     sums.addAt(groups_, v / kSeriesStep, v % kSeriesStep);
   }
 

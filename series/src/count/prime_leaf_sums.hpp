@@ -31,24 +31,20 @@ inline ClassOffsets phiOffsets(const LeafTables& t, std::uint32_t b) {
 
 // π(v; d) from the table up to y, for 17 ≤ v ≤ y.
 struct TablePi {
-  using Counts = ClassIndices;
   const ClassPiTable& table;
   std::int64_t count(std::uint64_t v, int d) const { return table.countFrom17(v, d); }
-  void countAll(std::uint64_t v, Counts& counts) const { table.countAllFrom17(v, counts); }
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
-    table.addAllFrom17(v, sums);
+    table.addAll(v, sums);
   }
 };
 
 // π(v; d) − π(low − 1; d) from a window [low, high), for v in it.
 struct WindowPi {
-  using Counts = std::array<std::uint64_t, kClassCount>;
   const ClassPiWindow& window;
   std::int64_t count(std::uint64_t v, int d) const {
     return static_cast<std::int64_t>(window.count(v, d));
   }
-  void countAll(std::uint64_t v, Counts& counts) const { window.countAll(v, counts); }
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
     window.addAll(v, sums);
