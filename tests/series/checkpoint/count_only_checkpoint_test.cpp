@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 using checkpoint::RangeCheckpoint;
 
 const ResidueClass kSeven = *ResidueClass::ofResidue(7);
-// About 10^14 at the upper end, 4·10^13 at the lower: both ends count for long enough to be
-// stopped in.
-const CheckedRange kRange{18 * WholeNumber{2'222'222'222'222} + 7,
-                          18 * WholeNumber{5'555'555'555'555} + 7, kSeven};
+// About 2.5·10^14 at the upper end, 10^14 at the lower: both ends count for long enough to be
+// stopped in (a few tenths of a second; at 4·10^13 the lower end could end between two of the
+// observer's calls).
+const CheckedRange kRange{18 * WholeNumber{5'555'555'555'555} + 7,
+                          18 * WholeNumber{13'888'888'888'889} + 7, kSeven};
 const checkpoint::RangeIdentity kIdentity{kRange.firstQ, kRange.lastQ, kRange.cls};
 
 class CountOnlyCheckpoint : public ::testing::Test {
