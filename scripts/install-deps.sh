@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev  # the chart; Qt6Charts's CMake files need Qt6OpenGL's
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
