@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <primesieve.hpp>
 
-#include "count/count_parts.hpp"
+#include "count/plan/tuning.hpp"
 #include "count/residue_prime_count.hpp"
-#include "count/tuning.hpp"
+#include "count/terms/count_parts.hpp"
 #include "run/range_costs.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "count/count_parts.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/terms/count_parts.hpp"
 
 namespace {
 

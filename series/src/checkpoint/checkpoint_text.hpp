@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "count/count_state.hpp"
+#include "count/state/count_state.hpp"
 #include "series/residue_class.hpp"
 #include "series/whole_number.hpp"
 

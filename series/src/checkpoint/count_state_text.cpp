@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
 #include "numbers/integer_sqrt.hpp"
 
 namespace series::checkpoint {

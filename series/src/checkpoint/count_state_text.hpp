@@ -1,4 +1,4 @@
-// A count's state (count/count_state.hpp) as lines of the checkpoint's text, and back. Every
+// A count's state (count/state/count_state.hpp) as lines of the checkpoint's text, and back. Every
 // term's tasks are written, finished or not, so that a reader sees how the term was cut: a
 // string of 0 and 1 for the summed terms, a line per chunk of the two-prime products ("-" while
 // not counted), a line per sieving prime for the counts below the sieved leaves' merged prefix
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "checkpoint/text_fields.hpp"
-#include "count/count_state.hpp"
+#include "count/state/count_state.hpp"
 
 namespace series::checkpoint {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <type_traits>
 
-#include "count/count_parts.hpp"
-#include "count/count_state.hpp"
-#include "count/share_messages.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/state/count_state.hpp"
+#include "count/team/share_messages.hpp"
+#include "count/terms/count_parts.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series {

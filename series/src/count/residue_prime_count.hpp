@@ -7,16 +7,25 @@
 // (2004), 1565-1575). Numbers coprime to 6 fall into the six classes c mod 18, and the class of
 // a product is the product of the classes. Let p_1 = 2, p_2 = 3, ... and for b ≥ 2 let
 // φ(v, b; c) count the n ≤ v, n ≡ c (mod 18), free of the primes p_3 .. p_b. With
-// x^(1/3) ≤ y ≤ x^(1/2) and a = π(y):
-//   π(x; c) = φ(x, a; c) + π(y; c) − [c = 1] − P2(x, y; c),
-//   P2(x, y; c) = Σ_{y < p ≤ √x} #{primes q: p ≤ q ≤ x/p, p·q ≡ c},
-//   φ(x, a; c) = Σ_{n ≤ y, μ(n) ≠ 0, lpf(n) > p_k} μ(n) φ(x/n, k; c/n)                (S1)
-//              − Σ_{k < b ≤ a} Σ_{m ≤ y < m·p_b, μ(m) ≠ 0, lpf(m) > p_b}
-//                    μ(m) φ(x/(m·p_b), b − 1; c/(m·p_b))                            (S2)
-// from the recurrence φ(v, b; c) = φ(v, b − 1; c) − φ(v/p_b, b − 1; c/p_b). φ(·, k) with k = 6
-// (primes up to 13) comes from a wheel table; the special leaves S2 from a segmented sieve of
-// [1, x/y) kept as six bit arrays, one per class, or, for prime m and small x/(m·p_b), from a
-// table of π(v; c) up to y. P2 counts primes per class up to x/y with the prime iterator.
+// x^(1/3) ≤ y ≤ z ≤ √x (plan/tuning.hpp), a = π(y) and k = 6 (the wheel's primes up to 13):
+//   π(x; c) = S1 + S2 + π(y; c) − [c = 1] − P2,
+//   S1 = Σ_{n ≤ z, μ(n) ≠ 0, n's primes in (p_k, y]} μ(n) φ(x/n, k; c/n)      ordinary leaves
+//   S2 = − Σ_{k < b ≤ a} Σ_{m ≤ z < m·p_b, μ(m) ≠ 0, m's primes in (p_b, y]}
+//              μ(m) φ(x/(m·p_b), b − 1; c/(m·p_b))                          special leaves
+//   P2 = Σ_{y < p ≤ √x} #{primes q: p ≤ q ≤ x/p, p·q ≡ c}                   two-prime products
+// from the recurrence φ(v, b; c) = φ(v, b − 1; c) − φ(v/p_b, b − 1; c/p_b). The folders hold:
+//   terms/ordinary_leaves.cpp     S1, φ(·, k) from the wheel table (tables/phi_wheel)
+//   terms/easy_leaves.cpp         S2's leaves with m = q prime, p_b² ≥ z and v = x/(m·p_b) < p_b²,
+//                                 where φ(v, b − 1; d) = [d = 1] + π(v; d) − π(p_(b−1); d): v ≤ y
+//                                 from the table of π up to y, larger v from
+//   terms/window_leaves.cpp       windows of the primes beyond y (tables/class_pi_window)
+//   terms/sieved_leaves.cpp       the rest of S2 (the hard leaves), from a segmented sieve of
+//                                 [1, x/z] in six bit arrays, one per class (tables/class_sieve)
+//   terms/two_prime_products.cpp  P2, the primes per class up to x/y with the prime iterator
+// The tables up to y (tables/leaf_tables) are built once and read by every term; a count's
+// progress is kept per term in its state (state/), from which a stopped count resumes; a count
+// shared between processes deals out each term's tasks (team/). series/README.md maps each term
+// to its test.
 #pragma once
 
 #include <array>
@@ -45,8 +54,8 @@ bool primeCountsRunOnThisCpu();
 // π(x; 18, a) for the classes asked for (the others read 0); threads = 0 takes
 // std::thread::hardware_concurrency(). Empty when the observer asked to stop. Most of the work
 // is per class asked for: one class takes about half the time of six.
-// With a state (count/count_state.hpp) the count records its progress there as it goes, and one
-// that has begun goes on from where it was stopped; a state of another x or other classes is
+// With a state (count/state/count_state.hpp) the count records its progress there as it goes, and
+// one that has begun goes on from where it was stopped; a state of another x or other classes is
 // refused with std::invalid_argument. Below 1000, where x is counted directly, it stays unused.
 // With a team of more than one share (series/count_team.hpp) the other processes count their
 // shares of it at the same time, and the counts come from all the shares; such a count takes

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "count/class_count_sums.hpp"
 #include "count/residue_prime_count.hpp"
+#include "count/tables/class_count_sums.hpp"
 #include "race/phase_observer.hpp"
 #include "race/prime_range.hpp"
 #include "race/race_tuning.hpp"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "checkpoint/range_checkpoint.hpp"
-#include "count/count_state.hpp"
 #include "count/residue_prime_count.hpp"
+#include "count/state/count_state.hpp"
 #include "run/range_costs.hpp"
 #include "series/checkpoint_error.hpp"
 

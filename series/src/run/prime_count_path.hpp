@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
 #include "series/calculation_run.hpp"
 #include "series/residue_class.hpp"
 

@@ -14,15 +14,15 @@
 #include <random>
 #include <vector>
 
-#include "count/class_count_sums.hpp"
-#include "count/class_pi_window.hpp"
-#include "count/class_sieve.hpp"
-#include "count/count_parts.hpp"
-#include "count/leaf_tables.hpp"
-#include "count/phi_wheel.hpp"
-#include "count/prime_leaf_sums.hpp"
-#include "count/tuning.hpp"
-#include "count/window_leaves.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/tables/class_count_sums.hpp"
+#include "count/tables/class_pi_window.hpp"
+#include "count/tables/class_sieve.hpp"
+#include "count/tables/leaf_tables.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/terms/count_parts.hpp"
+#include "count/terms/prime_leaf_sums.hpp"
+#include "count/terms/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
 
 namespace series::count {

@@ -16,10 +16,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "count/count_parts.hpp"
-#include "count/share_messages.hpp"
-#include "count/tuning.hpp"
-#include "count/work_share.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/residue_prime_count.hpp"
+#include "count/state/work_share.hpp"
+#include "count/team/share_messages.hpp"
+#include "count/terms/count_parts.hpp"
 #include "series/count_team.hpp"
 
 namespace series::count {

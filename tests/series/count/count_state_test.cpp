@@ -2,7 +2,7 @@
 // of the same count run straight through, and libprimecount's π(x) over the six classes; a
 // state of another count is refused. The recording of summed tasks, which the ordinary leaves
 // share with the easy ones but finish too fast to stop among, is tested on tasks of its own.
-#include "count/count_state.hpp"
+#include "count/state/count_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "count/count_parts.hpp"
-#include "count/recorded_tasks.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/residue_prime_count.hpp"
+#include "count/state/recorded_tasks.hpp"
+#include "count/terms/count_parts.hpp"
 
 namespace series::count {
 namespace {

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "count/count_parts.hpp"
+#include "count/terms/count_parts.hpp"
 
 namespace series {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "count/count_parts.hpp"
-#include "count/share_messages.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/team/share_messages.hpp"
+#include "count/terms/count_parts.hpp"
 
 namespace series {
 namespace {

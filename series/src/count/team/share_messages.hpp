@@ -4,7 +4,7 @@
 // a process of another build is refused rather than misread.
 #pragma once
 
-#include "count/count_state.hpp"
+#include "count/state/count_state.hpp"
 #include "series/count_team.hpp"
 
 namespace series::count {

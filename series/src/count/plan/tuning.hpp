@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "count/residue_classes.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

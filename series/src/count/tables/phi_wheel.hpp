@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "count/residue_classes.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "count/class_pi_group.hpp"
+#include "count/tables/class_pi_group.hpp"
 
 namespace series::count {
 

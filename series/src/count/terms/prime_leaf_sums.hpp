@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "count/class_count_sums.hpp"
-#include "count/class_pi_window.hpp"
-#include "count/leaf_tables.hpp"
-#include "count/phi_wheel.hpp"
-#include "count/residue_classes.hpp"
+#include "count/tables/class_count_sums.hpp"
+#include "count/tables/class_pi_window.hpp"
+#include "count/tables/leaf_tables.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <memory>
 
-#include "count/class_sieve.hpp"
-#include "count/count_parts.hpp"
-#include "count/phi_wheel.hpp"
-#include "count/tuning.hpp"
-#include "count/window_leaves.hpp"
-#include "count/work_share.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/state/work_share.hpp"
+#include "count/tables/class_sieve.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/terms/count_parts.hpp"
+#include "count/terms/window_leaves.hpp"
 #include "tasks/in_order_merge.hpp"
 
 namespace series::count {

@@ -1,6 +1,6 @@
 // The window's primes come from the engine's prime iterator (libprimesieve where the build has
 // it), which finds the primes of a range faster than crossing off in the class arrays would.
-#include "count/class_pi_window.hpp"
+#include "count/tables/class_pi_window.hpp"
 
 #include <algorithm>
 

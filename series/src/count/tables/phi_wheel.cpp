@@ -1,5 +1,5 @@
 // The wheel table of φ(v, 6; c): prefix counts of the j < 5005 with c + 18·j free of 5..13.
-#include "count/phi_wheel.hpp"
+#include "count/tables/phi_wheel.hpp"
 
 #include <numeric>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "count/residue_classes.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "count/count_parts.hpp"
-#include "count/recorded_tasks.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/state/recorded_tasks.hpp"
+#include "count/terms/count_parts.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
 

@@ -3,10 +3,10 @@
 // of n for the threads.
 #include <algorithm>
 
-#include "count/count_parts.hpp"
-#include "count/phi_wheel.hpp"
-#include "count/recorded_tasks.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/state/recorded_tasks.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/terms/count_parts.hpp"
 
 namespace series::count {
 

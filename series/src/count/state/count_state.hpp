@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "count/term_state.hpp"
-#include "count/work_share.hpp"
+#include "count/state/term_state.hpp"
+#include "count/state/work_share.hpp"
 
 namespace series::count {
 

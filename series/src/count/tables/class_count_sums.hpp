@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "count/class_pi_group.hpp"
-#include "count/residue_classes.hpp"
+#include "count/tables/class_pi_group.hpp"
+#include "count/tables/residue_classes.hpp"
 
 #if (defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32))
 #define PRIMECHECK_WIDE_READS 1

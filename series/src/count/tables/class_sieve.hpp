@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "count/class_count_sums.hpp"
-#include "count/residue_classes.hpp"
+#include "count/tables/class_count_sums.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "count/class_pi_group.hpp"
-#include "count/residue_classes.hpp"
+#include "count/tables/class_pi_group.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

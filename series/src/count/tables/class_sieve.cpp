@@ -1,11 +1,11 @@
 // The per-class sieve segment: crossing off p walks each class array with step p, starting at
 // the first multiple p·t ≥ low with t ≡ c/p (mod 18).
-#include "count/class_sieve.hpp"
+#include "count/tables/class_sieve.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "count/phi_wheel.hpp"
+#include "count/tables/phi_wheel.hpp"
 
 namespace series::count {
 

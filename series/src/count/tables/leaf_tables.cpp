@@ -1,12 +1,12 @@
 // Builds the leaf tables: primes up to y (appendPrimesUpTo), μ·lpf up to z by sieving each prime's
 // multiples coprime to 6 (largest prime first so the least factor is written last), then the
 // multiples of the primes in (y, z] left out.
-#include "count/leaf_tables.hpp"
+#include "count/tables/leaf_tables.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "count/class_count_sums.hpp"
+#include "count/tables/class_count_sums.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series::count {

@@ -1,5 +1,5 @@
 // The choice of y, the one tuning parameter that shapes the count's terms.
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
 
 #include <algorithm>
 #include <cmath>

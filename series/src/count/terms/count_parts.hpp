@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "count/count_state.hpp"
-#include "count/leaf_tables.hpp"
-#include "count/residue_classes.hpp"
+#include "count/state/count_state.hpp"
+#include "count/tables/leaf_tables.hpp"
+#include "count/tables/residue_classes.hpp"
 #include "series/count_team.hpp"
+#include "series/progress_observer.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series::count {
@@ -27,7 +28,7 @@ using ClassCounts = std::array<X, kClassCount>;
 // on from it. Without a state the count keeps one of its own.
 template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
-                                               CountObserver* observer, ClassSet classes,
+                                               ProgressObserver* observer, ClassSet classes,
                                                SharedCountState* state = nullptr,
                                                CountTeam* team = nullptr);
 
@@ -45,7 +46,7 @@ template <CountedX X>
 bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                   SharedCountState& state);
 
-// The special leaves m = q prime, p_b² ≥ y, with x/(p_b·q) < p_b²: φ from π(v; c), read from the
+// The special leaves m = q prime, p_b² ≥ z, with x/(p_b·q) < p_b²: φ from π(v; c), read from the
 // table up to y and from windows of the primes beyond it.
 template <CountedX X>
 bool easyLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,

@@ -1,12 +1,12 @@
 // A share's state goes as it is held: the finished flags of the summed terms as bits, the kept
 // chunk counts of the share's own chunks with their indices, each merged run of segments with
 // its base and signs per sieving prime.
-#include "count/share_messages.hpp"
+#include "count/team/share_messages.hpp"
 
 #include <stdexcept>
 
-#include "count/message_bytes.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/team/message_bytes.hpp"
 
 namespace series::count {
 namespace {

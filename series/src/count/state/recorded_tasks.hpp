@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "count/count_state.hpp"
+#include "count/state/count_state.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series::count {

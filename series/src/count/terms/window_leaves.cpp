@@ -1,14 +1,14 @@
 // The windows walk up from y + 1; in the window [low, high) the leaves of p_b are the q with
 // x/(p_b·q) in [max(low, y + 1), min(high, p_b²)), one range of primes per p_b, read in the
 // order the table up to y keeps them, class by class of q (prime_leaf_sums.hpp).
-#include "count/window_leaves.hpp"
+#include "count/terms/window_leaves.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "count/phi_wheel.hpp"
-#include "count/prime_leaf_sums.hpp"
-#include "count/tuning.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/terms/prime_leaf_sums.hpp"
 #include "numbers/integer_sqrt.hpp"
 #include "sieve/prime_iterator.hpp"
 

@@ -1,16 +1,16 @@
-// The special leaves m = q prime with p_b² ≥ y and v = x/(p_b·q) < p_b², which the sieve leaves
+// The special leaves m = q prime with p_b² ≥ z and v = x/(p_b·q) < p_b², which the sieve leaves
 // out. Below p_b² the only numbers free of p_1 .. p_(b−1) are 1 and primes, so φ(v, b − 1; d) =
 // [d = 1] + π(v; d) − π(p_(b−1); d), read from the table up to y for v ≤ y and from windows
 // beyond it (window_leaves.hpp); below p_b only 1 is left (the trivial leaves, counted per class
 // of q without visiting them).
 #include <algorithm>
 
-#include "count/count_parts.hpp"
-#include "count/phi_wheel.hpp"
-#include "count/prime_leaf_sums.hpp"
-#include "count/recorded_tasks.hpp"
-#include "count/tuning.hpp"
-#include "count/window_leaves.hpp"
+#include "count/plan/tuning.hpp"
+#include "count/state/recorded_tasks.hpp"
+#include "count/tables/phi_wheel.hpp"
+#include "count/terms/count_parts.hpp"
+#include "count/terms/prime_leaf_sums.hpp"
+#include "count/terms/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
 
 namespace series::count {
@@ -32,7 +32,7 @@ class EasyLeaves {
   EasyLeaves(X x, const LeafTables& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {}
 
-  // The b with p_b² ≥ y, in tasks of consecutive b with about equal numbers of leaves: task i
+  // The b with p_b² ≥ z, in tasks of consecutive b with about equal numbers of leaves: task i
   // covers b from starts[i] to starts[i + 1], exclusive.
   void planTasks(unsigned threads, std::vector<std::uint32_t>& starts,
                  std::vector<double>& weights) const {

@@ -6,8 +6,8 @@
 #include <concepts>
 #include <cstdint>
 
-#include "count/residue_prime_count.hpp"
 #include "numbers/integer_sqrt.hpp"
+#include "series/residue_class.hpp"
 
 namespace series::count {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "count/residue_classes.hpp"
+#include "count/tables/residue_classes.hpp"
 
 namespace series::count {
 

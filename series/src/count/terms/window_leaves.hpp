@@ -1,4 +1,4 @@
-// The special leaves q·p_b, q prime, p_b² ≥ y, whose v = x/(p_b·q) lies in [y + 1, p_b²): easy in
+// The special leaves q·p_b, q prime, p_b² ≥ z, whose v = x/(p_b·q) lies in [y + 1, p_b²): easy in
 // kind (φ from π(v)), but beyond the table up to y. They are read from windows of the primes
 // (ClassPiWindow) that walk up [y + 1, √x), every p_b's leaves of a window at once, so that the
 // sieve of [1, x/z] reads only the hard leaves, v ≥ p_b². The windows are cut into tasks of
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "count/class_pi_window.hpp"
-#include "count/leaf_tables.hpp"
-#include "count/residue_classes.hpp"
+#include "count/tables/class_pi_window.hpp"
+#include "count/tables/leaf_tables.hpp"
+#include "count/tables/residue_classes.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series::count {
