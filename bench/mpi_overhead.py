@@ -46,7 +46,7 @@ def main():
     parser.add_argument("--powers", default="15,17")
     args = parser.parse_args()
     plain = Path(args.plain) / "cli" / "primecheck-cli"
-    mpi = Path(args.mpi) / "cli" / "primecheck-cli"
+    mpi = Path(args.mpi) / "cli" / "mpi" / "primecheck-cli"
     environment = dict(os.environ, LC_ALL="C", OMPI_ALLOW_RUN_AS_ROOT="1",
                        OMPI_ALLOW_RUN_AS_ROOT_CONFIRM="1")
 

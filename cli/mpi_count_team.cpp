@@ -30,8 +30,6 @@ constexpr int kLeader = 0;
 // the next count, perhaps for hours, ten times less often (measured: 1.7 % of a core at 1 ms).
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 constexpr auto kIdlePause = std::chrono::milliseconds(10);
-// The leader asks its observer whether to stop as often as the engine's task pool does.
-constexpr auto kStopCheckPause = std::chrono::milliseconds(50);
 
 int worldRank() {
   int rank = 0;
@@ -162,7 +160,7 @@ std::optional<std::vector<series::CountMessage>> MpiCountTeam::collect(
   std::vector<series::CountMessage> partials(shares_ - 1);
   bool stopped = false;
   std::string failure;
-  auto nextStopCheck = std::chrono::steady_clock::now() + kStopCheckPause;
+  auto nextStopCheck = std::chrono::steady_clock::now() + series::kObserverPeriod;
   while (anyBusy()) {
     if (std::optional<Reply> reply = tryReceiveReply()) {
       if (reply->kind == ReplyKind::Done) {
@@ -180,7 +178,7 @@ std::optional<std::vector<series::CountMessage>> MpiCountTeam::collect(
     }
     if (observer && !stopped && failure.empty() &&
         std::chrono::steady_clock::now() >= nextStopCheck) {
-      nextStopCheck = std::chrono::steady_clock::now() + kStopCheckPause;
+      nextStopCheck = std::chrono::steady_clock::now() + series::kObserverPeriod;
       if (observer->stopRequested()) {
         stopped = true;
         sendDrops();

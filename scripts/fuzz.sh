@@ -6,12 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 
+targets=(input_reading number_text calculation_run prime_count)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2
+cmake --build --preset fuzz -j2 --target "${targets[@]/%/_fuzzer}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in input_reading number_text calculation_run prime_count; do
+for target in "${targets[@]}"; do
   work=build/fuzz/corpus/$target
   findings=build/fuzz/findings/$target
   mkdir -p "$work" "$findings"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test as named stages, each timed, with a
 # table of the stages and their seconds at the end: formatting; the release build (warnings as
-# errors); clang-tidy over it; its tests; the MPI build of the command line and its tests under
-# mpirun; its Debian package, installed, checked and removed; the Windows command line,
-# cross-built and tested under wine against the release build; the tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer; the fuzzers. The first failing stage ends the run and names
-# itself.
+# errors, the MPI command line beside the plain one); clang-tidy over it; its tests; the MPI
+# command line's tests under mpirun; its Debian package, installed, checked and removed; the
+# Windows command line, cross-built and tested under wine against the release build; the tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer; the fuzzers. The first failing stage
+# ends the run and names itself. Every tree builds only what its stage runs, through ninja and
+# ccache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -47,13 +48,6 @@ release_build() {
   cmake --build --preset ci -j2
 }
 
-# Only the command line and the tests that run it under mpirun (label mpi): the engine's share
-# and fold are tested in the release build's tests.
-mpi_build_and_tests() {
-  cmake --preset mpi
-  cmake --build --preset mpi -j2 --target primecheck-cli mpi_cli_tests
-  ctest --preset mpi
-}
 
 sanitizers() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -68,7 +62,7 @@ stage format ./scripts/check-format.sh
 stage build release_build
 stage tidy ./scripts/tidy.sh build/ci
 stage tests ctest --preset ci
-stage mpi mpi_build_and_tests
+stage mpi ctest --preset mpi
 stage package ./scripts/package-check.sh build/ci
 stage windows ./scripts/windows-check.sh build/ci
 stage sanitizers sanitizers

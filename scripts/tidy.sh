@@ -2,6 +2,12 @@
 # Runs clang-tidy 14 with the checks of .clang-tidy over the sources of the engine, the command
 # line and the window, with the compile commands of a build folder (default build/ci; configured
 # with the ci preset when it has none). Any finding fails the script.
+#
+# A file that was found clean is not read again while nothing it is made of changes: the key of
+# its verdict is a hash of clang-tidy's version, .clang-tidy and the file's preprocessed text
+# (every header it includes, with this checkout's folder taken out of the line markers so that
+# another clone of the same sources shares the verdicts), kept in
+# ${PRIMECHECK_TIDY_CACHE:-~/.cache/primecheck-tidy}. Only clean verdicts are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,10 +32,57 @@ PY
 )
 ((${#sources[@]} > 0)) || { echo "tidy: no sources in $build/compile_commands.json" >&2; exit 1; }
 
+cache=${PRIMECHECK_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/primecheck-tidy}
+mkdir -p "$cache"
+tool_key=$( { clang-tidy-14 --version; cat .clang-tidy; } | sha256sum | cut -c1-64)
+export build root cache tool_key
+
+# tidy_one FILE: clang-tidy over one translation unit, unless its verdict is kept.
+tidy_one() {
+  local file=$1 key
+  # The file's own compile command, with -E in place of -c and the output to standard output.
+  key=$(python3 - "$build/compile_commands.json" "$file" <<'PY' | sed "s|$root|@|g" | sha256sum | cut -c1-64
+import json, os, shlex, subprocess, sys
+for entry in json.load(open(sys.argv[1])):
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if path != sys.argv[2]:
+        continue
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    # Past the compiler launcher (cmake -E env ... ccache) to the compiler itself.
+    while args and (os.path.basename(args[0]) in ("cmake", "ccache") or args[0] in ("-E", "env")
+                    or "=" in args[0]):
+        args = args[1:]
+    out = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if arg in ("-c", "-MD", "-MMD"):
+            continue
+        out.append(arg)
+    sys.stdout.buffer.write(subprocess.run(out + ["-E"], cwd=entry["directory"],
+                                           capture_output=True, check=True).stdout)
+    break
+PY
+  )
+  key=$(printf '%s %s' "$tool_key" "$key" | sha256sum | cut -c1-64)
+  [[ -e $cache/$key ]] && return 0
+  clang-tidy-14 -p "$build" --quiet --warnings-as-errors='*' \
+    --header-filter="^$root/(series|cli|app)/" "$file" 2>&1 |
+    sed -E '/^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$/d'
+  local status=${PIPESTATUS[0]}
+  ((status == 0)) && : >"$cache/$key"
+  return "$status"
+}
+export -f tidy_one
+
 started=$SECONDS
 # Two at a time, on the two cores; without clang's count of the warnings it kept quiet about.
-printf '%s\0' "${sources[@]}" |
-  xargs -0 -n 1 -P 2 clang-tidy-14 -p "$build" --quiet --warnings-as-errors='*' \
-    --header-filter="^$root/(series|cli|app)/" 2>&1 |
-  sed -E '/^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$/d'
-echo "tidy: ${#sources[@]} files clean in $((SECONDS - started)) s"
+kept_before=$(find "$cache" -type f | wc -l)
+printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P 2 bash -c 'tidy_one "$1"' tidy_one
+echo "tidy: ${#sources[@]} files clean in $((SECONDS - started)) s" \
+  "($(($(find "$cache" -type f | wc -l) - kept_before)) read anew, the rest unchanged since a clean read)"

@@ -26,8 +26,11 @@
 namespace cli_test {
 namespace {
 
-// Shared memory between the ranks, all on this machine; a third rank shares two cores.
-const std::vector<std::string> kMpirunOptions = {"--oversubscribe", "--mca", "btl", "self,vader"};
+// Shared memory between the ranks, all on this machine; a third rank shares two cores. mpirun
+// kills the ranks one second after it hands them a stop unless told to wait longer: a loaded
+// machine may need more than that to write the stop line, as docs/mpi.md tells users too.
+const std::vector<std::string> kMpirunOptions = {
+    "--oversubscribe", "--mca", "btl", "self,vader", "--mca", "odls_base_sigkill_timeout", "20"};
 const std::vector<std::string> kEnvironment = {"LC_ALL=C", "OMPI_ALLOW_RUN_AS_ROOT=1",
                                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
 const std::string kPrimeLikeCount = "Похожих на простые числа из выборки - ";
@@ -171,8 +174,9 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
     ::kill(toMpirun ? child.pid : rank0[0], SIGINT);
     const Result r = finish(child);
     const auto took = std::chrono::steady_clock::now() - stopped;
-    // Loose: the fault it catches is a rank that waits for ever.
-    EXPECT_LT(took, std::chrono::seconds(10));
+    // Loose, for a loaded machine (three ranks on two cores): the fault it catches is a rank
+    // that waits for ever.
+    EXPECT_LT(took, std::chrono::seconds(90));
     EXPECT_NE(r.out.find("\n" + kStopLine), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kPrimeLikeCount), std::string::npos) << r.out;
     EXPECT_TRUE(waitFor([&] { return processesWith(marker).empty(); }, std::chrono::seconds(5)));

@@ -44,7 +44,8 @@ class SharedCountState;
 
 using WideResidueCounts = std::array<unsigned __int128, kResidueClassCount>;
 
-// Told the progress and asked whether to stop, from the calling thread only, about every 50 ms.
+// Told the progress and asked whether to stop, from the calling thread only, every
+// kObserverPeriod.
 using CountObserver = ProgressObserver;
 
 // Whether this CPU runs the count: on x86-64 its sieve and tables are built for the POPCNT

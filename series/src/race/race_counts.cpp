@@ -30,7 +30,6 @@ bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePo
                 race::PhaseObserver& observer) {
   if (end == 0) return true;
   using Clock = std::chrono::steady_clock;
-  constexpr auto kObserverPeriod = std::chrono::milliseconds(50);
   auto nextCall = Clock::now() + kObserverPeriod;
   const double last = static_cast<double>(xs[end - 1]);
   ResidueCounts counts{};

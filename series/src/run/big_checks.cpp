@@ -15,12 +15,12 @@
 #include "protocol/big_mode_steps.hpp"
 #include "run/ordered_blocks.hpp"
 #include "run/run_progress.hpp"
+#include "series/progress_observer.hpp"
 #include "series/residue_class.hpp"
 
 namespace series {
 namespace {
 
-constexpr auto kStopPollInterval = std::chrono::milliseconds(50);
 // The series is handed to OrderedBlocks in segments that its 128-bit X can hold.
 const WholeNumber kLongestSegment = WholeNumber{1} << 100;
 
@@ -112,7 +112,7 @@ RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const Ru
     const auto stopRequested = [&] { return observer && observer->stopRequested(); };
     for (;;) {
       bool finished = false;
-      std::unique_ptr<BlockResult> result = blocks.nextWithin(kStopPollInterval, finished);
+      std::unique_ptr<BlockResult> result = blocks.nextWithin(kObserverPeriod, finished);
       if (finished) break;
       if (!result) {
         if (stopRequested()) return RunOutcome::Stopped;

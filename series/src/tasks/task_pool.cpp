@@ -1,5 +1,7 @@
 // Workers take task indices from an atomic counter; the calling thread sleeps on a condition
-// variable and wakes every 50 ms to report done/total weight and ask whether to stop.
+// variable and wakes every kObserverPeriod to report done/total weight and ask whether to stop,
+// or, for an observer that watches every task, whenever a task has ended, while the worker
+// that ended it waits for the answer before taking another.
 #include "tasks/task_pool.hpp"
 
 #include <algorithm>
@@ -32,8 +34,11 @@ bool TaskPool::run(const std::vector<double>& weights, const Task& task) {
   std::atomic<std::size_t> next{0};
   done_.store(0);
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable finished;  // a worker left, or (watching every task) a task ended
+  std::condition_variable answered;  // the observer was asked after the tasks ended so far
   unsigned running = workers_;
+  const bool everyTask = observer_ != nullptr && observer_->watchesEveryTask();
+  std::size_t ended = 0, asked = 0;  // tasks ended, and ended when the observer was last asked
 
   auto work = [&](unsigned index) {
     TaskWorker worker(*this, index);
@@ -43,6 +48,12 @@ bool TaskPool::run(const std::vector<double>& weights, const Task& task) {
       worker.credited_ = 0;
       task(worker, i);
       done_.fetch_add(weights[i] - worker.credited_);  // C++20 atomic<double>
+      if (everyTask) {
+        std::unique_lock lock(mutex);
+        const std::size_t ticket = ++ended;
+        finished.notify_all();
+        answered.wait(lock, [&] { return asked >= ticket; });
+      }
     }
     std::lock_guard lock(mutex);
     if (--running == 0) finished.notify_all();
@@ -52,12 +63,19 @@ bool TaskPool::run(const std::vector<double>& weights, const Task& task) {
 
   std::unique_lock lock(mutex);
   while (running > 0) {
-    finished.wait_for(lock, std::chrono::milliseconds(50));
+    if (everyTask) {
+      finished.wait(lock, [&] { return running == 0 || ended > asked; });
+    } else {
+      finished.wait_for(lock, kObserverPeriod);
+    }
     if (running == 0) break;
+    const std::size_t endedNow = ended;
     lock.unlock();
     report(done_.load() / total);
     if (observer_ != nullptr && observer_->stopRequested()) stop_.store(true);
     lock.lock();
+    asked = endedNow;
+    answered.notify_all();
   }
   lock.unlock();
   threads.clear();

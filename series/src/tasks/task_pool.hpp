@@ -1,5 +1,6 @@
 // TaskPool: runs a list of independent tasks on worker threads while the calling thread tells
-// the progress (by the tasks' estimated weights) and forwards a stop request, every 50 ms.
+// the progress (by the tasks' estimated weights) and forwards a stop request, every
+// kObserverPeriod or, for an observer that watches every task, after each task.
 // Each worker is a TaskWorker that the task receives: its index selects the per-worker state
 // the caller keeps (a sieve, a partial sum), so nothing hides in thread-local storage.
 #pragma once

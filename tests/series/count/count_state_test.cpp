@@ -48,34 +48,16 @@ int termsComplete(const CountState& s) {
   return 4;
 }
 
-// Asks to stop as soon as the recorded state meets a condition: asked every 50 ms, it watches
-// the state closely until the condition holds (stop), the running term has ended or nothing has
-// been recorded for 20 ms (go on: the condition is for a later term, or the term's pool is
-// ending and waits for this call), so that the stop falls where the test wants it however fast
-// the count runs.
+// Asks to stop as soon as the recorded state meets a condition: asked after every task, so
+// that the stop falls where the test wants it however fast the count runs.
 class StopWhen final : public CountObserver {
  public:
   using Condition = std::function<bool(const CountState&)>;
   StopWhen(const SharedCountState& state, Condition condition)
       : state_(state), condition_(std::move(condition)) {}
   void progress(double) override {}
-  bool stopRequested() override {
-    using Clock = std::chrono::steady_clock;
-    CountState last = state_.snapshot();
-    const int running = termsComplete(last);
-    for (Clock::time_point lastChange = Clock::now();;) {
-      CountState s = state_.snapshot();
-      if (condition_(s)) return true;
-      if (termsComplete(s) > running) return false;
-      if (!(s == last)) {
-        last = std::move(s);
-        lastChange = Clock::now();
-      } else if (Clock::now() - lastChange > std::chrono::milliseconds(20)) {
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
+  bool stopRequested() override { return condition_(state_.snapshot()); }
+  bool watchesEveryTask() const override { return true; }
 
  private:
   const SharedCountState& state_;
@@ -177,17 +159,15 @@ void expectResumedCountsEqualStraightOnes(const Case<X>& c) {
 
 TEST(CountState, ResumedCountsEqualStraightOnes) {
   // One stop after another, the first run on `threads`, each later one resumed from the last
-  // one's state on `resumeThreads`. The terms must last longer than the 50 ms between the
-  // observer's calls to be stopped in (about a tenth of a second each here): the easy leaves
-  // and the sieve of six classes from about 10^14 on, the two-prime products with a y below
-  // the tuned one (they sieve up to x/y). The first segment takes longest: on two threads the
-  // merged prefix may leap from it to the end, so the stops after the first segments run on
-  // one.
+  // one's state on `resumeThreads`. The observer is asked after every task, so x needs only
+  // enough tasks in each term to stop part way. The first segment takes longest: on two
+  // threads the merged prefix may leap from it to the end, so the stops after the first
+  // segments run on one.
   const Case<std::uint64_t> cases[] = {
-      {100'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
-      {99'999'999'999'971ull, 0, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
-      {299'999'999'999'977ull,
-       250'000,
+      {1'000'000'000'000ull, 0, kAllClasses, 1, 2, {kFirstSegments}},
+      {999'999'999'989ull, 0, kAllClasses, 2, 1, {kEasyLeaves, kMidSegments}},
+      {2'999'999'999'993ull,
+       50'000,
        classSetOf(*ResidueClass::ofResidue(5)),
        2,
        1,
@@ -199,9 +179,9 @@ TEST(CountState, ResumedCountsEqualStraightOnes) {
 TEST(CountState, ResumedCountsPast64BitCodeEqualStraightOnes) {
   // The 128-bit count on x within 64 bits, which a straight run and π(x) check.
   const Case<UInt128> cases[] = {
-      {UInt128{100'000'000'000'000ull}, 0, kAllClasses, 1, 2, {kFirstSegments}},
-      {UInt128{100'000'000'000'000ull},
-       100'000,
+      {UInt128{1'000'000'000'000ull}, 0, kAllClasses, 1, 2, {kFirstSegments}},
+      {UInt128{1'000'000'000'000ull},
+       20'000,
        classSetOf(*ResidueClass::ofResidue(13)),
        1,
        2,
