@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "miller_rabin_seven_bases.hpp"
+#include "numbers/baillie_psw.hpp"
 #include "numbers/factorization.hpp"
-#include "numbers/prime_test.hpp"
 #include "numbers/small_primes.hpp"
 #include "search/divisor_search.hpp"
 #include "search/fast_search.hpp"

@@ -3,8 +3,8 @@
 #  1. primecheck-cli, count only: peak memory of 10^8 numbers against 10^6 numbers.
 #  2. The same with the detailed report written to /dev/null: memory must not follow the output.
 #  3. primecheck-cli stopped by SIGINT/SIGTERM in the middle of a long run: it ends at once.
-# The window's soak (a detailed run up to the report area's limit, stop and exit during a run)
-# is bench/window/soak_window.sh when the window is built.
+# The window's soak, a detailed run up to the report area's line limit, is
+# `window_bench 2000000 --to-limit` (bench/window/, built with the benchmarks and the window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/release}

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "big/big_whole.hpp"
 #include "big/pari_stop.hpp"
+#include "numbers/big_whole.hpp"
 
 namespace series {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 
 namespace series {
 

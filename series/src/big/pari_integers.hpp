@@ -3,7 +3,7 @@
 
 #include <pari/pari.h>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 
 namespace series {
 

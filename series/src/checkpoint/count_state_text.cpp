@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "count/plan/tuning.hpp"
-#include "numbers/integer_sqrt.hpp"
 
 namespace series::checkpoint {
 namespace {
@@ -14,8 +13,6 @@ namespace {
 using count::kClassCount;
 
 constexpr std::uint64_t kLargest64 = ~std::uint64_t{0};
-// More workers than any machine has: a larger number is damage, not a plan.
-constexpr unsigned kMostPlanWorkers = 1u << 16;
 
 void appendField(std::string& out, UInt128 value) {
   out.push_back(' ');
@@ -132,12 +129,10 @@ count::CountState readCountState(FieldReader& in) {
   s.x = in.number();
   s.y = static_cast<std::uint64_t>(in.number(kLargest64));
   s.classes = static_cast<ClassSet>(in.number(kAllClasses));
-  s.planWorkers = static_cast<unsigned>(in.number(kMostPlanWorkers));
+  s.planWorkers = static_cast<unsigned>(in.number(count::kMostPlanWorkers));
   in.endLine();
-  if (s.x < count::kCountDirectlyBelow || s.x >= count::kWideCountLimit)
-    in.fail("x is outside the counted range");
-  // y ≤ √x < 2^37 before its cube is taken.
-  if (s.y < 17 || s.y > floorSquareRootWide(s.x) || static_cast<UInt128>(s.y) * s.y * s.y < s.x)
+  if (!count::isCountedX(s.x)) in.fail("x is outside the counted range");
+  if (!count::isLegalY(s.x, s.y))
     in.fail("y is not between the cube root and the square root of x");
   if (s.classes == 0) in.fail("no classes are counted");
   if (s.planWorkers == 0) in.fail("the tasks are cut for no workers");

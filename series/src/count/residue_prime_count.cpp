@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
 
 #include "count/plan/tuning.hpp"
@@ -13,6 +12,7 @@
 #include "count/team/share_messages.hpp"
 #include "count/terms/count_parts.hpp"
 #include "sieve/prime_iterator.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
@@ -101,7 +101,7 @@ template <CountedX X>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
                                                CountObserver* observer, ClassSet classes,
                                                SharedCountState* state, CountTeam* team) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = tasks::threadsOrEveryCore(threads);
   const unsigned shares = team != nullptr ? std::max(1u, team->shares()) : 1;
   if (shares > 1 && state != nullptr)
     throw std::invalid_argument("a count shared with other processes cannot be resumed");

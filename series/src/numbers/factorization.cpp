@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "numbers/baillie_psw.hpp"
 #include "numbers/pollard_rho.hpp"
-#include "numbers/prime_test.hpp"
 #include "numbers/small_primes.hpp"
 
 namespace series {

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "protocol/plain_mode_step.hpp"
 #include "protocol/report_lines.hpp"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "numbers/extended.hpp"
 #include "series/whole_number.hpp"
 

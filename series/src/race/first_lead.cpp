@@ -4,7 +4,6 @@
 // the prime at which it comes.
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "race/first_lead_search.hpp"
@@ -27,7 +26,7 @@ LeadSearch searchFirstLead(ClassSet leading, ClassSet trailing, std::uint64_t li
   if ((leading & kAllClasses) == 0 || (trailing & kAllClasses) == 0 || (leading & trailing) != 0 ||
       ((leading | trailing) & ~kAllClasses) != 0)
     throw std::invalid_argument("firstLead: the sets must be non-empty and disjoint");
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = tasks::threadsOrEveryCore(threads);
   const RaceWeights weights = raceWeights(leading, trailing);
 
   tasks::TaskPool pool(threads, observer);

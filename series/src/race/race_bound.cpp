@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "protocol/input_reading.hpp"
 #include "series/errors.hpp"
 #include "series/shown_text.hpp"

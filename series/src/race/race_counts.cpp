@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 #include "count/residue_prime_count.hpp"
 #include "count/tables/class_count_sums.hpp"
@@ -15,6 +14,7 @@
 #include "race/prime_range.hpp"
 #include "race/race_tuning.hpp"
 #include "run/range_costs.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
@@ -64,7 +64,7 @@ bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, un
                 ProgressObserver* observer) {
   if (!std::is_sorted(xs.begin(), xs.end()))
     throw std::invalid_argument("raceCounts: the points must be ascending");
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = tasks::threadsOrEveryCore(threads);
 
   // A CPU the count does not run on walks to every point.
   const bool countRuns = primeCountsRunOnThisCpu();

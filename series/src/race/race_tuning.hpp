@@ -1,5 +1,5 @@
 // Every tuning choice of the race, with its reason (measured on the 2-core development machine;
-// bench/race_bench.cpp and docs/race.md give the figures).
+// bench/race_driver.cpp and docs/race.md give the figures).
 #pragma once
 
 #include <cstdint>

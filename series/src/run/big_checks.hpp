@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "series/calculation_run.hpp"
 
 namespace series {

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +30,7 @@
 
 #if PRIMECHECK_BIG_NUMBERS
 #include "run/big_checks.hpp"
+#include "tasks/task_pool.hpp"
 #endif
 
 namespace series {
@@ -196,8 +196,7 @@ void writeSummary(const BigWhole& total, WholeNumber primeLikeCount, char separa
 }
 
 unsigned threadCount(const RunOptions& options) {
-  if (options.threads != 0) return options.threads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return tasks::threadsOrEveryCore(options.threads);
 }
 
 // The part of a run below 2^64 (range.firstX ≥ 0 … lastX with every Q < 2^64), on the 64-bit

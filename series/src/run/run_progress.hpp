@@ -3,7 +3,7 @@
 // keeps the share.
 #pragma once
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "series/calculation_run.hpp"
 
 namespace series {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "numbers/baillie_psw.hpp"
 #include "numbers/factorization.hpp"
 #include "numbers/integer_sqrt.hpp"
-#include "numbers/prime_test.hpp"
 #include "numbers/small_primes.hpp"
 #include "sieve/progression_sieve.hpp"
 

@@ -13,6 +13,10 @@
 
 namespace series::tasks {
 
+unsigned threadsOrEveryCore(unsigned threads) {
+  return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
 void TaskWorker::credit(double weight) {
   credited_ += weight;
   pool_->done_.fetch_add(weight);

@@ -19,6 +19,9 @@ namespace tasks {
 
 class TaskPool;
 
+// The workers of a computation asked for `threads`: 0 means one per core.
+unsigned threadsOrEveryCore(unsigned threads);
+
 class TaskWorker {
  public:
   unsigned index() const { return index_; }

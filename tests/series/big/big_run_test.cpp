@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "big/big_whole.hpp"
 #include "flint_oracle.hpp"
+#include "numbers/big_whole.hpp"
 #include "series/calculation_run.hpp"
 #include "series/errors.hpp"
 

@@ -21,6 +21,13 @@ std::uint64_t ceilCbrt(X x) {
 
 }  // namespace
 
+bool isCountedX(UInt128 x) { return x >= kCountDirectlyBelow && x < kWideCountLimit; }
+
+bool isLegalY(UInt128 x, std::uint64_t y) {
+  // y ≤ √x < 2^37 before its cube is taken.
+  return y >= kLeastY && y <= floorRootOf(x) && static_cast<UInt128>(y) * y * y >= x;
+}
+
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount) {
   // α per number of digits, fitted on two threads (bench/README.md): one class was best near
@@ -31,7 +38,7 @@ std::uint64_t chooseY(X x, int classCount) {
   const double alpha =
       classCount > 1 ? std::max({1.0, 0.35 * (digits - 7), std::min(14.0, 3.0 * (digits - 12))})
                      : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 4.0 * (digits - 12))});
-  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), 17);  // a ≥ 7: beyond the wheel
+  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), kLeastY);
   const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
   return std::clamp(y, low, floorRootOf(x));
 }

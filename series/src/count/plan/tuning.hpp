@@ -19,6 +19,19 @@ inline constexpr std::uint64_t kCountDirectlyBelow = 1000;
 // chooseY's y.
 inline constexpr UInt128 kWideCountLimit = UInt128{10'000'000'000} * 1'000'000'000'000;
 
+// The least y: a = π(y) ≥ 7, so that the sieved primes start beyond the wheel's.
+inline constexpr std::uint64_t kLeastY = 17;
+
+// Far more workers than any machine has: a saved or sent plan for more is damage, not a plan,
+// and must not cut millions of tasks.
+inline constexpr unsigned kMostPlanWorkers = 1u << 16;
+
+// The rule for a legal count, which a saved state or a request from another process must meet
+// before any of it is used: x from kCountDirectlyBelow to below kWideCountLimit, and
+// max(x^(1/3), kLeastY) ≤ y ≤ √x.
+bool isCountedX(UInt128 x);
+bool isLegalY(UInt128 x, std::uint64_t y);
+
 // y = α·x^(1/3) for a count of classCount classes, x^(1/3) ≤ y ≤ √x (for x ≥ 1000). A larger y
 // moves work from the sieve of [1, x/z] to the leaves, whose cost grows with the number of
 // classes asked for.

@@ -1,11 +1,11 @@
 // The other shares' side of a shared count (series/count_team.hpp): the request read, the
 // share's tasks of every term run with this process's threads, its state sent back as it is.
 #include <algorithm>
-#include <thread>
 
 #include "count/plan/tuning.hpp"
 #include "count/team/share_messages.hpp"
 #include "count/terms/count_parts.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 template <count::CountedX X>
 bool runShare(X x, const count::CountRequest& request, unsigned threads, ProgressObserver* observer,
               count::SharedCountState& state) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = tasks::threadsOrEveryCore(threads);
   tasks::TaskPool pool(threads, observer);
   const count::ClassList targets(request.classes);
   const count::LeafTables tables = count::buildLeafTables(request.y, count::chooseZ(x, request.y));

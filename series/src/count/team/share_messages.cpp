@@ -14,8 +14,6 @@ namespace {
 // Changes whenever a message's layout does.
 constexpr std::uint64_t kRequestFormat = 0x7072636b'72657101;  // "prck", "req", 1
 constexpr std::uint64_t kShareFormat = 0x7072636b'73687202;    // "prck", "shr", 2
-// Far beyond any machine's: a damaged message must not plan millions of tasks per worker.
-constexpr std::uint64_t kMostWorkers = 1u << 16;
 
 void requireFormat(MessageReader& in, std::uint64_t format, const char* what) {
   if (in.word() != format)
@@ -132,14 +130,11 @@ CountRequest readRequest(const CountMessage& message) {
   request.x = in.wide();
   request.y = in.word();
   request.classes = static_cast<ClassSet>(in.size(kAllClasses));
-  request.planWorkers = static_cast<unsigned>(in.size(kMostWorkers));
-  request.shares = static_cast<unsigned>(in.size(kMostWorkers));
+  request.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  request.shares = static_cast<unsigned>(in.size(kMostPlanWorkers));
   request.wide = in.size(1) == 1;
   in.expectEnd();
-  // The count's own bounds: x^(1/3) ≤ y ≤ √x and x from 1000 to below 10^22.
-  const UInt128 y = request.y;
-  if (request.x < kCountDirectlyBelow || request.x >= kWideCountLimit || y < 17 ||
-      y > floorRootOf(request.x) || y * y * y < request.x || request.classes == 0 ||
+  if (!isCountedX(request.x) || !isLegalY(request.x, request.y) || request.classes == 0 ||
       (!request.wide && request.x > ~std::uint64_t{0}) || request.planWorkers == 0 ||
       request.shares == 0)
     throw std::invalid_argument("a count request out of the count's range");
@@ -173,9 +168,9 @@ CountState readShare(const CountMessage& message) {
   state.x = in.wide();
   state.y = in.word();
   state.classes = static_cast<ClassSet>(in.size(kAllClasses));
-  state.planWorkers = static_cast<unsigned>(in.size(kMostWorkers));
-  state.share.index = static_cast<unsigned>(in.size(kMostWorkers));
-  state.share.count = static_cast<unsigned>(in.size(kMostWorkers));
+  state.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  state.share.index = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  state.share.count = static_cast<unsigned>(in.size(kMostPlanWorkers));
   state.ordinaryLeaves = readSummed(in, limit);
   state.easyLeaves = readSummed(in, limit);
   state.sievedLeaves = readMerged(in, limit);

@@ -1,7 +1,7 @@
 // Baillie-PSW for 64-bit numbers with Montgomery arithmetic. The Lucas part uses only the V
 // sequence (two products per bit): with Q = 1, U_d ≡ 0 exactly when 2·V_{d+1} ≡ P·V_d, since
 // D·U_d = 2·V_{d+1} − P·V_d and D is prime to n.
-#include "numbers/prime_test.hpp"
+#include "numbers/baillie_psw.hpp"
 
 #include "numbers/integer_sqrt.hpp"
 #include "numbers/montgomery.hpp"

@@ -1,5 +1,5 @@
 // BigWhole arithmetic, limb by limb with 128-bit intermediates.
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // cases are composites that pass one half of the test: strong pseudoprimes to base 2 (named ones
 // and whole families found here with a plain strong test of the test's own) must fall to the
 // Lucas half, Lucas pseudoprimes to the base-2 half.
-#include "numbers/prime_test.hpp"
+#include "numbers/baillie_psw.hpp"
 
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 
 #include <gtest/gtest.h>
 
