@@ -17,7 +17,7 @@ void primeCountsMod18(benchmark::State& state) {
   const auto x = static_cast<std::uint64_t>(state.range(0));
   const auto threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) benchmark::DoNotOptimize(series::primeCountsMod18(x, threads));
-  state.counters["estimate_s"] = series::classCountSeconds(x);
+  state.counters["estimate_s"] = series::count::countSeconds(x, 1);
 }
 BENCHMARK(primeCountsMod18)
     ->ArgsProduct({{10000000000, 1000000000000, 100000000000000}, {1, 2}})

@@ -4,6 +4,7 @@
 # each term to its file and its test.
 target_sources(series PRIVATE
   src/count/residue_prime_count.cpp
+  src/count/plan/count_costs.cpp
   src/count/plan/tuning.cpp
   src/count/tables/class_pi_window.cpp
   src/count/tables/class_sieve.cpp

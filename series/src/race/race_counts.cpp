@@ -8,22 +8,16 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "count/plan/count_costs.hpp"
 #include "count/residue_prime_count.hpp"
 #include "count/tables/class_count_sums.hpp"
 #include "race/phase_observer.hpp"
 #include "race/prime_range.hpp"
 #include "race/race_tuning.hpp"
-#include "run/range_costs.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
-
-// All six classes cost about 1.1 times one with the wide reads and 1.6 times without
-// (bench/README.md).
-double sixClassCountSeconds(std::uint64_t x) {
-  return (count::wideReadsAvailable() ? 1.1 : 1.6) * classCountSeconds(x);
-}
 
 // Counts the points xs[0 .. end) by walking the primes up to xs[end − 1]. False when stopped.
 bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePointSink& sink,
@@ -77,7 +71,7 @@ bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, un
   double total = walked > 0 ? race::kWalkSecondsPerNumber * static_cast<double>(xs[walked - 1]) : 0;
   shareEnds.push_back(total);
   for (std::size_t i = walked; i < xs.size(); ++i) {
-    total += sixClassCountSeconds(xs[i]);
+    total += count::countSeconds(xs[i], kResidueClassCount);
     shareEnds.push_back(total);
   }
   total = std::max(total, 1e-300);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "checkpoint/range_checkpoint.hpp"
+#include "count/plan/count_costs.hpp"
 #include "count/residue_prime_count.hpp"
 #include "count/state/count_state.hpp"
 #include "run/range_costs.hpp"
@@ -128,7 +129,7 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
                                                          const CheckpointPlace& place,
                                                          CountTeam* team) {
   const double upperShare =
-      classCountSeconds(range.lastQ) / rangeCountSeconds(range.firstQ, range.lastQ);
+      count::countSeconds(range.lastQ, 1) / rangeCountSeconds(range.firstQ, range.lastQ);
   std::optional<RangeCheckpoint> checkpoint;
   if (!place.path.empty())
     checkpoint.emplace(place.path, checkpoint::RangeIdentity{range.firstQ, range.lastQ, range.cls},

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "count/plan/count_costs.hpp"
+
 namespace series {
 namespace {
 
@@ -51,17 +53,9 @@ double rangeSieveSeconds(WholeNumber lastQ, WholeNumber count) {
   return kSieveStartSeconds + static_cast<double>(count) * interpolatedCost(log10Q) * 1e-9;
 }
 
-double classCountSeconds(WholeNumber x) {
-  // 0.01 s + 0.75·10^-10 s · x^(2/3), fitted to the wall times in bench/README.md; within
-  // about 10% from 10^15 on and 50% below; x = 2^64 − 1 gives 8.7 minutes. The 128-bit count
-  // past 2^64 is taken to cost the same (prime_count_bench's oneClassCountOfWidth compares the
-  // two widths at one x).
-  return 0.01 + 0.75e-10 * std::pow(static_cast<double>(x), 2.0 / 3.0);
-}
-
 double rangeCountSeconds(WholeNumber firstQ, WholeNumber lastQ) {
-  const double below = firstQ > 1 ? classCountSeconds(firstQ - 1) : 0;
-  return classCountSeconds(lastQ) + below;
+  const double below = firstQ > 1 ? count::countSeconds(firstQ - 1, 1) : 0;
+  return count::countSeconds(lastQ, 1) + below;
 }
 
 }  // namespace series

@@ -11,10 +11,6 @@ namespace series {
 // 2^64, on the big-number path past it.
 double rangeSieveSeconds(WholeNumber lastQ, WholeNumber count);
 
-// Seconds for one π(x; 18, a) of one class on two threads (primeCountInClass, and past 2^64
-// primeCountsMod18Wide).
-double classCountSeconds(WholeNumber x);
-
 // Seconds for π(lastQ; 18, A) and π(firstQ − 1; 18, A): a range's count from prime counts.
 double rangeCountSeconds(WholeNumber firstQ, WholeNumber lastQ);
 
