@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "series/cp1251.hpp"
+#include "series/protocol_records.hpp"
 
 namespace app {
 namespace {
@@ -59,9 +60,37 @@ QString unwritableReason(const Unwritable& unwritable) {
            QString::number(unwritable.line));
 }
 
+// Gathers the CSV rows of the records read.
+class CsvRows final : public series::RecordSink {
+ public:
+  CsvRows() { add(series::csvHeader()); }
+  void number(const series::NumberRecord& record) override { add(series::csvRow(record)); }
+  void summary(const series::SummaryRecord& record) override { add(series::csvRow(record)); }
+  QString take() { return std::move(text_); }
+
+ private:
+  void add(const std::string& row) {
+    text_ += QString::fromStdString(row);
+    text_ += u'\n';
+  }
+  QString text_;
+};
+
 }  // namespace
 
-QString writeReportFile(const QString& path, QStringView text, ReportEncoding encoding) {
+QString reportCsv(QStringView text, char decimalSeparator) {
+  CsvRows rows;
+  series::ProtocolReader reader(rows, decimalSeparator);
+  for (const QStringView line : text.tokenize(u'\n')) reader.line(line.toUtf8().toStdString());
+  reader.finish();
+  return rows.take();
+}
+
+QString writeReportFile(const QString& path, QStringView text, ReportEncoding encoding,
+                        char decimalSeparator) {
+  if (encoding == ReportEncoding::Csv) {
+    return writeReportFile(path, reportCsv(text, decimalSeparator), ReportEncoding::Utf8);
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file.errorString());
   QByteArray bytes;

@@ -1,5 +1,6 @@
 // The report area's text saved to a file, as UTF-8 or as the Windows Cyrillic code page 1251
-// (the command line's table, so both programs write the same bytes). The text is encoded and
+// (the command line's table, so both programs write the same bytes), or its runs' numbers as
+// CSV records, the command line's --format csv. The text is encoded and
 // written in slices of a megabyte, through QSaveFile: the file appears whole or not at all, and
 // a file of that name keeps its old contents when the write fails.
 #pragma once
@@ -9,11 +10,20 @@
 
 namespace app {
 
-enum class ReportEncoding { Utf8, Cp1251 };
+enum class ReportEncoding {
+  Utf8,
+  Cp1251,
+  Csv,  // the protocol's numbers and summaries read back as records (UTF-8); other text is left out
+};
 
 // Empty on success, else why nothing was saved, in Russian, for the error box. Safe to call on
 // any thread. Text that code page 1251 cannot hold is not saved at all: the reason names its first
 // character and line, instead of a file with question marks in it.
-QString writeReportFile(const QString& path, QStringView text, ReportEncoding encoding);
+// decimalSeparator: the one the runs wrote with, read back as a full stop in CSV.
+QString writeReportFile(const QString& path, QStringView text, ReportEncoding encoding,
+                        char decimalSeparator = '.');
+
+// The CSV records of the protocol lines in text, the header first, each line with its line end.
+QString reportCsv(QStringView text, char decimalSeparator);
 
 }  // namespace app

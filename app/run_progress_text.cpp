@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "series/calculation_run.hpp"
 #include "series/time_left.hpp"
 
 namespace app {
@@ -28,7 +29,24 @@ QString durationText(double seconds) {
   return QStringLiteral("%1 дн %2 ч").arg(units.major).arg(units.minor);
 }
 
+// "цифра", "цифры" or "цифр", as the count asks.
+QString digitsWord(qsizetype count) {
+  const qsizetype lastTwo = count % 100;
+  const qsizetype last = count % 10;
+  if (lastTwo >= 11 && lastTwo <= 14) return QStringLiteral("цифр");
+  if (last == 1) return QStringLiteral("цифра");
+  if (last >= 2 && last <= 4) return QStringLiteral("цифры");
+  return QStringLiteral("цифр");
+}
+
 }  // namespace
+
+QString slowNumberText(const QString& q, double seconds) {
+  return QStringLiteral("; Q = %1 (%2 %3), %4")
+      .arg(QString::fromStdString(series::shortenedDigits(q.toStdString())))
+      .arg(q.size())
+      .arg(digitsWord(q.size()), durationText(seconds));
+}
 
 QString runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);

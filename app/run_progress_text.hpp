@@ -10,4 +10,8 @@ namespace app {
 
 QString runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed);
 
+// Added to the bar's text while one number has held the run up for long:
+// "; Q = 12345678…87654321 (97 цифр), 12 с".
+QString slowNumberText(const QString& q, double seconds);
+
 }  // namespace app

@@ -102,6 +102,17 @@ void RunWorker::addLine(std::string_view line) {
   ++waitingLines_;
 }
 
+RunWorker::SlowNumber RunWorker::slowNumber() {
+  std::lock_guard lock(mutex_);
+  return slowNumber_;
+}
+
+void RunWorker::slowNumber(std::string_view q, double seconds) {
+  const QString text = QString::fromUtf8(q.data(), static_cast<qsizetype>(q.size()));
+  std::lock_guard lock(mutex_);
+  slowNumber_ = SlowNumber{text, seconds};
+}
+
 void RunWorker::progress(series::WholeNumber handled, series::WholeNumber total) {
   const int permille = total > 0 ? static_cast<int>(handled * 1000 / total) : 1000;
   progressPermille_.store(permille, std::memory_order_relaxed);

@@ -58,12 +58,18 @@ constexpr qint64 kProgressTextIntervalMs = 250;
 
 const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
 const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
+const QString kCsvFilter = QStringLiteral("Таблица CSV: числа и итоги (*.csv)");
 
 QString reportAreaFullMessage(std::uint64_t limit) {
   return QStringLiteral(
              "Достигнут предел окна отчета (строк: %1), расчет прерван. "
              "Без предела отчет выводит primecheck-cli")
       .arg(limit);
+}
+
+// The area's own last line after a cut, so that a saved protocol is not taken for a whole one.
+QString reportAreaCutLine(std::uint64_t limit) {
+  return QStringLiteral("Расчет прерван: достигнут предел окна отчета (строк: %1)").arg(limit);
 }
 
 }  // namespace
@@ -151,24 +157,32 @@ void TForm1::StopButtonClick() {
 void TForm1::saveReportAs() {
   if (reportSaveInProgress()) return;
   QFileDialog dialog(this, QStringLiteral("Сохранить протокол"), saveFolder_,
-                     kUtf8Filter + QStringLiteral(";;") + kCp1251Filter);
+                     kUtf8Filter + QStringLiteral(";;") + kCp1251Filter + QStringLiteral(";;") +
+                         kCsvFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.selectFile(QStringLiteral("протокол.txt"));
+  // A name typed without an extension gets the chosen format's.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
-  saveReport(path, dialog.selectedNameFilter() == kCp1251Filter ? app::ReportEncoding::Cp1251
-                                                                : app::ReportEncoding::Utf8);
+  const QString filter = dialog.selectedNameFilter();
+  saveReport(path, filter == kCp1251Filter ? app::ReportEncoding::Cp1251
+                   : filter == kCsvFilter  ? app::ReportEncoding::Csv
+                                           : app::ReportEncoding::Utf8);
 }
 
 void TForm1::saveReport(const QString& path, app::ReportEncoding encoding) {
   if (reportSaveInProgress()) return;
   // The copy is the text at this moment; a run may go on appending to the area meanwhile.
   saveReportAction_.setEnabled(false);
-  saveWatcher_.setFuture(QtConcurrent::run([path, encoding, text = ui_->Memo1->toPlainText()] {
-    return app::writeReportFile(path, text, encoding);
-  }));
+  saveWatcher_.setFuture(QtConcurrent::run(
+      [path, encoding, separator = decimalSeparator_, text = ui_->Memo1->toPlainText()] {
+        return app::writeReportFile(path, text, encoding, separator);
+      }));
 }
 
 void TForm1::openRaceWindow() {
@@ -278,8 +292,11 @@ void TForm1::showRunProgress() {
   const qint64 now = runClock_.elapsed();
   if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
   progressTextShownAtMs_ = now;
-  ui_->RunProgress->setFormat(app::runProgressText(
-      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed())));
+  const app::RunWorker::SlowNumber slow = worker_->slowNumber();
+  ui_->RunProgress->setFormat(
+      app::runProgressText(worker_->doneFraction(),
+                           std::chrono::nanoseconds(runClock_.nsecsElapsed())) +
+      (slow.q.isEmpty() ? QString() : app::slowNumberText(slow.q, slow.seconds)));
 }
 
 void TForm1::finishRun() {
@@ -290,6 +307,7 @@ void TForm1::finishRun() {
   if (ending == app::RunWorker::Ending::Failed) {
     showErrorBox(message);
   } else if (ending == app::RunWorker::Ending::AreaFull) {
+    app::appendReportLines(*ui_->Memo1->document(), reportAreaCutLine(reportLineLimit_));
     showErrorBox(reportAreaFullMessage(reportLineLimit_).toStdString());
   }
 }

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::array<std::pair<std::string_view, OutputEncoding>, 2> kEncodings = {
     {{"utf-8", OutputEncoding::Utf8}, {"cp1251", OutputEncoding::Cp1251}}};
+constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats = {
+    {{"protocol", OutputFormat::Protocol},
+     {"csv", OutputFormat::Csv},
+     {"jsonl", OutputFormat::JsonLines}}};
 
 std::string inQuotes(std::string_view text) { return "'" + series::shownText(text) + "'"; }
 
@@ -85,6 +89,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
   series::RunInputs& inputs = options.inputs;
   std::string residue = "1";
   std::string encoding = "utf-8";
+  std::string format = "protocol";
   std::string separator;
   // A build without big numbers (the Windows one) says where its range ends.
   static constexpr const char* kDescription =
@@ -118,6 +123,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
                  "Encoding of the protocol on standard output; messages on standard error "
                  "follow the locale")
       ->type_name("utf-8|cp1251")
+      ->capture_default_str();
+  app.add_option("--format", format,
+                 "The Russian protocol, or the same run as data: CSV (x,q,verdict,divisor,"
+                 "cofactor,factors) or JSON lines, one record a number of a detailed run and a "
+                 "last one with the summary")
+      ->type_name("protocol|csv|jsonl")
       ->capture_default_str();
 
   app.add_option("--checkpoint", options.checkpoint,
@@ -165,6 +176,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
       !problem.empty()) {
     return usageError(problem);
   }
+  const auto formatFound =
+      std::find_if(kFormats.begin(), kFormats.end(),
+                   [&](const auto& entry) { return equalIgnoringCase(entry.first, format); });
+  if (formatFound == kFormats.end()) {
+    return usageError("--format: " + inQuotes(format) + " is not one of protocol, csv, jsonl");
+  }
+  options.format = formatFound->second;
   if (const std::string problem =
           readRaceOptions(app, raceTexts, options.inputs.decimalSeparator, options.race);
       !problem.empty()) {

@@ -7,6 +7,7 @@
 
 #include "output_encoding.hpp"
 #include "race_options.hpp"
+#include "record_output.hpp"
 #include "series/calculation_run.hpp"
 
 namespace cli {
@@ -17,6 +18,7 @@ enum class ProgressDisplay { Automatic, On, Off };
 struct CliOptions {
   series::RunInputs inputs;
   OutputEncoding encoding = OutputEncoding::Utf8;
+  OutputFormat format = OutputFormat::Protocol;
   ProgressDisplay progress = ProgressDisplay::Automatic;
   unsigned threads = 0;             // the engine's worker threads; 0: one per core
   std::optional<RaceRequest> race;  // a race in place of the run (race_options.hpp)

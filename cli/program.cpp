@@ -12,6 +12,7 @@
 #include "progress_line.hpp"
 #include "protocol_sink.hpp"
 #include "race_program.hpp"
+#include "record_output.hpp"
 #include "series/calculation_run.hpp"
 #include "series/checkpoint_error.hpp"
 #include "series/error_box_text.hpp"
@@ -62,6 +63,9 @@ class RunWatch : public series::RunObserver {
       progressLine_->update(static_cast<double>(handled) / static_cast<double>(total),
                             ProgressLine::Clock::now());
     }
+  }
+  void slowNumber(std::string_view q, double seconds) override {
+    if (progressLine_) progressLine_->setSlowNumber(q, seconds);
   }
   bool stopRequested() override { return writeError_ || StopSignals::received() != 0; }
   // Throws the write error that stopped the run, if one did.
@@ -144,8 +148,13 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   const auto checkpointBefore =
       options.checkpoint.empty() ? std::nullopt : lastChange(options.checkpoint);
   try {
-    const series::RunOutcome outcome = series::calculationRun(
-        options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch, runOptions);
+    std::optional<RecordOutput> records;
+    if (options.format != OutputFormat::Protocol) records.emplace(sink, options.format);
+    const series::RunOutcome outcome =
+        records ? series::calculationRunRecords(options.inputs, *records, &watch, runOptions)
+                : series::calculationRun(
+                      options.inputs, [&sink](std::string_view line) { sink.line(line); }, &watch,
+                      runOptions);
     watch.throwWriteError();
     sink.flush();
     if (progressLine) progressLine->clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "series/calculation_run.hpp"
 #include "series/time_left.hpp"
 #include "write_all.hpp"
 
@@ -53,12 +54,25 @@ std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
   return std::string(percent) + ", about " + durationText(*left) + " left";
 }
 
+std::string ProgressLine::slowNumberText(std::string_view q, double seconds) {
+  return "; on Q = " + series::shortenedDigits(q) + " (" + std::to_string(q.size()) +
+         " digits) for " + durationText(seconds);
+}
+
+void ProgressLine::setSlowNumber(std::string_view q, double seconds) {
+  slowNumber_ = q.empty() ? std::string() : slowNumberText(q, seconds);
+  // No share is told while one number holds the run up: the line is redrawn from here.
+  update(doneFraction_, Clock::now());
+}
+
 void ProgressLine::update(double doneFraction, Clock::time_point now) {
+  doneFraction_ = doneFraction;
   if (now - started_ < kQuietStart) return;
   if (shown_ && now - drawn_ < kRedrawInterval) return;
   // Carriage return, the text, then erase to the end of the line (a shorter text leaves no tail).
   std::string line = "\r";
   line += text(doneFraction, now - started_);
+  line += slowNumber_;
   line += "\033[K";
   write(line);
   drawn_ = now;

@@ -20,12 +20,17 @@ class ProgressLine {
 
   // Redraws the line when the last drawing is old enough.
   void update(double doneFraction, Clock::time_point now);
+  // The number a run has been on for long (series::RunObserver::slowNumber): named on the line
+  // at once; an empty q names none.
+  void setSlowNumber(std::string_view q, double seconds);
   // Erases the line, if one is shown: before the protocol is written to the same screen, and at
   // the end.
   void clear();
 
   // "42% done, about 1 min 20 s left", the time left extrapolated from the time so far.
   static std::string text(double doneFraction, Clock::duration elapsed);
+  // "; on Q = 12345678…87654321 (97 digits) for 12 s"
+  static std::string slowNumberText(std::string_view q, double seconds);
 
  private:
   void write(std::string_view bytes);
@@ -34,6 +39,8 @@ class ProgressLine {
   Clock::time_point started_;
   Clock::time_point drawn_{};
   bool shown_ = false;
+  double doneFraction_ = 0;
+  std::string slowNumber_;  // its text, empty when none
 };
 
 }  // namespace cli

@@ -52,6 +52,7 @@ class RaceWindowTest : public QObject {
 
   void curvesFromAFixedTable();
   void readoutTellsTheNearestPoint();
+  void pointerMovesKeepTheWindowsSize();
   void pictureAndNumbersSaveAndReadBack();
   void raceFillsTheChartPointByPoint();
   void stopEndsTheRaceQuietly();
@@ -152,6 +153,34 @@ void RaceWindowTest::readoutTellsTheNearestPoint() {
   QVERIFY(pointed.wait(2000) || !pointed.isEmpty());
   QVERIFY2(pointed.last().at(0).toString().startsWith(QStringLiteral("x = 100:")),
            qPrintable(pointed.last().at(0).toString()));
+}
+
+// The readout's text grows with the values under the pointer; the window and the chart (and so
+// a saved picture) keep their sizes however long it gets.
+void RaceWindowTest::pointerMovesKeepTheWindowsSize() {
+  const std::uint64_t far = 1'000'000'000'000'000'000;
+  window_->showPoints(10, far,
+                      {kAtHundred, kAtMillion,
+                       {far / 1000, {4'100'000'000'123, 4'100'000'000'456, 4'100'000'000'789,
+                                     4'100'000'000'012, 4'100'000'000'345, 4'100'000'000'678}},
+                       {far, {4'100'000'000'000'123, 4'100'000'000'000'456, 4'100'000'000'000'789,
+                              4'100'000'000'000'012, 4'100'000'000'000'345,
+                              4'100'000'000'000'678}}});
+  QCoreApplication::processEvents();
+  const QSize windowSize = window_->size();
+  const QSize chartSize = window_->chart().size();
+  app::RaceChart& chart = window_->chart();
+  QSignalSpy pointed(&chart, &app::RaceChart::pointed);
+  for (const double x : {100.0, 1e6, 1e15, 1e18, 1e15, 100.0}) {
+    const QPointF inChart = chart.chart()->mapToPosition(QPointF(x, 0), chart.chart()->series().front());
+    QTest::mouseMove(chart.viewport(), chart.mapFromScene(chart.chart()->mapToScene(inChart)));
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->size(), windowSize);
+    QCOMPARE(window_->chart().size(), chartSize);
+  }
+  // The pointer went over the plot: the readout did change.
+  QVERIFY(!pointed.isEmpty());
+  QVERIFY(pointed.last().at(0).toString().startsWith(QStringLiteral("x = 100:")));
 }
 
 void RaceWindowTest::pictureAndNumbersSaveAndReadBack() {

@@ -77,6 +77,7 @@ class TForm1Test : public QObject {
   void errorEndsTheRunWithABox_data();
   void errorEndsTheRunWithABox();
   void keysClickOnlyTheFocusedButton();
+  void keysDuringARunStartNoOther();
   void longRunLocksTheInputsAndStopsQuietly();
   void longCountShowsItsProgressAndStops();
   void reportAreaLimitEndsTheRun_data();
@@ -93,6 +94,8 @@ class TForm1Test : public QObject {
   void dialogsChoiceSetsFileAndEncoding();
   void savedFileReadsBackAsTheArea_data();
   void savedFileReadsBackAsTheArea();
+  void csvSaveHoldsTheProtocolsVerdicts_data();
+  void csvSaveHoldsTheProtocolsVerdicts();
   void failedSaveShowsABoxAndKeepsEverything_data();
   void failedSaveShowsABoxAndKeepsEverything();
   void longRunShowsTheTimeLeft();
@@ -527,6 +530,31 @@ void TForm1Test::keysClickOnlyTheFocusedButton() {
   QCOMPARE(memo()->toPlainText(), QString());
 }
 
+// Enter and Space while a run started from the keyboard lasts, through the window system to
+// whatever has the focus and straight at the disabled button: the run ends once, with one
+// protocol, and no second run follows.
+void TForm1Test::keysDuringARunStartNoOther() {
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral("0"));
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("300000"));
+  button("Button1")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button("Button1"), Qt::Key_Return);
+  QVERIFY(form_->runInProgress());
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QTest::keyClick(form_->windowHandle(), key);
+    QTest::keyClick(button("Button1"), key);
+    QTest::keyPress(form_->windowHandle(), key);
+  }
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 120000));
+  // The last key comes up after the run, on the button that has the focus again.
+  QTest::keyRelease(form_->windowHandle(), Qt::Key_Space);
+  QTest::qWait(300);
+  QVERIFY(!form_->runInProgress());
+  const QStringList lines = memo()->toPlainText().split(u'\n');
+  QCOMPARE(lines.count(kHeaderRule), 1);
+  QCOMPARE(lines.size(), 3 + 300001 + 3 + 1);
+}
+
 void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
   control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1000000000000"));
@@ -617,8 +645,13 @@ void TForm1Test::reportAreaLimitEndsTheRun() {
   QVERIFY(runToEnd());
 
   const QStringList lines = memo()->toPlainText().split(u'\n');
-  QCOMPARE(lines.size(), linesKept + 1);
+  // A cut run ends with a line that says so, past the limit.
+  QCOMPARE(lines.size(), linesKept + (boxShown ? 2 : 1));
   QCOMPARE(lines.last(), QString());
+  if (boxShown) {
+    QCOMPARE(lines[linesKept],
+             QStringLiteral("Расчет прерван: достигнут предел окна отчета (строк: %1)").arg(limit));
+  }
   const qsizetype runStart = defaultRunFirst ? kDefaultReport.size() : 0;
   QCOMPARE(lines.mid(runStart, 3), kHeader);
   for (qsizetype i = runStart + 3; i < std::min<qsizetype>(linesKept, runStart + 103); ++i) {
@@ -755,16 +788,23 @@ void TForm1Test::ctrlSAsksWhereToSave() {
 
 void TForm1Test::dialogsChoiceSetsFileAndEncoding_data() {
   QTest::addColumn<int>("filterIndex");
+  QTest::addColumn<QString>("fileName");
   QTest::addColumn<QByteArray>("expected");
   // In code page 1251 Ч is D7, и E8, с F1, л EB, о EE.
-  QTest::newRow("UTF-8, the first filter") << 0 << QStringLiteral("Число - 19").toUtf8();
-  QTest::newRow("Windows-1251, the second") << 1 << QByteArray("\xD7\xE8\xF1\xEB\xEE - 19");
+  QTest::newRow("UTF-8, the first filter")
+      << 0 << QStringLiteral("протокол.txt") << QStringLiteral("Число - 19").toUtf8();
+  QTest::newRow("Windows-1251, the second")
+      << 1 << QStringLiteral("протокол.txt") << QByteArray("\xD7\xE8\xF1\xEB\xEE - 19");
+  // Typed text outside a run's protocol is no record: the table has its header alone.
+  QTest::newRow("CSV, the third")
+      << 2 << QStringLiteral("протокол.csv") << QByteArray("x,q,verdict,divisor,cofactor,factors\n");
 }
 
-// The user's choices in the dialog: the name typed without an extension gets ".txt", and the
-// filter chosen sets the encoding.
+// The user's choices in the dialog: the name typed without an extension gets ".txt" (".csv" for
+// the table), and the filter chosen sets the encoding.
 void TForm1Test::dialogsChoiceSetsFileAndEncoding() {
   QFETCH(int, filterIndex);
+  QFETCH(QString, fileName);
   QFETCH(QByteArray, expected);
   memo()->insertPlainText(QStringLiteral("Число - 19"));
   QTemporaryDir folder;
@@ -794,8 +834,9 @@ void TForm1Test::dialogsChoiceSetsFileAndEncoding() {
 
   QVERIFY(saved);
   QCOMPARE(filters, QStringList({QStringLiteral("Текст в UTF-8 (*.txt)"),
-                                 QStringLiteral("Текст в кодировке Windows-1251 (*.txt)")}));
-  QFile file(folder.filePath(QStringLiteral("протокол.txt")));
+                                 QStringLiteral("Текст в кодировке Windows-1251 (*.txt)"),
+                                 QStringLiteral("Таблица CSV: числа и итоги (*.csv)")}));
+  QFile file(folder.filePath(fileName));
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), expected);
 }
@@ -835,6 +876,86 @@ void TForm1Test::savedFileReadsBackAsTheArea() {
   if (encoding == app::ReportEncoding::Cp1251) QCOMPARE(bytes.size(), shown.size());
   QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
   QCOMPARE(memo()->toPlainText(), shown);
+}
+
+void TForm1Test::csvSaveHoldsTheProtocolsVerdicts_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QString>("end");
+  QTest::addColumn<QString>("residueButton");
+  QTest::addColumn<bool>("factorMode");
+  QTest::newRow("plain") << QStringLiteral("1") << QStringLiteral("300")
+                         << QStringLiteral("RadioButton6") << false;
+  QTest::newRow("factors") << QStringLiteral("1") << QStringLiteral("300")
+                           << QStringLiteral("RadioButton2") << true;
+  // A = 13: Q from 2^64 − 1263 to past 2^64.
+  QTest::newRow("across 2^64, plain")
+      << QStringLiteral("1024819115206086130") << QStringLiteral("1024819115206086219")
+      << QStringLiteral("RadioButton4") << false;
+  QTest::newRow("across 2^64, factors")
+      << QStringLiteral("1024819115206086170") << QStringLiteral("1024819115206086219")
+      << QStringLiteral("RadioButton4") << true;
+}
+
+// The CSV save: one row a number line of the area with its Q, verdict and divisor or factors, and
+// the summary row with the protocol's figures.
+void TForm1Test::csvSaveHoldsTheProtocolsVerdicts() {
+  QFETCH(QString, start);
+  QFETCH(QString, end);
+  QFETCH(QString, residueButton);
+  QFETCH(bool, factorMode);
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(start);
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(end);
+  control<QRadioButton>(residueButton)->setChecked(true);
+  control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(factorMode);
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  QVERIFY(runToEnd(120000));
+  QStringList lines = memo()->toPlainText().split(u'\n');
+  lines.removeLast();  // after the last line end
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("протокол.csv"));
+  QVERIFY(save(path, app::ReportEncoding::Csv));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(rows.front(), QStringLiteral("x,q,verdict,divisor,cofactor,factors"));
+  const qsizetype numbers = lines.size() - 6;
+  QCOMPARE(rows.size(), 1 + numbers + 1);
+
+  const QRegularExpression numberLine(QStringLiteral(
+      "^Число (\\d+)( - простое ?| - составное с делителями - (\\d+) и (\\d+)| имеет простые "
+      "делители: (.*))$"));
+  const qlonglong firstX = start.toLongLong();
+  for (qsizetype i = 0; i < numbers; ++i) {
+    const QRegularExpressionMatch line = numberLine.match(lines[3 + i]);
+    QVERIFY2(line.hasMatch(), qPrintable(lines[3 + i]));
+    const QStringList fields = rows[1 + i].split(u',');
+    QCOMPARE(fields.size(), 6);
+    QCOMPARE(fields[0], QString::number(firstX + i));
+    QCOMPARE(fields[1], line.captured(1));
+    const bool prime = line.captured(2).contains(QStringLiteral("простое"));
+    QCOMPARE(fields[2], prime ? QStringLiteral("prime") : QStringLiteral("composite"));
+    QCOMPARE(fields[3], line.captured(3));
+    QCOMPARE(fields[4], line.captured(4));
+    // The factors, p^k spelt out, are the line's factors in some order.
+    QStringList spelt;
+    for (const QString& power : fields[5].split(u'*', Qt::SkipEmptyParts)) {
+      const QStringList parts = power.split(u'^');
+      for (int k = 0; k < (parts.size() > 1 ? parts[1].toInt() : 1); ++k) spelt << parts[0];
+    }
+    QStringList listed = line.captured(5).split(u' ', Qt::SkipEmptyParts);
+    spelt.sort();
+    listed.sort();
+    QCOMPARE(spelt, listed);
+  }
+  const QString primeLike = lines[lines.size() - 3].section(QStringLiteral(" - "), 1);
+  const QString failed = lines[lines.size() - 2].section(QStringLiteral(" - "), 1);
+  QCOMPARE(rows.back(),
+           QStringLiteral(",,summary,,,numbers=%1;handled=%1;prime=%2;composite=%3;"
+                          "composite_percent=%4")
+               .arg(numbers)
+               .arg(primeLike, failed,
+                    lines.back().section(QStringLiteral(" - "), 1).chopped(3).replace(u',', u'.')));
 }
 
 void TForm1Test::failedSaveShowsABoxAndKeepsEverything_data() {

@@ -95,6 +95,48 @@ TEST(CliBigNumbers, InterruptStopsALongFactorisation) {
   EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - 0 из 1");
 }
 
+// Plain mode needs only the smallest prime factor: one a little above the sieve's 2^16, or past
+// 2^21, comes at once although the cofactor, a product of two primes of over 40 digits, could
+// not be factored in hours. Factors and cofactors from gp. The limit is for a loaded machine.
+TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
+  struct Case {
+    std::string x;
+    std::string residue;
+    std::string q;
+    std::string smallest;
+    std::string cofactor;
+  };
+  const Case cases[] = {
+      {"58728838655675555831040322410568046921549359272284540297617705879240221374582076975507845683"
+       "759",
+       "17",
+       "10571190958021600049587258033902248445878884669011217253571187058263239847424773855591412"
+       "22307679",
+       "65537",
+       "16130111170821978500064479658669527817689068265271857505792433370864152841028386797673699"
+       "167"},
+      {"16666761111111111111111111111111111111111116479474865000000000000000000000000000000000062"
+       "5170209",
+       "5",
+       "30000170000000000000000000000000000000000009663054757000000000000000000000000000000000112"
+       "53063767",
+       "3000017",
+       "10000000000000000000000000000000000000000003221000000000000000000000000000000000000000037"
+       "51"},
+  };
+  for (const Case& c : cases) {
+    const Result r = finish(startProgram(
+        "/usr/bin/timeout", {"120", PRIMECHECK_CLI, "--start", c.x, "--end", c.x, "--residue", c.residue,
+                    "--detailed"},
+        {"LC_ALL=C"}, Output::File));
+    ASSERT_EQ(r.status, 0) << "timed out or failed: " << r.err;
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[3],
+              "Число " + c.q + " - составное с делителями - " + c.smallest + " и " + c.cofactor);
+  }
+}
+
 TEST(CliBigNumbers, ReadsBigBoundsExactlyAndRefusesTheCap) {
   const Result r = runCli({"--start", "1E+30", "--end", "1000000000000000000000000000001",
                            "--series-only", "--residue", "7"});

@@ -36,7 +36,17 @@ class RunObserver {
   virtual ~RunObserver() = default;
   virtual void progress(WholeNumber handled, WholeNumber total) = 0;
   virtual bool stopRequested() = 0;
+  // One number past 2^64 has been judged for more than a few seconds: its Q in full and the
+  // seconds so far, told again about every second while it lasts; q empty once it is done.
+  virtual void slowNumber(std::string_view q, double seconds) {
+    static_cast<void>(q);
+    static_cast<void>(seconds);
+  }
 };
+
+// A long number's digits for a progress line: the first and last few with an ellipsis between
+// ("12345678…87654321"); a short one as it is.
+std::string shortenedDigits(std::string_view digits);
 
 enum class RunOutcome { Completed, Stopped };
 

@@ -79,6 +79,33 @@ std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
   return prime;
 }
 
+std::optional<BigWhole> smallestPrimeFactorUpTo(const BigWhole& n, unsigned long bound,
+                                                const PariStop& stop) {
+  const pari_sp stackTop = avma;
+  GEN volatile factorMatrix = nullptr;
+  auto body = [&] {
+    GEN unfactored = nullptr;
+    factorMatrix = absZ_factor_limit_strict(pariInteger(n), bound, &unfactored);
+  };
+  const PariOutcome outcome = runInPari(stop, body);
+  if (outcome != PariOutcome::Done) {
+    set_avma(stackTop);
+    throwOnFailure(outcome);
+    return std::nullopt;
+  }
+  // The primes that trial division found; an entry past the bound would be a cofactor.
+  const GEN primes = gel(factorMatrix, 1);
+  BigWhole smallest;
+  for (long i = 1; i < lg(primes); ++i) {
+    const GEN entry = gel(primes, i);
+    if (cmpiu(entry, bound) > 0) continue;
+    const BigWhole prime = bigWholeFromPari(entry);
+    if (smallest.isZero() || prime < smallest) smallest = prime;
+  }
+  set_avma(stackTop);
+  return smallest;
+}
+
 bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const PariStop& stop) {
   factors.clear();
   const pari_sp stackTop = avma;

@@ -28,6 +28,11 @@ std::optional<bool> isProbablePrime(const BigWhole& n, const PariStop& stop);
 std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
                                   bool knownProbablePrime = false);
 
+// The smallest prime factor of n ≥ 2 that is at most bound (< 2^32), by trial division over
+// every prime up to it, so that a factor found is proven the smallest; 0 when there is none.
+std::optional<BigWhole> smallestPrimeFactorUpTo(const BigWhole& n, unsigned long bound,
+                                                const PariStop& stop);
+
 // The prime factors of n ≥ 2, ascending, each as often as it divides n, each proven. False
 // when stopped. A factor that fails its proof, a composite that passed Baillie-PSW (none is
 // known), ends the run with a RunError that names it.

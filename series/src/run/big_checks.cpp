@@ -15,20 +15,26 @@
 #include "protocol/big_mode_steps.hpp"
 #include "run/ordered_blocks.hpp"
 #include "run/run_progress.hpp"
+#include "run/slow_numbers.hpp"
 #include "series/progress_observer.hpp"
 #include "series/residue_class.hpp"
 
 namespace series {
 namespace {
 
+// A number judged for longer than this is named in the progress, which is told again at this
+// pace while it lasts.
+constexpr auto kSlowNumberAfter = std::chrono::seconds(3);
+constexpr auto kSlowNumberRetell = std::chrono::seconds(1);
 // The series is handed to OrderedBlocks in segments that its 128-bit X can hold.
 const WholeNumber kLongestSegment = WholeNumber{1} << 100;
 
 class BigBlockHandler final : public BlockHandler {
  public:
   BigBlockHandler(const BigWhole& segmentFirstX, int residue, bool factorMode, ReportStyle style,
-                  PariStop& stop)
-      : segmentFirstX_(segmentFirstX),
+                  PariStop& stop, SlowNumbers& slowNumbers)
+      : slowNumbers_(slowNumbers),
+        segmentFirstX_(segmentFirstX),
         residue_(residue),
         factorMode_(factorMode),
         style_(style),
@@ -45,13 +51,16 @@ class BigBlockHandler final : public BlockHandler {
       usePariOnThisThread();
       stop_.enrol();
       enrolled_ = true;
+      slot_ = slowNumbers_.enrol();
     }
     const BigWhole firstQ =
         (segmentFirstX_ + BigWhole(block.firstX)) * kSeriesStep + BigWhole(WholeNumber{residue_});
     const auto sieved = sieve_.smallestFactors(firstQ, kSeriesStep, block.length);
     BigWhole q = firstQ;
     for (std::uint64_t i = 0; i < block.length; ++i, q += BigWhole(WholeNumber{kSeriesStep})) {
+      slowNumbers_.start(slot_, q);
       const std::optional<bool> primeLike = judge(q, sieved[i], result.lines);
+      slowNumbers_.finish(slot_);
       if (!primeLike) return;  // stopped
       result.primeLikeCount += *primeLike;
       ++result.handled;
@@ -70,6 +79,8 @@ class BigBlockHandler final : public BlockHandler {
     return bigPlainModeStep(q, *smallest, style_, lines);
   }
 
+  SlowNumbers& slowNumbers_;
+  std::size_t slot_ = 0;
   BigWhole segmentFirstX_;
   int residue_;
   bool factorMode_;
@@ -88,12 +99,49 @@ struct StopOnLeaving {
   ~StopOnLeaving() { stop.requestStop(); }
 };
 
+// Tells the observer about the slowest number in work once it has taken long, and once more when
+// none is slow any longer.
+class SlowNumberNews {
+ public:
+  SlowNumberNews(SlowNumbers& numbers, RunObserver* observer)
+      : numbers_(numbers), observer_(observer) {}
+  ~SlowNumberNews() {
+    if (told_) observer_->slowNumber({}, 0);
+  }
+  SlowNumberNews(const SlowNumberNews&) = delete;
+  SlowNumberNews& operator=(const SlowNumberNews&) = delete;
+
+  void look() {
+    if (!observer_) return;
+    const auto now = SlowNumbers::Clock::now();
+    if (told_ && now - toldAt_ < kSlowNumberRetell) return;
+    const auto slowest = numbers_.slowest(kSlowNumberAfter, now);
+    if (!slowest && !told_) return;
+    if (slowest) {
+      observer_->slowNumber(bigWholeText(slowest->q),
+                            std::chrono::duration<double>(slowest->elapsed).count());
+    } else {
+      observer_->slowNumber({}, 0);
+    }
+    told_ = slowest.has_value();
+    toldAt_ = now;
+  }
+
+ private:
+  SlowNumbers& numbers_;
+  RunObserver* observer_;
+  bool told_ = false;
+  SlowNumbers::Clock::time_point toldAt_{};
+};
+
 }  // namespace
 
 RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const RunInputs& inputs,
                          unsigned threads, const ReportSink& sink, RunObserver* observer,
                          BigCheckProgress& progress) {
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
+  SlowNumbers slowNumbers;
+  SlowNumberNews news(slowNumbers, observer);
   for (BigWhole segmentFirstX = firstX; !(lastX < segmentFirstX);) {
     PariStop stop;  // requested when the segment's blocks end
     const BigWhole remaining = lastX - segmentFirstX + BigWhole(1);
@@ -105,7 +153,7 @@ RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const Ru
         0, length - 1, threads, BlockSharing::Interleaved,
         [&] {
           return std::make_unique<BigBlockHandler>(segmentFirstX, inputs.residue, inputs.factorMode,
-                                                   style, stop);
+                                                   style, stop, slowNumbers);
         },
         options);
     const StopOnLeaving stopWorkers{stop};
@@ -113,6 +161,7 @@ RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const Ru
     for (;;) {
       bool finished = false;
       std::unique_ptr<BlockResult> result = blocks.nextWithin(kObserverPeriod, finished);
+      news.look();
       if (finished) break;
       if (!result) {
         if (stopRequested()) return RunOutcome::Stopped;

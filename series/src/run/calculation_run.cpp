@@ -304,6 +304,13 @@ RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, con
 
 }  // namespace
 
+std::string shortenedDigits(std::string_view digits) {
+  constexpr std::size_t kShownAtEachEnd = 8;
+  if (digits.size() <= 3 * kShownAtEachEnd) return std::string(digits);
+  return std::string(digits.substr(0, kShownAtEachEnd)) + "…" +
+         std::string(digits.substr(digits.size() - kShownAtEachEnd));
+}
+
 RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunObserver* observer,
                           const RunOptions& options) {
   sink(texts::kHeaderRule);
