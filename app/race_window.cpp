@@ -66,6 +66,9 @@ RaceWindow::RaceWindow(QWidget* parent)
   progress_->setFormat(QString());
   stopButton_->setEnabled(false);
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The readout's text grows with the values under the pointer; the window, and with it the
+  // chart and its saved picture, keeps its size: the text takes the room there is.
+  readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* inputs = new QHBoxLayout;
   inputs->addWidget(new QLabel(QStringLiteral("x от")));

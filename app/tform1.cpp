@@ -60,6 +60,18 @@ const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
 const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
 const QString kCsvFilter = QStringLiteral("Таблица CSV: числа и итоги (*.csv)");
 
+// The save dialog: a name typed without an extension gets the one of the format chosen last,
+// whichever way the filter was chosen.
+class SaveDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    setDefaultSuffix(selectedNameFilter() == kCsvFilter ? QStringLiteral("csv")
+                                                        : QStringLiteral("txt"));
+    QFileDialog::accept();
+  }
+};
+
 QString reportAreaFullMessage(std::uint64_t limit) {
   return QStringLiteral(
              "Достигнут предел окна отчета (строк: %1), расчет прерван. "
@@ -156,16 +168,12 @@ void TForm1::StopButtonClick() {
 
 void TForm1::saveReportAs() {
   if (reportSaveInProgress()) return;
-  QFileDialog dialog(this, QStringLiteral("Сохранить протокол"), saveFolder_,
-                     kUtf8Filter + QStringLiteral(";;") + kCp1251Filter + QStringLiteral(";;") +
-                         kCsvFilter);
+  SaveDialog dialog(
+      this, QStringLiteral("Сохранить протокол"), saveFolder_,
+      kUtf8Filter + QStringLiteral(";;") + kCp1251Filter + QStringLiteral(";;") + kCsvFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.selectFile(QStringLiteral("протокол.txt"));
-  // A name typed without an extension gets the chosen format's.
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
-  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();

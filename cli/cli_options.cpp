@@ -176,9 +176,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
       !problem.empty()) {
     return usageError(problem);
   }
-  const auto formatFound =
-      std::find_if(kFormats.begin(), kFormats.end(),
-                   [&](const auto& entry) { return equalIgnoringCase(entry.first, format); });
+  const auto formatFound = std::find_if(kFormats.begin(), kFormats.end(), [&](const auto& entry) {
+    return equalIgnoringCase(entry.first, format);
+  });
   if (formatFound == kFormats.end()) {
     return usageError("--format: " + inQuotes(format) + " is not one of protocol, csv, jsonl");
   }

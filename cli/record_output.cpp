@@ -2,8 +2,7 @@
 
 namespace cli {
 
-RecordOutput::RecordOutput(ProtocolSink& sink, OutputFormat format)
-    : sink_(sink), format_(format) {
+RecordOutput::RecordOutput(ProtocolSink& sink, OutputFormat format) : sink_(sink), format_(format) {
   if (format_ == OutputFormat::Csv) sink_.line(series::csvHeader());
 }
 

@@ -160,19 +160,22 @@ void RaceWindowTest::readoutTellsTheNearestPoint() {
 void RaceWindowTest::pointerMovesKeepTheWindowsSize() {
   const std::uint64_t far = 1'000'000'000'000'000'000;
   window_->showPoints(10, far,
-                      {kAtHundred, kAtMillion,
-                       {far / 1000, {4'100'000'000'123, 4'100'000'000'456, 4'100'000'000'789,
-                                     4'100'000'000'012, 4'100'000'000'345, 4'100'000'000'678}},
-                       {far, {4'100'000'000'000'123, 4'100'000'000'000'456, 4'100'000'000'000'789,
-                              4'100'000'000'000'012, 4'100'000'000'000'345,
-                              4'100'000'000'000'678}}});
+                      {kAtHundred,
+                       kAtMillion,
+                       {far / 1000,
+                        {4'100'000'000'123, 4'100'000'000'456, 4'100'000'000'789, 4'100'000'000'012,
+                         4'100'000'000'345, 4'100'000'000'678}},
+                       {far,
+                        {4'100'000'000'000'123, 4'100'000'000'000'456, 4'100'000'000'000'789,
+                         4'100'000'000'000'012, 4'100'000'000'000'345, 4'100'000'000'000'678}}});
   QCoreApplication::processEvents();
   const QSize windowSize = window_->size();
   const QSize chartSize = window_->chart().size();
   app::RaceChart& chart = window_->chart();
   QSignalSpy pointed(&chart, &app::RaceChart::pointed);
   for (const double x : {100.0, 1e6, 1e15, 1e18, 1e15, 100.0}) {
-    const QPointF inChart = chart.chart()->mapToPosition(QPointF(x, 0), chart.chart()->series().front());
+    const QPointF inChart =
+        chart.chart()->mapToPosition(QPointF(x, 0), chart.chart()->series().front());
     QTest::mouseMove(chart.viewport(), chart.mapFromScene(chart.chart()->mapToScene(inChart)));
     QCoreApplication::processEvents();
     QCOMPARE(window_->size(), windowSize);

@@ -796,8 +796,8 @@ void TForm1Test::dialogsChoiceSetsFileAndEncoding_data() {
   QTest::newRow("Windows-1251, the second")
       << 1 << QStringLiteral("протокол.txt") << QByteArray("\xD7\xE8\xF1\xEB\xEE - 19");
   // Typed text outside a run's protocol is no record: the table has its header alone.
-  QTest::newRow("CSV, the third")
-      << 2 << QStringLiteral("протокол.csv") << QByteArray("x,q,verdict,divisor,cofactor,factors\n");
+  QTest::newRow("CSV, the third") << 2 << QStringLiteral("протокол.csv")
+                                  << QByteArray("x,q,verdict,divisor,cofactor,factors\n");
 }
 
 // The user's choices in the dialog: the name typed without an extension gets ".txt" (".csv" for

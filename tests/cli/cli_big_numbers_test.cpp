@@ -107,7 +107,8 @@ TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
     std::string cofactor;
   };
   const Case cases[] = {
-      {"58728838655675555831040322410568046921549359272284540297617705879240221374582076975507845683"
+      {"5872883865567555583104032241056804692154935927228454029761770587924022137458207697550784568"
+       "3"
        "759",
        "17",
        "10571190958021600049587258033902248445878884669011217253571187058263239847424773855591412"
@@ -126,8 +127,8 @@ TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
   };
   for (const Case& c : cases) {
     const Result r = finish(startProgram(
-        "/usr/bin/timeout", {"120", PRIMECHECK_CLI, "--start", c.x, "--end", c.x, "--residue", c.residue,
-                    "--detailed"},
+        "/usr/bin/timeout",
+        {"120", PRIMECHECK_CLI, "--start", c.x, "--end", c.x, "--residue", c.residue, "--detailed"},
         {"LC_ALL=C"}, Output::File));
     ASSERT_EQ(r.status, 0) << "timed out or failed: " << r.err;
     const std::vector<std::string> lines = splitLines(r.out);

@@ -166,12 +166,21 @@ struct Range {
 
 const std::vector<Range> kRanges = {
     {"from 1", "1", "300", 1, {"1", "2", "3"}},
-    {"below 2^64", "1024819115206086100", "1024819115206086160", 13,
+    {"below 2^64",
+     "1024819115206086100",
+     "1024819115206086160",
+     13,
      {"1024819115206086100", "1024819115206086101"}},
 #if PRIMECHECK_BIG_NUMBERS
-    {"across 2^64", "1024819115206086150", "1024819115206086219", 13,
+    {"across 2^64",
+     "1024819115206086150",
+     "1024819115206086219",
+     13,
      {"1024819115206086150", "1024819115206086151"}},
-    {"past 10^30", "1000000000000000000000000000000", "1000000000000000000000000000030", 7,
+    {"past 10^30",
+     "1000000000000000000000000000000",
+     "1000000000000000000000000000030",
+     7,
      {"1000000000000000000000000000000", "1000000000000000000000000000001"}},
 #endif
 };
@@ -180,9 +189,8 @@ TEST(CliRecords, CsvAndJsonLinesSayWhatTheProtocolSays) {
   for (const Range& range : kRanges) {
     for (const bool factorMode : {false, true}) {
       SCOPED_TRACE(std::string(range.name) + (factorMode ? ", factors" : ", plain"));
-      std::vector<std::string> arguments = {"--start",   range.start,
-                                            "--end",     range.end,
-                                            "--residue", std::to_string(range.residue),
+      std::vector<std::string> arguments = {"--start",   range.start, "--end",
+                                            range.end,   "--residue", std::to_string(range.residue),
                                             "--detailed"};
       if (factorMode) arguments.push_back("--factors");
       const Result protocol = runCli(arguments);
@@ -206,7 +214,9 @@ TEST(CliRecords, CsvAndJsonLinesSayWhatTheProtocolSays) {
           Record expected = expectedRecord(lines[i]);
           Record got = records[i];
           ASSERT_TRUE(got.count("x")) << lines[i];
-          if (i < range.firstXs.size()) EXPECT_EQ(got["x"], range.firstXs[i]);
+          if (i < range.firstXs.size()) {
+            EXPECT_EQ(got["x"], range.firstXs[i]);
+          }
           got.erase("x");
           EXPECT_EQ(got, expected) << lines[i];
         }
@@ -228,7 +238,8 @@ TEST(CliRecords, CsvAndJsonLinesSayWhatTheProtocolSays) {
         }
         const std::size_t n = summary.size();
         EXPECT_EQ(figures["numbers"], std::to_string(lines.size()));
-        EXPECT_EQ(figures["prime"], figure(summary[n - 3], "Похожих на простые числа из выборки - "));
+        EXPECT_EQ(figures["prime"],
+                  figure(summary[n - 3], "Похожих на простые числа из выборки - "));
         EXPECT_EQ(figures["composite"], figure(summary[n - 2], "Чисел, не прошедших проверку - "));
       }
     }
@@ -248,8 +259,8 @@ TEST(CliRecords, CountOnlyRunsGiveTheSummaryAlone) {
 }
 
 TEST(CliRecords, SeriesOnlyListsAndRefusesAnUnknownFormat) {
-  const Result json = runCli({"--start=-1", "--end", "1", "--series-only", "--residue", "5",
-                              "--format", "JSONL"});
+  const Result json =
+      runCli({"--start=-1", "--end", "1", "--series-only", "--residue", "5", "--format", "JSONL"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out,
             "{\"x\":\"-1\",\"q\":\"-13\",\"verdict\":\"listed\"}\n"

@@ -172,9 +172,9 @@ void ProtocolReader::line(std::string_view line) {
     summary.handled = summary.numbers;
     summary.primeLike = primeLike_;
     summary.failed = failed_;
-    const std::string_view share = line.substr(
-        texts::kFailureShare.size(),
-        line.size() - texts::kFailureShare.size() - texts::kPercent.size());
+    const std::string_view share =
+        line.substr(texts::kFailureShare.size(),
+                    line.size() - texts::kFailureShare.size() - texts::kPercent.size());
     summary.failurePercent = withFullStop(share, decimalSeparator_);
     runOpen_ = false;
     sink_.summary(summary);
