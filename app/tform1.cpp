@@ -311,6 +311,10 @@ void TForm1::finishRun() {
   const app::RunWorker::Ending ending = worker_->ending();
   const std::string message = worker_->errorMessage();
   worker_.reset();
+  // A window busy with a long report may read the user's input late: whatever waits in the
+  // queue was pressed during the run, and reaches the controls while they are still locked,
+  // where it does nothing, not the button that gets the focus back below.
+  QCoreApplication::processEvents();
   leaveRunState();
   if (ending == app::RunWorker::Ending::Failed) {
     showErrorBox(message);

@@ -210,8 +210,12 @@ RunOutcome checkSmallRange(const SeriesRange& range, bool crossesTwoTo64, const 
   // Counted blocks carry no lines: each worker can then walk a contiguous share, its
   // searcher's sieve carried from one block to the next.
   const bool countedBlocks = !inputs.detailedReport;
+  // A range that one block holds is checked on the calling thread: starting workers would
+  // cost more than its numbers.
+  const bool oneBlock =
+      range.count() <= static_cast<WholeNumber>(OrderedBlocks::Options{}.firstBlockLength);
   OrderedBlocks blocks(
-      range.firstX, range.lastX, threadCount(options),
+      range.firstX, range.lastX, oneBlock ? 1u : threadCount(options),
       countedBlocks ? BlockSharing::Contiguous : BlockSharing::Interleaved,
       [&] { return std::make_unique<CheckBlockHandler>(range, search, inputs.factorMode, style); });
   while (auto result = blocks.next()) {

@@ -90,6 +90,7 @@ class BucketRing {
   std::size_t mask_ = 0;
   Chunk* free_ = nullptr;
   struct FreeArena {
+    std::size_t alignment;
     void operator()(Chunk* arena) const;
   };
   std::vector<std::unique_ptr<Chunk, FreeArena>> arenas_;
