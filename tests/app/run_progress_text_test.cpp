@@ -11,6 +11,8 @@ class RunProgressTextTest : public QObject {
  private slots:
   void text_data();
   void text();
+  void slowNumber_data();
+  void slowNumber();
 };
 
 void RunProgressTextTest::text_data() {
@@ -43,6 +45,30 @@ void RunProgressTextTest::text() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(elapsedSeconds));
   QCOMPARE(app::runProgressText(done, elapsed), expected);
+}
+
+void RunProgressTextTest::slowNumber_data() {
+  QTest::addColumn<QString>("q");
+  QTest::addColumn<double>("seconds");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("21 digits, whole")
+      << QStringLiteral("184467440737095516290") << 4.0
+      << QStringLiteral("; Q = 184467440737095516290 (21 цифра), 4 с");
+  QTest::newRow("23 digits") << QStringLiteral("18446744073709551629000") << 65.0
+                             << QStringLiteral(
+                                    "; Q = 18446744073709551629000 (23 цифры), 1 мин 05 с");
+  QTest::newRow("70 digits, shortened")
+      << QStringLiteral("2673771123427566225280298462053153785262757482214321977714292123913139")
+      << 12.0 << QStringLiteral("; Q = 26737711…23913139 (70 цифр), 12 с");
+  QTest::newRow("111 digits") << QString(111, u'7') << 3.0
+                              << QStringLiteral("; Q = 77777777…77777777 (111 цифр), 3 с");
+}
+
+void RunProgressTextTest::slowNumber() {
+  QFETCH(QString, q);
+  QFETCH(double, seconds);
+  QFETCH(QString, expected);
+  QCOMPARE(app::slowNumberText(q, seconds), expected);
 }
 
 QTEST_APPLESS_MAIN(RunProgressTextTest)

@@ -138,6 +138,21 @@ TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
   }
 }
 
+// A number that holds the run up for seconds is named on the progress line, with its time so far;
+// the same number as above, half a minute of factoring.
+TEST(CliBigNumbers, ProgressNamesANumberThatTakesLong) {
+  const std::string hardX = "148542840190420345848905470114064099181264304567462332095238451328507";
+  const Child child = startCli({"--start", hardX, "--end", hardX, "--residue", "13", "--detailed",
+                                "--factors", "--progress"},
+                               {"LC_ALL=C"}, Output::File);
+  // Named from 3 s on; a loaded machine gets more time.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  ::kill(child.pid, SIGINT);
+  const Result r = finish(child);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_NE(r.err.find("; on Q = 26737711…23913139 (70 digits) for "), std::string::npos) << r.err;
+}
+
 TEST(CliBigNumbers, ReadsBigBoundsExactlyAndRefusesTheCap) {
   const Result r = runCli({"--start", "1E+30", "--end", "1000000000000000000000000000001",
                            "--series-only", "--residue", "7"});

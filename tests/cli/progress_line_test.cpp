@@ -56,6 +56,34 @@ TEST(ProgressLine, QuietAtFirstThenRedrawnSparinglyAndErasedAtTheEnd) {
   std::fclose(terminal);
 }
 
+// A number that holds the run up is named at once, with the share told last, and the name goes
+// once the number is done.
+TEST(ProgressLine, SlowNumberIsNamedUntilItIsDone) {
+  EXPECT_EQ(ProgressLine::slowNumberText("123456789012345678901234567890", 75),
+            "; on Q = 12345678…34567890 (30 digits) for 1 min 15 s");
+  EXPECT_EQ(ProgressLine::slowNumberText("18446744073709551629", 4),
+            "; on Q = 18446744073709551629 (20 digits) for 4 s");
+
+  std::FILE* terminal = std::tmpfile();
+  ASSERT_NE(terminal, nullptr);
+  const auto start = ProgressLine::Clock::now() - seconds(10);
+  {
+    ProgressLine line(fileno(terminal), start);
+    line.update(0.5, start + seconds(1));
+    line.setSlowNumber("18446744073709551629", 4);
+    line.setSlowNumber("", 0);
+    line.update(0.75, ProgressLine::Clock::now() + seconds(1));
+  }
+  const std::string text = written(terminal);
+  // Drawn at once, with the share told last.
+  const std::size_t named = text.find("; on Q = 18446744073709551629 (20 digits) for 4 s\033[K");
+  ASSERT_NE(named, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("\r50% done", named), text.rfind('\r', named)) << text;
+  EXPECT_NE(text.find("\r75% done"), std::string::npos) << text;
+  EXPECT_EQ(text.find("on Q", text.find("\r75% done")), std::string::npos) << text;
+  std::fclose(terminal);
+}
+
 TEST(ProgressLine, NothingShownNothingErased) {
   std::FILE* terminal = std::tmpfile();
   ASSERT_NE(terminal, nullptr);
