@@ -95,9 +95,10 @@ TEST(CliBigNumbers, InterruptStopsALongFactorisation) {
   EXPECT_EQ(lines.back(), "Расчет остановлен: обработано чисел - 0 из 1");
 }
 
-// Plain mode needs only the smallest prime factor: one a little above the sieve's 2^16, or past
-// 2^21, comes at once although the cofactor, a product of two primes of over 40 digits, could
-// not be factored in hours. Factors and cofactors from gp. The limit is for a loaded machine.
+// Plain mode needs only the smallest prime factor: one a little above the sieve's 2^16, past
+// 2^21 or near 2^30 comes in seconds although the cofactor, a product of two primes of over 40
+// digits, could not be factored in hours. Factors and cofactors from gp. The limit is for a
+// loaded machine.
 TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
   struct Case {
     std::string x;
@@ -124,6 +125,18 @@ TEST(CliBigNumbers, SmallFactorOfAHundredDigitsComesAtOnce) {
        "3000017",
        "10000000000000000000000000000000000000000003221000000000000000000000000000000000000000037"
        "51"},
+      // Past the trial bounds: rho finds 1073754191 (near 2^30), trial division up to it proves
+      // it the smallest.
+      {"5965301061111111111111111111111111111111119516220306216666666666666666666666666666668698985"
+       "0"
+       "85176",
+       "11",
+       "1073754191000000000000000000000000000000001512919655119000000000000000000000000000000365817"
+       "3"
+       "1533179",
+       "1073754191",
+       "10000000000000000000000000000000000000000014090000000000000000000000000000000000000003406"
+       "9"},
   };
   for (const Case& c : cases) {
     const Result r = finish(startProgram(

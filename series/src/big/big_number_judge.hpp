@@ -26,6 +26,10 @@ class BigNumberJudge {
   bool primeFactors(const BigWhole& q, std::uint32_t sievedFactor, std::vector<BigWhole>& out);
 
  private:
+  // For q with no factor up to the far trial bound: a factor that rho or ECM finds, when it can
+  // be proven the smallest; 0 when none is found or proven.
+  std::optional<BigWhole> factorProvenSmallest(const BigWhole& q);
+
   const PariStop& stop_;
   std::vector<BigWhole> factors_;
 };

@@ -85,7 +85,8 @@ std::optional<BigWhole> smallestPrimeFactorUpTo(const BigWhole& n, unsigned long
   GEN volatile factorMatrix = nullptr;
   auto body = [&] {
     GEN unfactored = nullptr;
-    factorMatrix = absZ_factor_limit_strict(pariInteger(n), bound, &unfactored);
+    // PARI divides by the primes below its limit.
+    factorMatrix = absZ_factor_limit_strict(pariInteger(n), bound + 1, &unfactored);
   };
   const PariOutcome outcome = runInPari(stop, body);
   if (outcome != PariOutcome::Done) {
@@ -104,6 +105,46 @@ std::optional<BigWhole> smallestPrimeFactorUpTo(const BigWhole& n, unsigned long
   }
   set_avma(stackTop);
   return smallest;
+}
+
+std::optional<BigWhole> quickFactor(const BigWhole& n, const PariStop& stop) {
+  // Rho's iterations, then ECM's curves and stage-one bounds: rho finds a factor near 2^30 in
+  // a few hundredths of a second at 100 digits, ECM one of 10 to 15 digits in tenths.
+  constexpr long kRhoRounds = 1L << 16;
+  constexpr long kCurves = 8;
+  constexpr ulong kStageOneBounds[] = {500, 5000};
+  const pari_sp stackTop = avma;
+  GEN volatile found = nullptr;
+  auto body = [&] {
+    const GEN value = pariInteger(n);
+    GEN factor = Z_pollardbrent(value, kRhoRounds, 0);
+    for (const ulong bound : kStageOneBounds) {
+      if (factor != nullptr) break;
+      factor = Z_ECM(value, kCurves, 1, bound);
+    }
+    // Rho gives the split as a vector of factors, ECM one factor.
+    if (factor != nullptr && typ(factor) == t_VEC) {
+      GEN smallest = gel(factor, 1);
+      for (long i = 2; i < lg(factor); ++i) {
+        if (cmpii(gel(factor, i), smallest) < 0) smallest = gel(factor, i);
+      }
+      factor = smallest;
+    }
+    found = factor;
+  };
+  const PariOutcome outcome = runInPari(stop, body);
+  if (outcome != PariOutcome::Done) {
+    set_avma(stackTop);
+    throwOnFailure(outcome);
+    return std::nullopt;
+  }
+  BigWhole factor;
+  if (found != nullptr && typ(found) == t_INT && cmpiu(found, 1) > 0) {
+    factor = bigWholeFromPari(found);
+    if (!(factor < n)) factor = BigWhole();
+  }
+  set_avma(stackTop);
+  return factor;
 }
 
 bool provenPrimeFactors(const BigWhole& n, std::vector<BigWhole>& factors, const PariStop& stop) {

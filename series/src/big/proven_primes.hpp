@@ -33,6 +33,11 @@ std::optional<bool> isProvenPrime(const BigWhole& n, const PariStop& stop,
 std::optional<BigWhole> smallestPrimeFactorUpTo(const BigWhole& n, unsigned long bound,
                                                 const PariStop& stop);
 
+// A factor of the composite n (1 < factor < n, not necessarily prime) found by Pollard-Brent rho
+// and then ECM with rising bounds, a few tenths of a second at most: such searches find factors
+// of up to a dozen digits, whatever the size of n. 0 when none is found.
+std::optional<BigWhole> quickFactor(const BigWhole& n, const PariStop& stop);
+
 // The prime factors of n ≥ 2, ascending, each as often as it divides n, each proven. False
 // when stopped. A factor that fails its proof, a composite that passed Baillie-PSW (none is
 // known), ends the run with a RunError that names it.
