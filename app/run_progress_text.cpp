@@ -48,9 +48,13 @@ QString slowNumberText(const QString& q, double seconds) {
       .arg(digitsWord(q.size()), durationText(seconds));
 }
 
+QString runShareText(double doneFraction) {
+  return QStringLiteral("%1 %").arg(static_cast<int>(std::clamp(doneFraction, 0.0, 1.0) * 100));
+}
+
 QString runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
-  const QString percent = QStringLiteral("%1 %").arg(static_cast<int>(done * 100));
+  const QString percent = runShareText(done);
   const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
   if (!left) return percent + QStringLiteral(", оценка оставшегося времени…");
   return percent + QStringLiteral(", осталось около ") + durationText(*left);

@@ -10,8 +10,10 @@ namespace app {
 
 QString runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed);
 
-// Added to the bar's text while one number has held the run up for long:
+// While one number has held the run up for long, the bar shows the share and that number in
+// place of the time left, which the number makes meaningless: "42 %" and
 // "; Q = 12345678…87654321 (97 цифр), 12 с".
+QString runShareText(double doneFraction);
 QString slowNumberText(const QString& q, double seconds);
 
 }  // namespace app

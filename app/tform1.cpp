@@ -302,9 +302,10 @@ void TForm1::showRunProgress() {
   progressTextShownAtMs_ = now;
   const app::RunWorker::SlowNumber slow = worker_->slowNumber();
   ui_->RunProgress->setFormat(
-      app::runProgressText(worker_->doneFraction(),
-                           std::chrono::nanoseconds(runClock_.nsecsElapsed())) +
-      (slow.q.isEmpty() ? QString() : app::slowNumberText(slow.q, slow.seconds)));
+      slow.q.isEmpty()
+          ? app::runProgressText(worker_->doneFraction(),
+                                 std::chrono::nanoseconds(runClock_.nsecsElapsed()))
+          : app::runShareText(worker_->doneFraction()) + app::slowNumberText(slow.q, slow.seconds));
 }
 
 void TForm1::finishRun() {

@@ -45,13 +45,18 @@ std::string durationText(double seconds) {
 ProgressLine::ProgressLine(int terminal, Clock::time_point started)
     : terminal_(terminal), started_(started) {}
 
-std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
+std::string ProgressLine::shareText(double doneFraction) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
   char percent[16];
   std::snprintf(percent, sizeof percent, "%d%% done", static_cast<int>(done * 100));
+  return percent;
+}
+
+std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
+  const double done = std::clamp(doneFraction, 0.0, 1.0);
   const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
-  if (!left) return std::string(percent) + ", estimating the time left";
-  return std::string(percent) + ", about " + durationText(*left) + " left";
+  if (!left) return shareText(done) + ", estimating the time left";
+  return shareText(done) + ", about " + durationText(*left) + " left";
 }
 
 std::string ProgressLine::slowNumberText(std::string_view q, double seconds) {
@@ -71,8 +76,8 @@ void ProgressLine::update(double doneFraction, Clock::time_point now) {
   if (shown_ && now - drawn_ < kRedrawInterval) return;
   // Carriage return, the text, then erase to the end of the line (a shorter text leaves no tail).
   std::string line = "\r";
-  line += text(doneFraction, now - started_);
-  line += slowNumber_;
+  line += slowNumber_.empty() ? text(doneFraction, now - started_)
+                              : shareText(doneFraction) + slowNumber_;
   line += "\033[K";
   write(line);
   drawn_ = now;

@@ -29,7 +29,10 @@ class ProgressLine {
 
   // "42% done, about 1 min 20 s left", the time left extrapolated from the time so far.
   static std::string text(double doneFraction, Clock::duration elapsed);
-  // "; on Q = 12345678…87654321 (97 digits) for 12 s"
+  // "42% done"
+  static std::string shareText(double doneFraction);
+  // "; on Q = 12345678…87654321 (97 digits) for 12 s", shown after the share in place of the
+  // time left, which a number that holds the run up makes meaningless.
   static std::string slowNumberText(std::string_view q, double seconds);
 
  private:

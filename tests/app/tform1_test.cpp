@@ -99,6 +99,7 @@ class TForm1Test : public QObject {
   void failedSaveShowsABoxAndKeepsEverything_data();
   void failedSaveShowsABoxAndKeepsEverything();
   void longRunShowsTheTimeLeft();
+  void slowNumberShowsOnTheBar();
 
  private:
   template <typename T>
@@ -1035,6 +1036,26 @@ void TForm1Test::longRunShowsTheTimeLeft() {
   // The whole text fits the bar.
   QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
 
+  QTest::mouseClick(button("StopButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+}
+
+// A number past 2^64 that takes PARI half a minute to factor (two primes of 35 digits): the bar
+// names it after a few seconds, in place of the time left, and the text fits the bar.
+void TForm1Test::slowNumberShowsOnTheBar() {
+  const QString hardX =
+      QStringLiteral("148542840190420345848905470114064099181264304567462332095238451328507");
+  control<QLineEdit>(QStringLiteral("Edit1"))->setText(hardX);
+  control<QLineEdit>(QStringLiteral("Edit2"))->setText(hardX);
+  control<QRadioButton>(QStringLiteral("RadioButton4"))->setChecked(true);  // A = 13
+  control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+  control<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
+  QTest::mouseClick(button("Button1"), Qt::LeftButton);
+  auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
+  const QRegularExpression named(
+      QStringLiteral("^0 %; Q = 26737711…23913139 \\(70 цифр\\), \\d+ с$"));
+  QTRY_VERIFY2_WITH_TIMEOUT(named.match(bar->text()).hasMatch(), qPrintable(bar->text()), 20000);
+  QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
 }

@@ -75,10 +75,10 @@ TEST(ProgressLine, SlowNumberIsNamedUntilItIsDone) {
     line.update(0.75, ProgressLine::Clock::now() + seconds(1));
   }
   const std::string text = written(terminal);
-  // Drawn at once, with the share told last.
-  const std::size_t named = text.find("; on Q = 18446744073709551629 (20 digits) for 4 s\033[K");
-  ASSERT_NE(named, std::string::npos) << text;
-  EXPECT_EQ(text.rfind("\r50% done", named), text.rfind('\r', named)) << text;
+  // Drawn at once, with the share told last in place of the time left.
+  EXPECT_NE(text.find("\r50% done; on Q = 18446744073709551629 (20 digits) for 4 s\033[K"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("\r75% done"), std::string::npos) << text;
   EXPECT_EQ(text.find("on Q", text.find("\r75% done")), std::string::npos) << text;
   std::fclose(terminal);
