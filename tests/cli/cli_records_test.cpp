@@ -267,6 +267,12 @@ TEST(CliRecords, SeriesOnlyListsAndRefusesAnUnknownFormat) {
             "{\"x\":\"0\",\"q\":\"5\",\"verdict\":\"listed\"}\n"
             "{\"x\":\"1\",\"q\":\"23\",\"verdict\":\"listed\"}\n"
             "{\"summary\":\"summary\",\"numbers\":\"3\",\"handled\":\"3\"}\n");
+  // X = 0.5, 1.5 give whole numbers Q = 10, 28 whose X is not whole: it is left out.
+  const Result halves = runCli({"--start", "0.5", "--end", "1", "--series-only", "--format", "csv",
+                                "--decimal-separator", "."});
+  EXPECT_EQ(halves.out,
+            "x,q,verdict,divisor,cofactor,factors\n,10,listed,,,\n,28,listed,,,\n"
+            ",,summary,,,numbers=2;handled=2\n");
   const Result refused = runCli({"--format", "xml"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("--format: 'xml' is not one of protocol, csv, jsonl"),

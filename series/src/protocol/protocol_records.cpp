@@ -38,8 +38,24 @@ std::optional<BigWhole> wholeValue(std::string_view text) {
   return negative ? -value : value;
 }
 
-// ⌊q / 18⌋, the X of Q = 18·X + A.
+std::string wholeX(const BigWhole& q);
+
+// The X of Q = 18·X + A, ⌊Q / 18⌋, when Q's residue is a series' A (or 0, with no residue
+// chosen); empty otherwise: a series with bounds that are not whole can give a whole Q, such as
+// 10 for X = 0.5 and A = 1, whose residue 10 no series has.
 std::string xOf(const BigWhole& q) {
+  const std::uint64_t remainder = (q.isNegative() ? -q : q).remainder(kSeriesStep);
+  const std::uint64_t residue =
+      q.isNegative() && remainder != 0 ? kSeriesStep - remainder : remainder;
+  if (residue != 0 &&
+      std::find(kSeriesResidues.begin(), kSeriesResidues.end(), residue) == kSeriesResidues.end()) {
+    return {};
+  }
+  return wholeX(q);
+}
+
+// ⌊q / 18⌋.
+std::string wholeX(const BigWhole& q) {
   if (!q.isNegative()) {
     BigWhole x = q;
     x.divideWithRemainder(kSeriesStep);
