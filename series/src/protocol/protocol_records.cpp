@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 #include "protocol/report_texts.hpp"
 #include "series/residue_class.hpp"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "big/big_whole.hpp"
+#include "numbers/big_whole.hpp"
 
 namespace series {
 
