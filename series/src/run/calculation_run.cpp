@@ -27,10 +27,10 @@
 #include "search/divisor_search.hpp"
 #include "series/errors.hpp"
 #include "series/shown_text.hpp"
+#include "tasks/task_pool.hpp"
 
 #if PRIMECHECK_BIG_NUMBERS
 #include "run/big_checks.hpp"
-#include "tasks/task_pool.hpp"
 #endif
 
 namespace series {
