@@ -1,0 +1,94 @@
+// RunWorker: one calculation run on a thread of its own, so that the window keeps answering.
+// The run's report lines are decoded to UTF-16 and gathered into chunks of many lines on the
+// run's thread; the window takes them on its own thread at its own pace. When too many lines
+// wait, the run is held back, so memory stays bounded however fast the run writes. Progress and
+// the stop request pass through atomics.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "series/calculation_run.hpp"
+
+namespace desktop {
+
+class RunWorker : private series::RunObserver {
+ public:
+  enum class Ending {
+    Completed,  // the run wrote its last line
+    Stopped,    // stopped on request: the stop line, no summary
+    Failed,     // ended by an error, see errorMessage()
+    AreaFull,   // its next line would have passed the line capacity
+  };
+
+  struct Chunk {
+    std::u16string text;  // lines joined by the line end, no final line end
+    std::size_t lineCount = 0;
+  };
+
+  // Starts the run at once. At most lineCapacity lines are written; the line after them ends
+  // the run as AreaFull. Lines are joined by lineEnd ("\n", or "\r\n" for a Win32 edit control).
+  RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd = u"\n");
+  // Asks the run to stop and waits for its thread (a stop takes effect between two numbers).
+  ~RunWorker() override;
+  RunWorker(const RunWorker&) = delete;
+  RunWorker& operator=(const RunWorker&) = delete;
+
+  void requestStop();
+  // True when the run has returned within the timeout; its last lines may still wait.
+  bool waitUntilReturned(std::chrono::milliseconds timeout);
+
+  // The oldest lines not yet taken, in order.
+  std::optional<Chunk> takeChunk();
+  // The run has returned and every line has been taken.
+  bool drained();
+  // Numbers handled so far, in thousandths of the run.
+  int progressPermille() const { return progressPermille_.load(std::memory_order_relaxed); }
+  // The same share from 0 to 1, unrounded: the time left is extrapolated from it.
+  double doneFraction() const { return doneFraction_.load(std::memory_order_relaxed); }
+
+  // Valid once the run has returned.
+  Ending ending();
+  std::string errorMessage();  // UTF-8, the error's message as the engine gives it
+
+ private:
+  static constexpr std::size_t kChunkLines = 4096;
+  // Lines waiting for the window before the run must wait: a few ticks' worth of appending.
+  static constexpr std::size_t kMaxWaitingLines = 16 * kChunkLines;
+
+  void run();
+  void addLine(std::string_view line);
+  void progress(series::WholeNumber handled, series::WholeNumber total) override;
+  bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+
+  const series::RunInputs inputs_;
+  const std::uint64_t lineCapacity_;
+  const std::u16string lineEnd_;
+  std::uint64_t linesWritten_ = 0;  // the run's thread only
+  std::u16string decoded_;          // the run's thread only: the line being added
+
+  std::mutex mutex_;
+  std::condition_variable roomForLines_;
+  std::condition_variable returned_;
+  std::deque<Chunk> chunks_;  // the last one is still being filled until it is taken
+  std::size_t waitingLines_ = 0;
+  bool hasReturned_ = false;
+  Ending ending_ = Ending::Completed;
+  std::string errorMessage_;
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int> progressPermille_{0};
+  std::atomic<double> doneFraction_{0};
+  std::thread thread_;  // last: starts when everything above exists
+};
+
+}  // namespace desktop

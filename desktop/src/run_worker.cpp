@@ -1,0 +1,119 @@
+#include "desktop/run_worker.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "desktop/utf16.hpp"
+
+namespace desktop {
+namespace {
+
+// Thrown from the sink when the report area would pass its capacity; the run catches no
+// exception, so this ends it after the lines already written.
+struct ReportAreaFull {};
+
+}  // namespace
+
+RunWorker::RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd)
+    : inputs_(std::move(inputs)),
+      lineCapacity_(lineCapacity),
+      lineEnd_(std::move(lineEnd)),
+      thread_(&RunWorker::run, this) {}
+
+RunWorker::~RunWorker() {
+  requestStop();
+  thread_.join();
+}
+
+void RunWorker::requestStop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_.store(true, std::memory_order_relaxed);
+  }
+  roomForLines_.notify_all();
+}
+
+bool RunWorker::waitUntilReturned(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return returned_.wait_for(lock, timeout, [this] { return hasReturned_; });
+}
+
+std::optional<RunWorker::Chunk> RunWorker::takeChunk() {
+  std::optional<Chunk> chunk;
+  {
+    std::lock_guard lock(mutex_);
+    if (chunks_.empty()) return chunk;
+    chunk = std::move(chunks_.front());
+    chunks_.pop_front();
+    waitingLines_ -= chunk->lineCount;
+  }
+  roomForLines_.notify_one();
+  return chunk;
+}
+
+bool RunWorker::drained() {
+  std::lock_guard lock(mutex_);
+  return hasReturned_ && chunks_.empty();
+}
+
+RunWorker::Ending RunWorker::ending() {
+  std::lock_guard lock(mutex_);
+  return ending_;
+}
+
+std::string RunWorker::errorMessage() {
+  std::lock_guard lock(mutex_);
+  return errorMessage_;
+}
+
+void RunWorker::run() {
+  Ending ending = Ending::Completed;
+  std::string message;
+  try {
+    const series::RunOutcome outcome = series::calculationRun(
+        inputs_, [this](std::string_view line) { addLine(line); }, this);
+    if (outcome == series::RunOutcome::Stopped) ending = Ending::Stopped;
+  } catch (const ReportAreaFull&) {
+    ending = Ending::AreaFull;
+  } catch (const std::exception& error) {
+    // The engine's errors, and also a failed allocation: the thread must not end by an exception.
+    ending = Ending::Failed;
+    message = error.what();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = ending;
+    errorMessage_ = std::move(message);
+    hasReturned_ = true;
+  }
+  returned_.notify_all();
+}
+
+void RunWorker::addLine(std::string_view line) {
+  if (linesWritten_ == lineCapacity_) throw ReportAreaFull{};
+  ++linesWritten_;
+  // Decoded here, off the window's thread.
+  decoded_.clear();
+  appendUtf16FromUtf8(line, decoded_);
+
+  std::unique_lock lock(mutex_);
+  roomForLines_.wait(lock, [this] { return waitingLines_ < kMaxWaitingLines || stopRequested(); });
+  if (chunks_.empty() || chunks_.back().lineCount >= kChunkLines) {
+    chunks_.emplace_back();
+  } else {
+    chunks_.back().text += lineEnd_;
+  }
+  chunks_.back().text += decoded_;
+  ++chunks_.back().lineCount;
+  ++waitingLines_;
+}
+
+void RunWorker::progress(series::WholeNumber handled, series::WholeNumber total) {
+  const int permille = total > 0 ? static_cast<int>(handled * 1000 / total) : 1000;
+  progressPermille_.store(permille, std::memory_order_relaxed);
+  const double fraction =
+      total > 0 ? static_cast<double>(handled) / static_cast<double>(total) : 1.0;
+  doneFraction_.store(fraction, std::memory_order_relaxed);
+}
+
+}  // namespace desktop
