@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy 14 with the checks of .clang-tidy over the sources of the engine, the command
-# line and the window, with the compile commands of a build folder (default build/ci; configured
-# with the ci preset when it has none). Any finding fails the script.
+# line, the window and what the windows share, with the compile commands of a build folder
+# (default build/ci; configured with the ci preset when it has none). Any finding fails the script.
 #
 # A file that was found clean is not read again while nothing it is made of changes: the key of
 # its verdict is a hash of clang-tidy's version, .clang-tidy and the file's preprocessed text
@@ -19,14 +19,14 @@ if [[ -f $build/app/Makefile || -f $build/build.ninja ]]; then
   cmake --build "$build" --target primecheck_window_autogen >/dev/null
 fi
 
-# The translation units of series/, cli/ and app/ that this build compiles.
+# The translation units of series/, cli/, app/ and desktop/ that this build compiles.
 mapfile -t sources < <(python3 - "$build/compile_commands.json" "$root" <<'PY'
 import json, os, sys
 root = sys.argv[2]
 paths = {os.path.normpath(os.path.join(entry["directory"], entry["file"]))
          for entry in json.load(open(sys.argv[1]))}
 for path in sorted(paths):
-    if os.path.relpath(path, root).split(os.sep)[0] in ("series", "cli", "app"):
+    if os.path.relpath(path, root).split(os.sep)[0] in ("series", "cli", "app", "desktop"):
         print(path)
 PY
 )
@@ -72,7 +72,7 @@ PY
   key=$(printf '%s %s' "$tool_key" "$key" | sha256sum | cut -c1-64)
   [[ -e $cache/$key ]] && return 0
   clang-tidy-14 -p "$build" --quiet --warnings-as-errors='*' \
-    --header-filter="^$root/(series|cli|app)/" "$file" 2>&1 |
+    --header-filter="^$root/(series|cli|app|desktop)/" "$file" 2>&1 |
     sed -E '/^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$/d'
   local status=${PIPESTATUS[0]}
   ((status == 0)) && : >"$cache/$key"

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# The Windows command line: cross-builds the engine, primecheck-cli.exe and their tests with
-# mingw-w64 (preset windows), runs the tests under wine, and checks that primecheck-cli.exe
-# writes the same protocol as the Linux build in build/ci (already built), byte for byte once
-# its CR LF line ends are taken for LF. Prints the times of two larger runs on both.
+# The Windows programs: cross-builds the engine, primecheck-cli.exe, the Win32 window
+# primecheck.exe and their tests with mingw-w64 (preset windows), runs the tests under wine (the
+# window's in an X server of its own), and checks that primecheck-cli.exe writes the same
+# protocol as the Linux build in build/ci (already built), byte for byte once its CR LF line
+# ends are taken for LF. Prints the times of two larger runs on both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The window's tests drive it on a screen: without one, the whole check runs under Xvfb, so that
+# wine's desktop, started with the first program, has it too.
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$@"
+fi
 linux=${1:-build/ci}/cli/primecheck-cli
 windows=build/windows/cli/primecheck-cli.exe
 export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,11 +39,19 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # again, up to three times, while any failing test still fails at once.
 ctest --preset windows --repeat after-timeout:3
 
-# One file without DLLs to carry: it may import only what every Windows has.
-imports=$(x86_64-w64-mingw32-objdump -p "$windows" | sed -n 's/^\s*DLL Name: //p' |
-  tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+# One file each without DLLs to carry: they may import only what every Windows has.
+importsOf() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' |
+    tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' '
+}
+imports=$(importsOf "$windows")
 [[ "$imports" == "kernel32.dll msvcrt.dll " ]] || fail "primecheck-cli.exe imports $imports"
 echo "primecheck-cli.exe: $(stat -c %s "$windows") bytes, imports $imports"
+window=build/windows/win/primecheck.exe
+imports=$(importsOf "$window")
+[[ "$imports" == "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ]] ||
+  fail "primecheck.exe imports $imports"
+echo "primecheck.exe: $(stat -c %s "$window") bytes, imports $imports"
 
 work=build/windows/compare
 mkdir -p "$work"

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the window's icon: 32 x 32 pixels, 16 colours, a 4-bit indexed PNG, and the same
-picture as an SVG for desktops that show icons larger (a file name ending in .svg).
+"""Draws the window's icon: 32 x 32 pixels, 16 colours, a 4-bit indexed PNG, the same picture
+as an SVG for desktops that show icons larger (a file name ending in .svg), and as a Windows icon
+file with a 4-bit bitmap for the Win32 window's resources (a name ending in .ico).
 
 A 4 x 4 sieve of the numbers 1 to 16 on a rounded dark-blue tile: the primes light up in gold.
 Only the standard library is used, so the picture is reproducible anywhere:
     python3 app/icon/make_icon.py app/icon/primecheck.png
     python3 app/icon/make_icon.py app/icon/primecheck.svg
+    python3 app/icon/make_icon.py win/primecheck.ico
 """
 import struct
 import sys
@@ -83,6 +85,25 @@ def png(pixels):
             chunk(b"IEND", b""))
 
 
+def ico(pixels):
+    """One 32 x 32 image of 16 colours: a bitmap upside down, then its mask (1: transparent)."""
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    rows = pixels[::-1]
+    xor = b"".join(bytes((row[i] << 4) | row[i + 1] for i in range(0, SIZE, 2)) for row in rows)
+    mask = b""
+    for row in rows:
+        bits = 0
+        for value in row:
+            bits = bits << 1 | (value == 0)
+        mask += struct.pack(">I", bits)
+    info = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(xor) + len(mask), 0, 0,
+                       16, 0)
+    image = info + colours + xor + mask
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + entry + image
+
+
 def svg():
     """The tile and cells of draw() as shapes on the same 32-unit grid, so they scale cleanly."""
     def colour(index):
@@ -107,5 +128,6 @@ if __name__ == "__main__":
         with open(sys.argv[1], "w", encoding="ascii") as out:
             out.write(svg())
     else:
+        picture = ico(draw()) if sys.argv[1].endswith(".ico") else png(draw())
         with open(sys.argv[1], "wb") as out:
-            out.write(png(draw()))
+            out.write(picture)

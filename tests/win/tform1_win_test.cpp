@@ -1,0 +1,346 @@
+// The Win32 window as a user meets it, driven from another process: the layout at start, runs
+// whose report reads back as the command line writes it, the residue and check boxes, the error
+// box, a stop, the end during a run, the line limit, keys pressed during a run, the save in both
+// encodings through the Save dialog (from Ctrl+S and from Memo1's menu), Ctrl+A and Ctrl+C.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "cli_process.hpp"
+#include "control_ids.hpp"
+#include "desktop/utf16.hpp"
+#include "window_driver.hpp"
+
+namespace {
+
+using namespace win;
+using win_test::waitFor;
+using win_test::WindowUnderTest;
+
+std::string utf8(const std::wstring& text) {
+  return desktop::utf8FromUtf16({reinterpret_cast<const char16_t*>(text.data()), text.size()});
+}
+
+bool contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+std::size_t occurrences(const std::wstring& text, const std::wstring& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The report as the command line's protocol is read: lines ending in LF.
+std::string asLfLines(const std::wstring& report) {
+  std::string text = utf8(report);
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+RECT clientRect(HWND form, HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+const std::wstring kSummaryStart = L"Похожих на простые числа из выборки - ";
+const std::wstring kStopLine = L"Расчет остановлен: обработано чисел - ";
+
+TEST(TForm1WinTest, StartsAsLaidOut) {
+  WindowUnderTest window;
+  ASSERT_NE(window.form(), nullptr);
+  wchar_t caption[128] = {};
+  GetWindowTextW(window.form(), caption, 128);
+  EXPECT_EQ(std::wstring(caption), L"Проверка простых чисел теории Кальдира");
+  RECT outer;
+  GetWindowRect(window.form(), &outer);
+  EXPECT_EQ(outer.left, 227);
+  EXPECT_EQ(outer.top, 167);
+  EXPECT_EQ(outer.right - outer.left, 870);
+  EXPECT_EQ(outer.bottom - outer.top, 640);
+
+  struct Place {
+    int id;
+    RECT rect;
+    const wchar_t* text;
+  };
+  const Place places[] = {
+      {kEdit1, {184, 72, 361, 93}, L"1"},
+      {kEdit2, {184, 104, 361, 125}, L"100"},
+      {kCheckBox1, {416, 72, 745, 89}, L"Нахождение всех простых сомножителей методом Ферма"},
+      {kRadioButton1, {144, 160, 257, 177}, L"A = 5"},
+      {kRadioButton5, {656, 160, 769, 177}, L"A=17"},
+      {kMemo1, {144, 216, 513, 537}, L""},
+      {kButton1, {584, 256, 793, 329}, L"РАССЧИТАТЬ"},
+      {kButton2, {584, 360, 793, 433}, L"ВЫХОД"},
+      {kButton3, {32, 248, 121, 273}, L"Очистить окно"},
+  };
+  for (const Place& place : places) {
+    const RECT rect = clientRect(window.form(), window.control(place.id));
+    EXPECT_EQ(rect.left, place.rect.left) << place.id;
+    EXPECT_EQ(rect.top, place.rect.top) << place.id;
+    EXPECT_EQ(rect.right, place.rect.right) << place.id;
+    EXPECT_EQ(rect.bottom, place.rect.bottom) << place.id;
+    EXPECT_EQ(window.text(place.id), place.text) << place.id;
+  }
+  EXPECT_TRUE(window.isChecked(kRadioButton6));
+  for (const int id : {kRadioButton1, kRadioButton2, kRadioButton3, kRadioButton4, kRadioButton5,
+                       kCheckBox1, kCheckBox2, kCheckBox3}) {
+    EXPECT_FALSE(window.isChecked(id)) << id;
+  }
+  EXPECT_FALSE(IsWindowVisible(window.control(kRunProgress)));
+  EXPECT_FALSE(IsWindowVisible(window.control(kStopButton)));
+
+  // Tab walks the tab stops in order, the checked radio button alone of its group.
+  const std::array order = {kEdit1,        kEdit2,   kCheckBox1, kCheckBox2, kCheckBox3,
+                            kRadioButton6, kButton1, kButton2,   kMemo1,     kButton3};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const HWND next = GetNextDlgTabItem(window.form(), window.control(order[i]), FALSE);
+    EXPECT_EQ(next, window.control(order[(i + 1) % order.size()])) << order[i];
+  }
+  // The focus starts in Edit1, its text selected.
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window.form(), nullptr), &thread);
+  EXPECT_EQ(thread.hwndFocus, window.control(kEdit1));
+  DWORD start = 9;
+  DWORD end = 9;
+  SendMessageW(window.control(kEdit1), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u);
+}
+
+TEST(TForm1WinTest, RunsWriteTheCommandLinesProtocolOneAfterAnother) {
+  WindowUnderTest window;
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  const cli_test::Result cli = cli_test::runCli({});
+  ASSERT_EQ(cli.status, 0);
+  EXPECT_EQ(asLfLines(window.text(kMemo1)), cli.out);
+
+  // Another residue, the detailed report and typed bounds: the lines follow the first run's.
+  window.click(kRadioButton3);
+  ASSERT_TRUE(waitFor([&] { return window.isChecked(kRadioButton3); }));
+  EXPECT_FALSE(window.isChecked(kRadioButton6));
+  // The check moved the tab stop with it.
+  EXPECT_EQ(GetNextDlgTabItem(window.form(), window.control(kCheckBox3), FALSE),
+            window.control(kRadioButton3));
+  window.click(kCheckBox1);
+  window.click(kCheckBox2);
+  window.type(kEdit1, L"2");
+  window.type(kEdit2, L"5");
+  const std::wstring first = window.text(kMemo1);
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return occurrences(window.text(kMemo1), L"Исключений - ") == 2; }));
+  const cli_test::Result detailed = cli_test::runCli(
+      {"--start", "2", "--end", "5", "--residue", "11", "--factors", "--detailed"});
+  const std::wstring report = window.text(kMemo1);
+  ASSERT_EQ(report.substr(0, first.size()), first);
+  EXPECT_EQ(asLfLines(report.substr(first.size())), detailed.out);
+
+  // Очистить окно empties the area and nothing else.
+  window.click(kButton3);
+  ASSERT_TRUE(waitFor([&] { return window.text(kMemo1).empty(); }));
+  EXPECT_EQ(window.text(kEdit1), L"2");
+  EXPECT_TRUE(window.isChecked(kCheckBox2));
+}
+
+TEST(TForm1WinTest, BadInputShowsTheErrorBoxAndTheWindowWorksOn) {
+  WindowUnderTest window;
+  window.type(kEdit1, L"abc");
+  window.click(kButton1);
+  const HWND box = window.waitForDialog(L"primecheck");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window.errorBoxText(box), L"'abc' is not a valid floating point value.");
+  // The box is modal: the window takes no input while it shows.
+  EXPECT_FALSE(IsWindowEnabled(window.form()));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(window.form()) != 0; }));
+  EXPECT_FALSE(contains(window.text(kMemo1), kSummaryStart));
+
+  window.type(kEdit1, L"1");
+  window.click(kButton1);
+  EXPECT_TRUE(waitFor([&] { return contains(window.text(kMemo1), kSummaryStart); }));
+}
+
+// A run far too long to finish that writes no line until its end: the numbers' count from prime
+// counts up to Q = 1.8·10^17.
+void startLongRun(WindowUnderTest& window) {
+  window.type(kEdit1, L"1e15");
+  window.type(kEdit2, L"1e16");
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return IsWindowVisible(window.control(kStopButton)) != 0; }));
+}
+
+TEST(TForm1WinTest, StopEndsALongRunAndTheProgressShows) {
+  WindowUnderTest window;
+  startLongRun(window);
+  EXPECT_FALSE(IsWindowEnabled(window.control(kButton1)));
+  EXPECT_FALSE(IsWindowEnabled(window.control(kEdit1)));
+  EXPECT_TRUE(IsWindowVisible(window.control(kRunProgress)));
+  // "0 %, оценка оставшегося времени…" at first; the share done, whatever the time left says.
+  EXPECT_TRUE(waitFor([&] { return contains(window.text(kRunProgress), L" %, "); }))
+      << utf8(window.text(kRunProgress));
+  window.click(kStopButton);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(window.control(kButton1)) != 0; }));
+  const std::wstring report = window.text(kMemo1);
+  const std::size_t lastLine = report.rfind(L"\r\n", report.size() - 3);
+  EXPECT_EQ(report.substr(lastLine + 2, kStopLine.size()), kStopLine);
+  EXPECT_FALSE(IsWindowVisible(window.control(kStopButton)));
+  EXPECT_FALSE(IsWindowVisible(window.control(kRunProgress)));
+}
+
+TEST(TForm1WinTest, ExitEndsTheProgramDuringARunAtOnce) {
+  WindowUnderTest window;
+  startLongRun(window);
+  window.click(kButton2);
+  EXPECT_EQ(window.waitForExit(), 0u);
+}
+
+TEST(TForm1WinTest, FullReportAreaEndsTheRunWithItsMessage) {
+  WindowUnderTest window(L"PRIMECHECK_REPORT_LINE_LIMIT=20");
+  window.click(kCheckBox3);
+  window.click(kButton1);
+  const HWND box = window.waitForDialog(L"primecheck");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window.errorBoxText(box),
+            L"Достигнут предел окна отчета (строк: 20), расчет прерван. Без предела отчет "
+            L"выводит primecheck-cli.");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(window.form()) != 0; }));
+  EXPECT_EQ(occurrences(window.text(kMemo1), L"\r\n"), 20u);
+}
+
+TEST(TForm1WinTest, KeysPressedDuringARunStartNoSecondRun) {
+  WindowUnderTest window;
+  window.focus(kButton1);
+  // Two presses of the space bar at once: the first starts a short run, which ends inside the
+  // click; the second arrives while it lasts and must not start another.
+  window.pressKeys({VK_SPACE});
+  window.pressKeys({VK_SPACE});
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  Sleep(500);
+  EXPECT_EQ(occurrences(window.text(kMemo1), L"Исключений - "), 1u);
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    path_ = std::wstring(folder) + L"протокол-" + std::to_wstring(GetCurrentProcessId());
+    DeleteFileW((path_ + L"-utf8.txt").c_str());
+    DeleteFileW((path_ + L"-1251.txt").c_str());
+  }
+  void TearDown() override {
+    DeleteFileW((path_ + L"-utf8.txt").c_str());
+    DeleteFileW((path_ + L"-1251.txt").c_str());
+  }
+
+  // Answers the Save dialog: the file's name and its type (1 UTF-8, 2 Windows-1251), then Save.
+  // The dialog shows before it has filled its boxes: it is answered once they hold the suggested
+  // name and the two types, so that its own start cannot overwrite the answer.
+  static void answerSaveDialog(HWND dialog, const std::wstring& path, int type) {
+    constexpr int kFileNameBox = 0x47C;  // cmb13, or edt1 in the older dialog
+    constexpr int kFileNameEdit = 0x480;
+    constexpr int kFileTypes = 0x470;  // cmb1
+    HWND name = GetDlgItem(dialog, kFileNameBox);
+    if (name == nullptr) name = GetDlgItem(dialog, kFileNameEdit);
+    const HWND types = GetDlgItem(dialog, kFileTypes);
+    const auto nameText = [name] {
+      wchar_t text[MAX_PATH] = {};
+      SendMessageW(name, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+      return std::wstring(text);
+    };
+    ASSERT_TRUE(waitFor([&] {
+      return nameText() == L"протокол.txt" && SendMessageW(types, CB_GETCOUNT, 0, 0) == 2;
+    })) << utf8(nameText());
+    SendMessageW(types, CB_SETCURSEL, type - 1, 0);
+    // What a choice with the mouse sends.
+    for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypes, notification),
+                   reinterpret_cast<LPARAM>(types));
+    }
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ASSERT_EQ(nameText(), path);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }
+
+  std::wstring path_;
+};
+
+TEST_F(SaveTest, SavesInBothEncodingsWholeOrNotAtAll) {
+  WindowUnderTest window;
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  const std::wstring report = window.text(kMemo1);
+
+  // Ctrl+S, UTF-8.
+  window.focus(kMemo1);
+  window.pressKeys({VK_CONTROL, 'S'});
+  HWND dialog = window.waitForDialog(L"Сохранить протокол");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-utf8.txt", 1));
+  ASSERT_TRUE(waitFor([&] { return win_test::fileBytes(path_ + L"-utf8.txt") == utf8(report); }))
+      << win_test::fileBytes(path_ + L"-utf8.txt");
+
+  // Memo1's menu (the menu key, then its last item), Windows-1251: one byte a letter.
+  window.focus(kMemo1);
+  window.pressKeys({VK_APPS});
+  Sleep(300);
+  window.pressKeys({VK_UP});
+  window.pressKeys({VK_RETURN});
+  dialog = window.waitForDialog(L"Сохранить протокол");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-1251.txt", 2));
+  ASSERT_TRUE(waitFor([&] {
+    return GetFileAttributesW((path_ + L"-1251.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+  }));
+  const std::string cp1251 = win_test::fileBytes(path_ + L"-1251.txt");
+  EXPECT_EQ(cp1251.size(), report.size());
+  const std::string header =
+      " ----------------------------------------------- \r\n \xCF\xF0\xEE\xF2\xEE\xEA\xEE\xEB";
+  EXPECT_EQ(cp1251.substr(0, header.size()), header);  // " Протокол" in the second line
+  DeleteFileW((path_ + L"-1251.txt").c_str());
+
+  // A character that code page 1251 lacks: no file, and a box that names it and its line.
+  window.type(kMemo1, report + L"✓");
+  window.focus(kMemo1);
+  window.pressKeys({VK_CONTROL, 'S'});
+  dialog = window.waitForDialog(L"Сохранить протокол");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-1251.txt", 2));
+  const HWND box = window.waitForDialog(L"primecheck");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(contains(window.errorBoxText(box),
+                       L"-1251.txt: знака «✓» (U+2713) в строке 7 нет в кодировке Windows-1251. "
+                       L"Протокол можно сохранить в UTF-8."))
+      << utf8(window.errorBoxText(box));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(GetFileAttributesW((path_ + L"-1251.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(TForm1WinTest, CtrlACtrlCCopiesTheReport) {
+  WindowUnderTest window;
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  window.focus(kMemo1);
+  window.pressKeys({VK_CONTROL, 'A'});
+  window.pressKeys({VK_CONTROL, 'C'});
+  std::wstring copied;
+  ASSERT_TRUE(waitFor([&] {
+    if (OpenClipboard(nullptr) == 0) return false;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return copied == window.text(kMemo1);
+  })) << utf8(copied);
+}
+
+}  // namespace

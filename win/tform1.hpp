@@ -1,0 +1,80 @@
+// TForm1: the program's one window, Form1, on the Win32 API. It carries the names its layout
+// gives (Edit1, Memo1, Button1Click, ...) and the same controls, places, captions and tab order
+// as the Qt window (form_layout.cpp). A run works on a desktop::RunWorker thread; a timer on the
+// window's thread moves its lines into Memo1 in batches, so the window keeps answering and can
+// stop the run. Memo1's menu and Ctrl+S save its text through the standard Save dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "desktop/run_worker.hpp"
+
+namespace win {
+
+class TForm1 {
+ public:
+  // Makes the window at its place, not yet shown.
+  explicit TForm1(HINSTANCE instance);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND handle() const { return form_; }
+  // The window's keys: Ctrl+S, Ctrl+A and the dialog keys (Tab, arrows, Enter, space). True
+  // when the message was one of them and is handled.
+  bool translateKeys(MSG& message);
+
+  void Button1Click();     // РАССЧИТАТЬ: a calculation run into Memo1
+  void Button2Click();     // ВЫХОД: ends the program at once, exit code 0
+  void Button3Click();     // Очистить окно: empties Memo1, nothing else
+  void StopButtonClick();  // Стоп: ends the running run quietly
+  void saveReportAs();     // Сохранить протокол… (Memo1's menu, Ctrl+S)
+
+ private:
+  static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK memoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR data);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void command(int id, int notification);
+  void createControls();
+  HWND control(int id) const { return GetDlgItem(form_, id); }
+
+  void enterRunState();
+  void leaveRunState();
+  void setRunLockedControlsEnabled(bool enabled);
+  void pumpReport();
+  void appendReport(const std::u16string& lines);
+  void showRunProgress();
+  void finishRun();
+  void showErrorBox(const std::string& message);
+  void showMemoMenu(POINT screenPoint);
+  void keepCheckedRadioTabStop();
+  int checkedResidue() const;
+  void updateScrollBars();
+  void scrollClientArea(int bar, int request);
+
+  HWND form_ = nullptr;
+  HFONT font_ = nullptr;
+  HACCEL keys_ = nullptr;
+  std::wstring title_;  // the error boxes' caption
+  char decimalSeparator_ = '.';
+  std::uint64_t reportLineLimit_;
+
+  std::unique_ptr<desktop::RunWorker> worker_;
+  bool reportNeedsLineEnd_ = false;  // Memo1's text ends without a line end (fixed during a run)
+  std::chrono::steady_clock::time_point runStart_;
+  std::chrono::steady_clock::time_point progressTextShownAt_;
+  HWND focusBeforeRun_ = nullptr;
+  HWND focusWhenInactive_ = nullptr;
+  std::wstring saveFolder_;
+  POINT scrolled_ = {0, 0};  // how far the client area is scrolled
+};
+
+}  // namespace win
