@@ -53,6 +53,19 @@ imports=$(importsOf "$window")
   fail "primecheck.exe imports $imports"
 echo "primecheck.exe: $(stat -c %s "$window") bytes, imports $imports"
 
+# The release file: both programs and the short text in Russian and English, which Windows
+# editors (old Notepad too) read as UTF-8 by its byte order mark, with CR LF line ends.
+release=build/windows/primecheck-windows.zip
+rm -rf build/windows/release "$release"
+mkdir -p build/windows/release
+cp "$window" "$windows" build/windows/release/
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' packaging/windows/README.txt; } >build/windows/release/README.txt
+(cd build/windows/release && python3 -m zipfile -c ../primecheck-windows.zip primecheck.exe \
+  primecheck-cli.exe README.txt)
+listed=$(python3 -m zipfile -l "$release" | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
+[[ "$listed" == "README.txt primecheck-cli.exe primecheck.exe " ]] || fail "the zip holds $listed"
+echo "$release: $(stat -c %s "$release") bytes"
+
 work=build/windows/compare
 mkdir -p "$work"
 # Every mode: series only, plain summary and detailed, factor mode, code page 1251, a comma,
@@ -77,6 +90,8 @@ runs=(
   "--start abc"
   "--start 1e9 --end 1.1e9 --residue 17 --factors"
   "--start 0 --end 1e13 --residue 7"
+  # The race of the six classes.
+  "--race-table --to 1e11 --points 6"
 )
 for arguments in "${runs[@]}"; do
   read -ra argv <<<"$arguments"

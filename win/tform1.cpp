@@ -76,11 +76,33 @@ char userDecimalSeparator() {
   return series::decimalSeparatorFromLocale(utf8(point));
 }
 
-// The window's font: 11 pixels high, as its layout was made.
+bool hasFontFamily(const wchar_t* face) {
+  LOGFONTW wanted = {};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  const HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The window's font: the layout's face, 11 pixels high, where the system has it (every Windows
+// does). Elsewhere (wine without Windows' fonts) the captions were measured in a face narrower
+// than the usual substitutes: the condensed cut of DejaVu Sans at 10 pixels comes closest to
+// their widths, as in the Qt window.
 HFONT createWindowFont() {
-  return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+  const bool layoutFace = hasFontFamily(L"MS Sans Serif");
+  return CreateFontW(layoutFace ? -11 : -10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS,
+                     layoutFace ? L"MS Sans Serif" : L"DejaVu Sans Condensed");
 }
 
 // For tests: PRIMECHECK_REPORT_LINE_LIMIT sets a smaller or larger limit.
