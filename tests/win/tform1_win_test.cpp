@@ -232,7 +232,8 @@ class SaveTest : public ::testing::Test {
   void SetUp() override {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    path_ = std::wstring(folder) + L"протокол-" + std::to_wstring(GetCurrentProcessId());
+    // ASCII: under wine in the C locale a Unix file name holds no other character.
+    path_ = std::wstring(folder) + L"protocol-" + std::to_wstring(GetCurrentProcessId());
     DeleteFileW((path_ + L"-utf8.txt").c_str());
     DeleteFileW((path_ + L"-1251.txt").c_str());
   }
