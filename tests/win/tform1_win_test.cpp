@@ -292,7 +292,7 @@ TEST_F(SaveTest, SavesInBothEncodingsWholeOrNotAtAll) {
   // Memo1's menu (the menu key, then its last item), Windows-1251: one byte a letter.
   window.focus(kMemo1);
   window.pressKeys({VK_APPS});
-  Sleep(300);
+  ASSERT_TRUE(window.waitForMenu());
   window.pressKeys({VK_UP});
   window.pressKeys({VK_RETURN});
   dialog = window.waitForDialog(L"Сохранить протокол");

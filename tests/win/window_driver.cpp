@@ -176,6 +176,10 @@ HWND WindowUnderTest::waitForDialog(const std::wstring& caption) {
   return dialog;
 }
 
+bool WindowUnderTest::waitForMenu() {
+  return waitFor([this] { return findWindow(process_.dwProcessId, L"#32768", nullptr); });
+}
+
 std::wstring WindowUnderTest::errorBoxText(HWND box) const {
   // A message box's text is the static control 0xFFFF.
   wchar_t text[4096] = {};
