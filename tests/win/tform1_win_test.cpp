@@ -114,6 +114,25 @@ TEST(TForm1WinTest, StartsAsLaidOut) {
   EXPECT_EQ(end, 1u);
 }
 
+TEST(TForm1WinTest, ScrollsWhenSmallerThanItsControlsAndMovesNothingWhenLarger) {
+  WindowUnderTest window;
+  // A scroll bar shows exactly when its style bit is set.
+  const auto bars = [&] {
+    return GetWindowLongPtrW(window.form(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+  };
+  EXPECT_EQ(bars(), 0);
+  // The controls reach to 793 × 568 in the client area.
+  SetWindowPos(window.form(), nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(waitFor([&] { return bars() == (WS_HSCROLL | WS_VSCROLL); }));
+  SendMessageW(window.form(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(clientRect(window.form(), window.control(kButton1)).top, 256 - 16);
+  SetWindowPos(window.form(), nullptr, 0, 0, 1200, 900, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(waitFor([&] { return bars() == 0; }));
+  const RECT button = clientRect(window.form(), window.control(kButton1));
+  EXPECT_EQ(button.left, 584);
+  EXPECT_EQ(button.top, 256);
+}
+
 TEST(TForm1WinTest, RunsWriteTheCommandLinesProtocolOneAfterAnother) {
   WindowUnderTest window;
   window.click(kButton1);
@@ -289,12 +308,14 @@ TEST_F(SaveTest, SavesInBothEncodingsWholeOrNotAtAll) {
   ASSERT_TRUE(waitFor([&] { return win_test::fileBytes(path_ + L"-utf8.txt") == utf8(report); }))
       << win_test::fileBytes(path_ + L"-utf8.txt");
 
-  // Memo1's menu (the menu key, then its last item), Windows-1251: one byte a letter.
-  window.focus(kMemo1);
-  window.pressKeys({VK_APPS});
-  ASSERT_TRUE(window.waitForMenu());
-  window.pressKeys({VK_UP});
-  window.pressKeys({VK_RETURN});
+  // Memo1's menu, as the right mouse button or the menu key opens it, then its last item chosen
+  // with the keys; Windows-1251, one byte a letter.
+  PostMessageW(window.control(kMemo1), WM_CONTEXTMENU,
+               reinterpret_cast<WPARAM>(window.control(kMemo1)), MAKELPARAM(-1, -1));
+  const HWND menu = window.waitForMenu();
+  ASSERT_NE(menu, nullptr);
+  PostMessageW(menu, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
   dialog = window.waitForDialog(L"Сохранить протокол");
   ASSERT_NE(dialog, nullptr);
   ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-1251.txt", 2));

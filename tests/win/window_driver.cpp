@@ -176,8 +176,13 @@ HWND WindowUnderTest::waitForDialog(const std::wstring& caption) {
   return dialog;
 }
 
-bool WindowUnderTest::waitForMenu() {
-  return waitFor([this] { return findWindow(process_.dwProcessId, L"#32768", nullptr); });
+HWND WindowUnderTest::waitForMenu() {
+  HWND menu = nullptr;
+  waitFor([&] {
+    menu = findWindow(process_.dwProcessId, L"#32768", nullptr);
+    return menu != nullptr;
+  });
+  return menu;
 }
 
 std::wstring WindowUnderTest::errorBoxText(HWND box) const {

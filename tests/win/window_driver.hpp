@@ -41,8 +41,8 @@ class WindowUnderTest {
   // Waits for a box or dialog of the program with this caption; nullptr when none came.
   HWND waitForDialog(const std::wstring& caption);
   std::wstring errorBoxText(HWND box) const;  // the message of an error box
-  // Waits for a popup menu of the program to show.
-  bool waitForMenu();
+  // Waits for a popup menu of the program to show; nullptr when none came.
+  HWND waitForMenu();
   // Exit code, or STILL_ACTIVE when the program did not end within the limit.
   DWORD waitForExit(std::chrono::milliseconds limit = 30s);
   DWORD processId() const { return process_.dwProcessId; }
