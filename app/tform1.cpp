@@ -72,18 +72,6 @@ class SaveDialog final : public QFileDialog {
   }
 };
 
-QString reportAreaFullMessage(std::uint64_t limit) {
-  return QStringLiteral(
-             "Достигнут предел окна отчета (строк: %1), расчет прерван. "
-             "Без предела отчет выводит primecheck-cli")
-      .arg(limit);
-}
-
-// The area's own last line after a cut, so that a saved protocol is not taken for a whole one.
-QString reportAreaCutLine(std::uint64_t limit) {
-  return QStringLiteral("Расчет прерван: достигнут предел окна отчета (строк: %1)").arg(limit);
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
@@ -320,8 +308,9 @@ void TForm1::finishRun() {
   if (ending == app::RunWorker::Ending::Failed) {
     showErrorBox(message);
   } else if (ending == app::RunWorker::Ending::AreaFull) {
-    app::appendReportLines(*ui_->Memo1->document(), reportAreaCutLine(reportLineLimit_));
-    showErrorBox(reportAreaFullMessage(reportLineLimit_).toStdString());
+    app::appendReportLines(*ui_->Memo1->document(),
+                           QString::fromStdString(desktop::reportAreaCutLine(reportLineLimit_)));
+    showErrorBox(desktop::reportAreaFullMessage(reportLineLimit_));
   }
 }
 

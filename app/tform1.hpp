@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "desktop/window_texts.hpp"
 #include "report_file.hpp"
 
 namespace Ui {
@@ -36,10 +37,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // The most lines Memo1 takes. Appending keeps its pace at any size (bench/window), but each
-  // line holds about 250 bytes: at this limit the process stays near 300 MB and emptying the
-  // area takes some 35 ms. A detailed run of 10^6 numbers (10^6 + 6 lines) still fits.
-  static constexpr std::uint64_t kReportLineLimit = 1'100'000;
+  // The most lines Memo1 takes, the Win32 window's too. Appending keeps its pace at any size
+  // (bench/window); at this limit the process stays near 300 MB and emptying the area takes
+  // some 35 ms.
+  static constexpr std::uint64_t kReportLineLimit = desktop::kReportLineLimit;
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;

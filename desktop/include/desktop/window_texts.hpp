@@ -14,6 +14,9 @@ inline constexpr std::uint64_t kReportLineLimit = 1'100'000;
 
 // Why a run ended when the area was full; the command line has no limit.
 std::string reportAreaFullMessage(std::uint64_t limit);
+// The area's own last line after such a cut, so that a saved protocol is not taken for a whole
+// one.
+std::string reportAreaCutLine(std::uint64_t limit);
 
 inline constexpr std::string_view kSaveReportCommand = "Сохранить протокол…";
 inline constexpr std::string_view kSaveDialogTitle = "Сохранить протокол";
