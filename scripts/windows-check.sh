@@ -34,6 +34,10 @@ if [[ ! -d "$WINEPREFIX" ]]; then wineboot --init >/dev/null 2>&1 || true; fi
 timeout 30 wineserver -w || wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# The first program of a fresh server starts wine's services (services.exe, rpcss.exe, …), which
+# then live as long as the server and keep that program's standard output open: started here,
+# they do not hold a test's output, which ctest would wait for until the test's time limit.
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
 # Now and then a test program under wine prints that every test passed and then its process does
 # not end (seen once in six fresh runs, never natively): a program that hits its time limit is run
 # again, up to three times, while any failing test still fails at once.
