@@ -488,6 +488,7 @@ void TForm1::finishRun() {
   if (ending == desktop::RunWorker::Ending::Failed) {
     showErrorBox(message);
   } else if (ending == desktop::RunWorker::Ending::AreaFull) {
+    appendReport(desktop::utf16FromUtf8(desktop::reportAreaCutLine(reportLineLimit_)));
     showErrorBox(desktop::reportAreaFullMessage(reportLineLimit_));
   }
 }

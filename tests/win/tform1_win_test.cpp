@@ -231,7 +231,11 @@ TEST(TForm1WinTest, FullReportAreaEndsTheRunWithItsMessage) {
             L"выводит primecheck-cli.");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(window.form()) != 0; }));
-  EXPECT_EQ(occurrences(window.text(kMemo1), L"\r\n"), 20u);
+  // The run's 20 lines, then the area's own line that says it was cut.
+  const std::wstring report = window.text(kMemo1);
+  EXPECT_EQ(occurrences(report, L"\r\n"), 21u);
+  const std::wstring cutLine = L"Расчет прерван: достигнут предел окна отчета (строк: 20)\r\n";
+  EXPECT_EQ(report.substr(report.size() - cutLine.size()), cutLine);
 }
 
 TEST(TForm1WinTest, KeysPressedDuringARunStartNoSecondRun) {
