@@ -18,11 +18,11 @@
 #include <string>
 
 #include "decimal_separator.hpp"
+#include "desktop/run_worker.hpp"
 #include "race_window.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
 #include "run_progress_text.hpp"
-#include "run_worker.hpp"
 #include "series/error_box_text.hpp"
 #include "series/residue_class.hpp"
 #include "ui_tform1.h"
@@ -138,7 +138,7 @@ void TForm1::Button1Click() {
 
   const auto linesHeld = static_cast<std::uint64_t>(app::reportLineCount(*ui_->Memo1->document()));
   const std::uint64_t capacity = linesHeld < reportLineLimit_ ? reportLineLimit_ - linesHeld : 0;
-  worker_ = std::make_unique<app::RunWorker>(std::move(inputs), capacity);
+  worker_ = std::make_unique<desktop::RunWorker>(std::move(inputs), capacity);
   enterRunState();
   if (worker_->waitUntilReturned(kShortRun)) pumpReport();
 }
@@ -269,9 +269,11 @@ void TForm1::pumpReport() {
   budget.start();
   bool appended = false;
   while (budget.elapsed() < kPumpBudgetMs) {
-    std::optional<app::RunWorker::Chunk> chunk = worker_->takeChunk();
+    std::optional<desktop::RunWorker::Chunk> chunk = worker_->takeChunk();
     if (!chunk) break;
-    app::appendReportLines(*ui_->Memo1->document(), chunk->text);
+    app::appendReportLines(
+        *ui_->Memo1->document(),
+        QString::fromUtf16(chunk->text.data(), static_cast<qsizetype>(chunk->text.size())));
     appended = true;
   }
   if (appended && following) bar->setValue(bar->maximum());
@@ -288,16 +290,16 @@ void TForm1::showRunProgress() {
   const qint64 now = runClock_.elapsed();
   if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
   progressTextShownAtMs_ = now;
-  const app::RunWorker::SlowNumber slow = worker_->slowNumber();
+  const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
   ui_->RunProgress->setFormat(
-      slow.q.isEmpty()
-          ? app::runProgressText(worker_->doneFraction(),
-                                 std::chrono::nanoseconds(runClock_.nsecsElapsed()))
-          : app::runShareText(worker_->doneFraction()) + app::slowNumberText(slow.q, slow.seconds));
+      slow.q.empty() ? app::runProgressText(worker_->doneFraction(),
+                                            std::chrono::nanoseconds(runClock_.nsecsElapsed()))
+                     : app::runShareText(worker_->doneFraction()) +
+                           app::slowNumberText(QString::fromStdString(slow.q), slow.seconds));
 }
 
 void TForm1::finishRun() {
-  const app::RunWorker::Ending ending = worker_->ending();
+  const desktop::RunWorker::Ending ending = worker_->ending();
   const std::string message = worker_->errorMessage();
   worker_.reset();
   // A window busy with a long report may read the user's input late: whatever waits in the
@@ -305,9 +307,9 @@ void TForm1::finishRun() {
   // where it does nothing, not the button that gets the focus back below.
   QCoreApplication::processEvents();
   leaveRunState();
-  if (ending == app::RunWorker::Ending::Failed) {
+  if (ending == desktop::RunWorker::Ending::Failed) {
     showErrorBox(message);
-  } else if (ending == app::RunWorker::Ending::AreaFull) {
+  } else if (ending == desktop::RunWorker::Ending::AreaFull) {
     app::appendReportLines(*ui_->Memo1->document(),
                            QString::fromStdString(desktop::reportAreaCutLine(reportLineLimit_)));
     showErrorBox(desktop::reportAreaFullMessage(reportLineLimit_));

@@ -3,11 +3,11 @@
 //
 // TForm1: the program's one window, Form1. Its layout (tform1.ui) holds the eighteen controls at
 // their fixed places, plus a progress bar and a stop button that show below Memo1 while a run
-// lasts. A run works on a RunWorker thread; a timer on the window's thread moves its lines into
-// Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and Ctrl+S
-// save its text to a file, written on a pool thread from a copy taken on the window's thread.
-// The race of the six classes opens in a window of its own from Memo1's menu or Ctrl+R, so that
-// Form1's layout stays as it is.
+// lasts. A run works on a desktop::RunWorker thread; a timer on the window's thread moves its lines
+// into Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and
+// Ctrl+S save its text to a file, written on a pool thread from a copy taken on the window's
+// thread. The race of the six classes opens in a window of its own from Memo1's menu or Ctrl+R, so
+// that Form1's layout stays as it is.
 #pragma once
 
 #include <QAction>
@@ -29,9 +29,12 @@ class TForm1;
 }
 
 namespace app {
-class RunWorker;
 class RaceWindow;
 }  // namespace app
+
+namespace desktop {
+class RunWorker;
+}  // namespace desktop
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -90,7 +93,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> ui_;
   // The six residue buttons; each one's id is its residue A.
   QButtonGroup residueGroup_;
-  std::unique_ptr<app::RunWorker> worker_;
+  std::unique_ptr<desktop::RunWorker> worker_;
   QTimer pumpTimer_;
   QElapsedTimer runClock_;
   qint64 progressTextShownAtMs_ = 0;

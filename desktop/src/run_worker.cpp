@@ -108,6 +108,16 @@ void RunWorker::addLine(std::string_view line) {
   ++waitingLines_;
 }
 
+RunWorker::SlowNumber RunWorker::slowNumber() {
+  std::lock_guard lock(mutex_);
+  return slowNumber_;
+}
+
+void RunWorker::slowNumber(std::string_view q, double seconds) {
+  std::lock_guard lock(mutex_);
+  slowNumber_ = SlowNumber{std::string(q), seconds};
+}
+
 void RunWorker::progress(series::WholeNumber handled, series::WholeNumber total) {
   const int permille = total > 0 ? static_cast<int>(handled * 1000 / total) : 1000;
   progressPermille_.store(permille, std::memory_order_relaxed);

@@ -55,6 +55,13 @@ class RunWorker : private series::RunObserver {
   int progressPermille() const { return progressPermille_.load(std::memory_order_relaxed); }
   // The same share from 0 to 1, unrounded: the time left is extrapolated from it.
   double doneFraction() const { return doneFraction_.load(std::memory_order_relaxed); }
+  // The number the run has been on for long (past 2^64), with the seconds so far; q (UTF-8)
+  // empty when none.
+  struct SlowNumber {
+    std::string q;
+    double seconds = 0;
+  };
+  SlowNumber slowNumber();
 
   // Valid once the run has returned.
   Ending ending();
@@ -69,6 +76,7 @@ class RunWorker : private series::RunObserver {
   void addLine(std::string_view line);
   void progress(series::WholeNumber handled, series::WholeNumber total) override;
   bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+  void slowNumber(std::string_view q, double seconds) override;
 
   const series::RunInputs inputs_;
   const std::uint64_t lineCapacity_;
@@ -84,6 +92,7 @@ class RunWorker : private series::RunObserver {
   bool hasReturned_ = false;
   Ending ending_ = Ending::Completed;
   std::string errorMessage_;
+  SlowNumber slowNumber_;
 
   std::atomic<bool> stop_{false};
   std::atomic<int> progressPermille_{0};
