@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ TEST_F(CountOnlyCheckpoint, SavesAtMostAsOftenAsAsked) {
       EXPECT_EQ(checkpoint::readWholeFile(file_).value_or("").find("\ncount none\n"),
                 std::string::npos);
     }
-    checkpoint::removeFile(file_);
+    fs::remove(file_);
   }
 }
 
@@ -137,7 +138,7 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
       {"no checkpoint", "my notes\n", "is not a checkpoint of this program"},
   };
   for (const auto& c : cases) {
-    checkpoint::replaceFile(file_, c.content);
+    std::ofstream(file_, std::ios::binary) << c.content;
     try {
       primeLikeCountFromPrimeCounts(kRange, 2, nullptr, {file_, 0.0});
       ADD_FAILURE() << c.what << ": counted";
@@ -154,21 +155,24 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
 // A save that fails part way (the disk full, say) stops the count and ends the run; the file
 // keeps the save before.
 TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
+  fs::create_directory(folder_ / "runs");
+  const std::string file = (folder_ / "runs" / "count.checkpoint").string();
   std::string lastSeen;
   int calls = 0;
   StopAtShare neverStops(2.0, [&] {
-    lastSeen = checkpoint::readWholeFile(file_).value_or("");
-    // A folder where the next temporary file would go.
-    if (++calls == 5) fs::create_directory(checkpoint::temporaryPathFor(file_));
+    if (++calls <= 5) lastSeen = checkpoint::readWholeFile(file).value_or("");
+    // The folder moved away: no new file can be made beside the old one.
+    if (calls == 5) fs::rename(folder_ / "runs", folder_ / "moved");
   });
-  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file_, 0.0}),
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file, 0.0}),
                CheckpointNotSaved);
+  fs::rename(folder_ / "moved", folder_ / "runs");
   // The first save after the folder appeared fails; a clock coarser than the calls (Windows')
   // may put that save off by a call or so.
   EXPECT_GE(calls, 5);
   EXPECT_NE(lastSeen.find("\ncount " + wholeNumberText(kRange.lastQ) + " "), std::string::npos)
       << lastSeen.substr(0, 200);
-  EXPECT_EQ(checkpoint::readWholeFile(file_), lastSeen);
+  EXPECT_EQ(checkpoint::readWholeFile(file), lastSeen);
 }
 
 TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
@@ -178,6 +182,57 @@ TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
     ADD_FAILURE() << "counted";
   } catch (const CheckpointNotSaved& error) {
     EXPECT_NE(std::string(error.what()).find(nowhere), std::string::npos) << error.what();
+  }
+}
+
+// A count is kept in the file until it is reported (a full disk or a closed pipe may fail the
+// report): the next run on the file reports it at once, without counting, and removes the file.
+TEST_F(CountOnlyCheckpoint, ACountIsKeptUntilItIsReported) {
+  struct ReportFailed {};
+  CheckpointPlace failing{file_, 60};
+  failing.report = [](WholeNumber) { throw ReportFailed{}; };
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, nullptr, failing), ReportFailed);
+  {
+    const checkpoint::RangeProgress saved = RangeCheckpoint(file_, kIdentity, 60).progress();
+    ASSERT_TRUE(saved.upper && saved.lower);
+    EXPECT_EQ(*saved.upper - *saved.lower, straightCount());
+    EXPECT_FALSE(saved.running.begun());
+  }
+  // A run that counted anything would stop at once.
+  StopAtShare stopAtOnce(0.0);
+  std::optional<WholeNumber> reported;
+  CheckpointPlace place{file_, 60};
+  place.report = [&](WholeNumber count) {
+    reported = count;
+    EXPECT_TRUE(fs::exists(file_));
+  };
+  EXPECT_EQ(primeLikeCountFromPrimeCounts(kRange, 2, &stopAtOnce, place), straightCount());
+  EXPECT_EQ(reported, straightCount());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+// After a stop the run says what the file holds: how far the count got, or that it holds none
+// of it yet.
+TEST_F(CountOnlyCheckpoint, AStopSaysWhatTheFileHolds) {
+  const struct {
+    double share;
+    const char* holds;
+  } stops[] = {{0.25, "' holds the upper end's count part way, about "},
+               {0.85,
+                "' holds the count at the range's upper end, and the lower end's part way, "
+                "about "}};
+  for (const auto& stop : stops) {
+    StopAtShare observer(stop.share);
+    std::string note;
+    CheckpointPlace place{file_, 60};
+    place.tellSaved = [&](const std::string& told) { note = told; };
+    EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, place));
+    EXPECT_EQ(note.rfind("'" + file_ + stop.holds, 0), 0u) << note;
+    const int percent = std::stoi(note.substr(note.rfind("about ") + 6));
+    EXPECT_GE(percent, static_cast<int>(stop.share * 100)) << note;
+    EXPECT_LT(percent, 100) << note;
+    EXPECT_NE(note.find(" % of the work; the same command goes on from it"), std::string::npos);
+    fs::remove(file_);
   }
 }
 
