@@ -116,6 +116,8 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   }
   ProtocolSink sink(streams.out, *encoder, isTerminal(streams.out));
   const StopSignals signals;
+  // A reader that stalls must not hold a stop up.
+  sink.stopWaitingWhen([] { return StopSignals::received() != 0; });
   std::optional<ProgressLine> progressLine;
   if (showsProgress(options, streams)) {
     progressLine.emplace(streams.err, ProgressLine::Clock::now());
@@ -156,7 +158,9 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   } catch (const WriteError& error) {
     if (progressLine) progressLine->clear();
     messages.tell(std::string(kProgram) + error.what());
-    return 1;
+    if (checkpointNote) messages.tell(std::string(kProgram) + *checkpointNote);
+    // Stopped by a signal while the output's reader stalled: the signal's status, as any stop.
+    return StopSignals::received() != 0 ? 128 + StopSignals::received() : 1;
   } catch (const std::exception& error) {
     if (progressLine) progressLine->clear();
     // The lines made before the error stay, then its message as the window's box shows it.

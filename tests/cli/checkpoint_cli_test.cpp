@@ -4,7 +4,9 @@
 // checkpoint of this run is refused and kept; a file that cannot be written ends the run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -50,15 +52,16 @@ bool waitFor(Done done) {
 }
 
 // Starts the run, waits until it has written the checkpoint (or, for a run that writes none,
-// its header) and a while more, then stops it with SIGINT.
-Result stoppedRun(const std::vector<std::string>& arguments, const std::string& file) {
+// its header) and a while more, then stops it with the signal.
+Result stoppedRun(const std::vector<std::string>& arguments, const std::string& file,
+                  int signal = SIGINT) {
   const Child child = startCli(arguments, {"LC_ALL=C"}, Output::File);
   EXPECT_TRUE(waitFor([&] {
     std::error_code noOutputYet;
     return fs::exists(file) || fs::file_size(child.outPath, noOutputYet) > 0;
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ::kill(child.pid, SIGINT);
+  ::kill(child.pid, signal);
   return finish(child);
 }
 
@@ -95,6 +98,45 @@ TEST_F(CheckpointCli, SignalThenTheSameCommandGoesOn) {
             std::string::npos);
   EXPECT_EQ(resumed.out, straight.out);
   EXPECT_FALSE(fs::exists(file_));
+}
+
+// A closed terminal or a dropped ssh session stops the run as SIGTERM does.
+TEST_F(CheckpointCli, AHangUpStopsAndSaves) {
+  const Result stopped = stoppedRun(
+      {"--start", "1", "--end", "1e14", "--residue", "11", "--checkpoint", file_}, file_, SIGHUP);
+  EXPECT_EQ(stopped.status, 128 + SIGHUP);
+  EXPECT_EQ(afterHeader(stopped.out),
+            "Расчет остановлен: обработано чисел - 0 из 100000000000000\n");
+  EXPECT_EQ(stopped.err.rfind("primecheck-cli: '" + file_ + "' holds the upper end's count", 0), 0u)
+      << stopped.err;
+  EXPECT_NE(slurp(file_).find("\ncount 1800000000000011 "), std::string::npos);
+}
+
+// A reader that takes nothing does not hold a stop up: a second after SIGTERM the run ends.
+TEST(StopCli, AStalledReaderDoesNotHoldTheStopUp) {
+  const Child child = startCli({"--end", "1e8", "--detailed"}, {"LC_ALL=C"}, Output::Pipe);
+  // Until the pipe is full.
+  EXPECT_TRUE(waitFor([&] {
+    int waiting = 0;
+    return ::ioctl(child.outPipe, FIONREAD, &waiting) == 0 && waiting >= 60000;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(child.pid, SIGTERM);
+  int raw = 0;
+  // Generous: only a run that waits for the reader for good fails.
+  const bool ended = waitFor([&] { return ::waitpid(child.pid, &raw, WNOHANG) == child.pid; });
+  if (!ended) {
+    ::kill(child.pid, SIGKILL);
+    ::waitpid(child.pid, &raw, 0);
+  }
+  ::close(child.outPipe);
+  const std::string err = slurp(child.errPath);
+  fs::remove(child.errPath);
+  ASSERT_TRUE(ended) << "still waiting for the reader";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM) << raw;
+  EXPECT_EQ(err,
+            "primecheck-cli: write error: the output's reader took nothing for a second after "
+            "the stop\n");
 }
 
 TEST_F(CheckpointCli, ARangeCountedNumberByNumberSavesNothing) {

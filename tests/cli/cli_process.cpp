@@ -61,8 +61,17 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
   child.outPath = output == Output::File || output == Output::NearLimit ? temporaryPath("out") : "";
   if (output == Output::NearLimit) child.outStart = kFileSizeLimit - kRoomLeft;
 
+  int pipeEnds[2] = {-1, -1};
+  if (output == Output::Pipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return child;
+
   child.pid = ::fork();
-  if (child.pid != 0) return child;
+  if (child.pid != 0) {
+    if (output == Output::Pipe) {
+      ::close(pipeEnds[1]);
+      child.outPipe = pipeEnds[0];
+    }
+    return child;
+  }
 
   // The child: only async-signal-safe calls until execve.
   const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
@@ -74,6 +83,8 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
   ::dup2(::open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 2);
   if (output == Output::Closed) {
     ::close(1);
+  } else if (output == Output::Pipe) {
+    ::dup2(pipeEnds[1], 1);
   } else if (output == Output::NearLimit) {
     // A sparse file: the bytes before the room left take no disk.
     const int out = ::open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -92,6 +103,13 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
 
 Result finish(const Child& child) {
   Result result;
+  if (child.outPipe >= 0) {
+    char buffer[1 << 16];
+    ssize_t got = 0;
+    while ((got = ::read(child.outPipe, buffer, sizeof buffer)) > 0)
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    ::close(child.outPipe);
+  }
   int raw = 0;
   ::waitpid(child.pid, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

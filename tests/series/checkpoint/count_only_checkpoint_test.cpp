@@ -14,6 +14,7 @@
 #include "checkpoint/range_checkpoint.hpp"
 #include "run/prime_count_path.hpp"
 #include "series/checkpoint_error.hpp"
+#include "series/count_team.hpp"
 #include "test_folder.hpp"
 
 namespace series {
@@ -57,6 +58,22 @@ class StopAtShare final : public RunObserver {
   double share_;
   std::function<void()> watch_;
   bool reached_ = false;
+};
+
+// Two shares of each count, the other one run here when collected.
+class TwoShares final : public CountTeam {
+ public:
+  unsigned shares() const override { return 2; }
+  void start(const CountMessage& request) override { request_ = request; }
+  std::optional<std::vector<CountMessage>> collect(ProgressObserver* observer) override {
+    auto state = countShare(request_, 1, 1, observer);
+    if (!state) return std::nullopt;
+    return std::vector<CountMessage>{std::move(*state)};
+  }
+  void drop() noexcept override {}
+
+ private:
+  CountMessage request_;
 };
 
 WholeNumber straightCount() {
@@ -234,6 +251,18 @@ TEST_F(CountOnlyCheckpoint, AStopSaysWhatTheFileHolds) {
     EXPECT_NE(note.find(" % of the work; the same command goes on from it"), std::string::npos);
     fs::remove(file_);
   }
+
+  // A count shared with other processes keeps no state: the file holds nothing of it.
+  TwoShares team;
+  StopAtShare observer(0.25);
+  std::string note;
+  CheckpointPlace place{file_, 60};
+  place.tellSaved = [&](const std::string& told) { note = told; };
+  EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, place, &team));
+  EXPECT_EQ(note, "'" + file_ +
+                      "' holds no part of the count yet (a count shared with other processes is "
+                      "saved only as each of the range's ends is counted); the same command "
+                      "begins it again");
 }
 
 }  // namespace
