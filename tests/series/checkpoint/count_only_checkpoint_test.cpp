@@ -138,6 +138,16 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
     recut.save(count::SharedCountState(state));
   }
   const std::string cutOtherwise = *checkpoint::readWholeFile(file_);
+  // The same planned with another y, its check line made again: read as it stands, the count
+  // would come out wrong.
+  std::ofstream(file_, std::ios::binary) << saved;
+  {
+    RangeCheckpoint otherY(file_, kIdentity, 60);
+    count::CountState state = otherY.progress().running;
+    state.y += 2;
+    otherY.save(count::SharedCountState(state));
+  }
+  const std::string plannedWithAnotherY = *checkpoint::readWholeFile(file_);
   // One of another run, as the program writes it at the start.
   const std::string otherFile = (folder_ / "other").string();
   RangeCheckpoint(otherFile, {kRange.firstQ, kRange.lastQ + 18, kSeven}, 60);
@@ -151,6 +161,8 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
       {"another run's", otherRun, "is of another run"},
       {"cut into other tasks", cutOtherwise,
        "is of a count planned otherwise (the saved count does not fit this one: ordinary leaves"},
+      {"planned with another y", plannedWithAnotherY,
+       "is of a count planned otherwise (the saved count is of another x, y or other classes)"},
       {"cut short", saved.substr(0, saved.size() / 3), "is damaged"},
       {"no checkpoint", "my notes\n", "is not a checkpoint of this program"},
   };
