@@ -1,6 +1,7 @@
 #include "program.hpp"
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,6 +162,12 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
     if (checkpointNote) messages.tell(std::string(kProgram) + *checkpointNote);
     // Stopped by a signal while the output's reader stalled: the signal's status, as any stop.
     return StopSignals::received() != 0 ? 128 + StopSignals::received() : 1;
+  } catch (const std::bad_alloc&) {
+    if (progressLine) progressLine->clear();
+    flushBeforeMessage(sink, messages);
+    messages.tell(std::string(kProgram) + "out of memory; the lines made so far are written");
+    if (checkpointNote) messages.tell(std::string(kProgram) + *checkpointNote);
+    return 1;
   } catch (const std::exception& error) {
     if (progressLine) progressLine->clear();
     // The lines made before the error stay, then its message as the window's box shows it.

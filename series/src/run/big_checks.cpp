@@ -3,9 +3,11 @@
 // between; a stop interrupts the workers inside PARI (PariStop) before they are joined.
 #include "run/big_checks.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "big/big_number_judge.hpp"
@@ -142,6 +144,9 @@ RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const Ru
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
   SlowNumbers slowNumbers;
   SlowNumberNews news(slowNumbers, observer);
+  // Each worker has a PARI stack of its own (megabytes, and up to 1 GB of address space): more
+  // workers than cores gain nothing and would only take memory (2.2 GB for 4096).
+  threads = std::min(threads, std::max(1u, std::thread::hardware_concurrency()));
   for (BigWhole segmentFirstX = firstX; !(lastX < segmentFirstX);) {
     PariStop stop;  // requested when the segment's blocks end
     const BigWhole remaining = lastX - segmentFirstX + BigWhole(1);
