@@ -159,7 +159,10 @@ HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(
   }
 }
 
-HeldFile::~HeldFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+HeldFile::~HeldFile() {
+  if (reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE)
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
 
 void HeldFile::replace(std::string_view content) {
   // A name no user file has: the process and a count of tries, made only if nothing has it.
@@ -205,6 +208,9 @@ void HeldFile::replace(std::string_view content) {
 }
 
 void HeldFile::remove() {
+  // A file deleted while a handle is open on it stays until the handle closes.
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
   if (!DeleteFileW(widePath(path_).c_str()) && !missing(GetLastError()))
     fail("cannot remove", path_);
 }
