@@ -1,7 +1,6 @@
 // File errors become the public CheckpointRefused and CheckpointNotSaved, with the file's name.
 #include "checkpoint/range_checkpoint.hpp"
 
-#include <utility>
 
 #include "checkpoint/file_access.hpp"
 #include "series/checkpoint_error.hpp"
@@ -17,7 +16,7 @@ std::string quoted(const std::string& path) { return "'" + shownText(path) + "'"
 
 }  // namespace
 
-RangeCheckpoint::RangeCheckpoint(std::string path, const RangeIdentity& range,
+RangeCheckpoint::RangeCheckpoint(const std::string& path, const RangeIdentity& range,
                                  double intervalSeconds)
     : range_(range),
       interval_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(

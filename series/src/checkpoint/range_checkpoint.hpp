@@ -25,7 +25,7 @@ class RangeCheckpoint {
   // Throws CheckpointRefused for a file of another run, a damaged one, one another run holds or
   // anything but a regular file (each left as it is), and CheckpointNotSaved when no file could
   // be written.
-  RangeCheckpoint(std::string path, const RangeIdentity& range, double intervalSeconds);
+  RangeCheckpoint(const std::string& path, const RangeIdentity& range, double intervalSeconds);
 
   // As read, or as saved last.
   const RangeProgress& progress() const { return progress_; }
