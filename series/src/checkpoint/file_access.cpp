@@ -95,7 +95,13 @@ HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(
       Descriptor fresh(
           ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
       if (fresh.get() < 0) {
-        if (errno == EEXIST) continue;  // another process made it first
+        if (errno == EEXIST) {
+          // A link to nothing: the open follows it and finds no file, the making does not.
+          struct stat link {};
+          if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            throw FileUnfit("a link to a file that does not exist");
+          continue;  // another process made it first
+        }
         const int error = errno;
         throw FileNotMade("cannot create " + quoted(path_) + ": " + std::strerror(error));
       }

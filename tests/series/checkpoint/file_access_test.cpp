@@ -146,6 +146,9 @@ TEST_F(FileAccess, AnythingButARegularFileOfACheckpointsSizeIsRefused) {
   // A FIFO no one writes to would keep the opening waiting; devices would be read for ever.
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   unfit.insert(unfit.end(), {path("fifo"), "/dev/zero", "/dev/full", "/dev/null"});
+  // A link to nothing, which opening finds missing and making finds there.
+  fs::create_symlink("missing", path("dangling"));
+  unfit.push_back(path("dangling"));
 #endif
   for (const std::string& file : unfit) {
     EXPECT_THROW(HeldFile(file, kLargest), FileUnfit) << file;
