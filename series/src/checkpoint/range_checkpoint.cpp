@@ -1,7 +1,6 @@
 // File errors become the public CheckpointRefused and CheckpointNotSaved, with the file's name.
 #include "checkpoint/range_checkpoint.hpp"
 
-
 #include "checkpoint/file_access.hpp"
 #include "series/checkpoint_error.hpp"
 #include "series/shown_text.hpp"
