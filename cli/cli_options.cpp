@@ -6,6 +6,7 @@
 #include <cctype>
 #include <clocale>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -73,6 +74,19 @@ std::string readValues(const std::string& residue, const std::string& encoding, 
   return "";
 }
 
+constexpr unsigned kMostThreads = 4096;
+
+// Decimal digits alone, 1 to kMostThreads.
+bool readThreads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.size() > 4 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const unsigned value = static_cast<unsigned>(std::stoul(text));
+  if (value < 1 || value > kMostThreads) return false;
+  threads = value;
+  return true;
+}
+
 }  // namespace
 
 char localeDecimalSeparator() {
@@ -131,12 +145,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
       ->type_name("protocol|csv|jsonl")
       ->capture_default_str();
 
-  app.add_option("--checkpoint", options.checkpoint,
-                 "Count-only runs: save how far the count got in FILE, every minute and when "
-                 "stopped, and go on from FILE when it is there (the same bounds and residue); "
-                 "removed when the run completes. Long ranges only, those counted from prime "
-                 "counts at their two ends; a shorter one runs as without it")
-      ->type_name("FILE");
+  const CLI::Option* checkpointOption =
+      app.add_option("--checkpoint", options.checkpoint,
+                     "Count-only runs: save how far the count got in FILE, every minute and when "
+                     "stopped, and go on from FILE when it is there (the same bounds and residue); "
+                     "removed once the summary is written. Long ranges only, those counted from "
+                     "prime counts at their two ends; a shorter one runs as without it")
+          ->type_name("FILE");
 
   bool progressOn = false;
   bool progressOff = false;
@@ -147,9 +162,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
       "reader may be a pager)");
   app.add_flag("--no-progress", progressOff, "Never show the progress")->excludes(progressFlag);
 
-  app.add_option("--threads", options.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 4096u));
+  std::string threads;
+  const CLI::Option* threadsOption =
+      app.add_option("--threads", threads, "Worker threads, 1 to 4096 (default: one per core)")
+          ->type_name("N");
 
   RaceOptionTexts raceTexts;
   addRaceOptions(app, raceTexts);
@@ -183,6 +199,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
     return usageError("--format: " + inQuotes(format) + " is not one of protocol, csv, jsonl");
   }
   options.format = formatFound->second;
+  if (threadsOption->count() > 0) {
+    if (!readThreads(threads, options.threads))
+      return usageError("--threads: " + inQuotes(threads) + " is not a whole number from 1 to " +
+                        std::to_string(kMostThreads));
+  }
+  // An empty name would mean no file: a run the user meant to keep would not be kept.
+  if (checkpointOption->count() > 0 && options.checkpoint.empty())
+    return usageError("--checkpoint: the file name is empty");
   if (const std::string problem =
           readRaceOptions(app, raceTexts, options.inputs.decimalSeparator, options.race);
       !problem.empty()) {

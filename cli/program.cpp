@@ -1,7 +1,7 @@
 #include "program.hpp"
 
 #include <exception>
-#include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,29 +99,11 @@ void flushBeforeMessage(ProtocolSink& sink, Messages& messages) {
   }
 }
 
-// The checkpoint file's last change, or nothing when there is none.
-std::optional<std::filesystem::file_time_type> lastChange(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-  const auto time = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  return time;
-}
-
-// After a stop: whether the run saved its count. Only a count taken from prime counts writes
-// the file (at its start and at the stop); a shorter range, counted number by number, leaves it
-// as it was.
-std::string checkpointNote(const std::string& path,
-                           const std::optional<std::filesystem::file_time_type>& before) {
-  std::string shown = "'";
-  shown += series::shownText(path);
-  shown += '\'';
-  const auto after = lastChange(path);
-  if (after && after != before)
-    return std::string(kProgram) + "the count so far is saved in " + shown +
-           "; the same command goes on from it";
-  return std::string(kProgram) + "nothing was saved in " + shown +
-         ": this range is counted number by number, which --checkpoint does not save";
+// After a stop, when the run had no use for its checkpoint file: only a count taken from prime
+// counts writes it, and a shorter range, counted number by number, leaves it as it was.
+std::string nothingSavedNote(const std::string& path) {
+  return std::string(kProgram) + "nothing was saved in '" + series::shownText(path) +
+         "': this range is counted number by number, which --checkpoint does not save";
 }
 
 int performRun(const CliOptions& options, const ProgramStreams& streams,
@@ -135,6 +117,8 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   }
   ProtocolSink sink(streams.out, *encoder, isTerminal(streams.out));
   const StopSignals signals;
+  // A reader that stalls must not hold a stop up.
+  sink.stopWaitingWhen([] { return StopSignals::received() != 0; });
   std::optional<ProgressLine> progressLine;
   if (showsProgress(options, streams)) {
     progressLine.emplace(streams.err, ProgressLine::Clock::now());
@@ -145,8 +129,10 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   runOptions.checkpointPath = options.checkpoint;
   runOptions.threads = options.threads;
   runOptions.countTeam = team;
-  const auto checkpointBefore =
-      options.checkpoint.empty() ? std::nullopt : lastChange(options.checkpoint);
+  // The summary is written before the checkpoint that holds the count goes.
+  runOptions.flushReport = [&sink] { sink.flush(); };
+  std::optional<std::string> checkpointNote;
+  runOptions.tellCheckpoint = [&checkpointNote](const std::string& note) { checkpointNote = note; };
   try {
     std::optional<RecordOutput> records;
     if (options.format != OutputFormat::Protocol) records.emplace(sink, options.format);
@@ -160,7 +146,8 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
     if (progressLine) progressLine->clear();
     if (outcome == series::RunOutcome::Stopped) {
       if (!options.checkpoint.empty())
-        messages.tell(checkpointNote(options.checkpoint, checkpointBefore));
+        messages.tell(checkpointNote ? std::string(kProgram) + *checkpointNote
+                                     : nothingSavedNote(options.checkpoint));
       return 128 + StopSignals::received();
     }
     return 0;
@@ -172,6 +159,14 @@ int performRun(const CliOptions& options, const ProgramStreams& streams,
   } catch (const WriteError& error) {
     if (progressLine) progressLine->clear();
     messages.tell(std::string(kProgram) + error.what());
+    if (checkpointNote) messages.tell(std::string(kProgram) + *checkpointNote);
+    // Stopped by a signal while the output's reader stalled: the signal's status, as any stop.
+    return StopSignals::received() != 0 ? 128 + StopSignals::received() : 1;
+  } catch (const std::bad_alloc&) {
+    if (progressLine) progressLine->clear();
+    flushBeforeMessage(sink, messages);
+    messages.tell(std::string(kProgram) + "out of memory; the lines made so far are written");
+    if (checkpointNote) messages.tell(std::string(kProgram) + *checkpointNote);
     return 1;
   } catch (const std::exception& error) {
     if (progressLine) progressLine->clear();

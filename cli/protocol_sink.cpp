@@ -33,7 +33,7 @@ void ProtocolSink::flush() {
   if (beforeWrite_) beforeWrite_();
   // After a failed write too the lines are gone: they are never offered twice.
   try {
-    writeAll(fd_, buffer_);
+    writeAll(fd_, buffer_, stopped_);
   } catch (...) {
     buffer_.clear();
     throw;

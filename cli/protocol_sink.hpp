@@ -22,6 +22,9 @@ class ProtocolSink {
 
   // Called before each write, e.g. to erase a progress line from the screen the lines go to.
   void beforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
+  // Asked while a pipe's reader takes nothing: once it says the run is stopped, the writes wait
+  // a second more, then fail (write_all.hpp).
+  void stopWaitingWhen(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
 
   void line(std::string_view utf8);
   // Writes the waiting lines if the last write is a second old.
@@ -41,6 +44,7 @@ class ProtocolSink {
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_;
   std::function<void()> beforeWrite_;
+  std::function<bool()> stopped_;
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "stop_signals.hpp"
 
-#include <utility>
+#include <cstddef>
+#include <iterator>
 
 namespace cli {
 namespace {
@@ -12,6 +13,9 @@ extern "C" void recordSignal(int signal) {
   if (receivedSignal == 0) receivedSignal = signal;
 }
 
+// SIGHUP: the terminal closed, an ssh session dropped; the run stops and saves as for SIGTERM.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -22,17 +26,16 @@ StopSignals::StopSignals() {
   // Every signal is recorded, the second too: the default action would end the process with
   // lines still unwritten, while the stop it asks for takes effect within a fraction of a second.
   action.sa_flags = SA_RESTART;
-  for (auto [signal, previous] :
-       {std::pair{SIGINT, &previousInterrupt_}, std::pair{SIGTERM, &previousTerminate_}}) {
-    sigaction(signal, nullptr, previous);
-    // A signal the caller ignores (a background job's SIGINT) stays ignored.
-    if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i], nullptr, &previous_[i]);
+    // A signal the caller ignores (a background job's SIGINT, nohup's SIGHUP) stays ignored.
+    if (previous_[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
   }
 }
 
 StopSignals::~StopSignals() {
-  sigaction(SIGINT, &previousInterrupt_, nullptr);
-  sigaction(SIGTERM, &previousTerminate_, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &previous_[i], nullptr);
 }
 
 int StopSignals::received() { return receivedSignal; }

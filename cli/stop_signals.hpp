@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM while a run lasts: the handler only records the signal, and the run, which
-// asks between two numbers, stops as the window's stop button stops it. A second signal is
+// SIGINT, SIGTERM and SIGHUP while a run lasts: the handler only records the signal, and the run,
+// which asks between two numbers, stops as the window's stop button stops it. A second signal is
 // recorded the same way, so that none can end the process before the lines made and the stop
 // line are written. On Windows Ctrl-Break stops the run too.
 #pragma once
@@ -23,8 +23,7 @@ class StopSignals {
   using Handler = void (*)(int);
   Handler previous_[3] = {};  // SIGINT, SIGBREAK, SIGTERM (stop_signals_windows.cpp)
 #else
-  struct sigaction previousInterrupt_ {};
-  struct sigaction previousTerminate_ {};
+  struct sigaction previous_[3] = {};  // SIGINT, SIGTERM, SIGHUP (stop_signals.cpp)
 #endif
 };
 

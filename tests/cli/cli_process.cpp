@@ -41,7 +41,6 @@ Child startCli(const std::vector<std::string>& arguments,
 Child startProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment, Output output) {
   Child child;
-  child.outPath = output == Output::File ? temporaryPath("out") : "";
   child.errPath = temporaryPath("err");
 
   // Everything the child needs is made before fork.
@@ -59,8 +58,20 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
   for (std::string& entry : environmentStore) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  child.outPath = output == Output::File || output == Output::NearLimit ? temporaryPath("out") : "";
+  if (output == Output::NearLimit) child.outStart = kFileSizeLimit - kRoomLeft;
+
+  int pipeEnds[2] = {-1, -1};
+  if (output == Output::Pipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return child;
+
   child.pid = ::fork();
-  if (child.pid != 0) return child;
+  if (child.pid != 0) {
+    if (output == Output::Pipe) {
+      ::close(pipeEnds[1]);
+      child.outPipe = pipeEnds[0];
+    }
+    return child;
+  }
 
   // The child: only async-signal-safe calls until execve.
   const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
@@ -72,6 +83,14 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
   ::dup2(::open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 2);
   if (output == Output::Closed) {
     ::close(1);
+  } else if (output == Output::Pipe) {
+    ::dup2(pipeEnds[1], 1);
+  } else if (output == Output::NearLimit) {
+    // A sparse file: the bytes before the room left take no disk.
+    const int out = ::open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (::ftruncate(out, child.outStart) != 0 || ::lseek(out, child.outStart, SEEK_SET) < 0)
+      ::_exit(126);
+    ::dup2(out, 1);
   } else {
     const int out = output == Output::Full ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
                                            : ::open(child.outPath.c_str(),
@@ -84,12 +103,23 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
 
 Result finish(const Child& child) {
   Result result;
+  if (child.outPipe >= 0) {
+    char buffer[1 << 16];
+    ssize_t got = 0;
+    while ((got = ::read(child.outPipe, buffer, sizeof buffer)) > 0)
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    ::close(child.outPipe);
+  }
   int raw = 0;
   ::waitpid(child.pid, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   if (!child.outPath.empty()) {
-    result.out = slurp(child.outPath);
+    std::ifstream file(child.outPath, std::ios::binary);
+    file.seekg(child.outStart);
+    std::ostringstream text;
+    text << file.rdbuf();
+    result.out = text.str();
     std::filesystem::remove(child.outPath);
   }
   result.err = slurp(child.errPath);

@@ -16,7 +16,11 @@ namespace cli_test {
 
 inline constexpr long kFileSizeLimit = 256L << 20;
 
-enum class Output { File, Full, Closed };
+// NearLimit: standard output to a file that the child's size limit lets grow by kRoomLeft bytes
+// only, like a disk that fills (POSIX only); Result::out is what the child wrote. Pipe: into a
+// pipe whose reading end the test holds (Child::outPipe, POSIX only); finish reads the rest.
+enum class Output { File, Full, Closed, NearLimit, Pipe };
+inline constexpr long kRoomLeft = 128;
 
 struct Result {
   int status = -1;  // the exit status, or -1 when the child did not exit normally
@@ -31,7 +35,9 @@ struct Child {
   void* process = nullptr;  // the process handle
 #else
   pid_t pid = -1;
+  int outPipe = -1;
 #endif
+  long outStart = 0;  // where the child's output starts in its file
   std::string outPath;
   std::string errPath;
 };

@@ -161,6 +161,28 @@ TEST(Cli, UsageErrorsExitWithTwo) {
   }
 }
 
+// Each says what is wrong with the value, an empty one too.
+TEST(Cli, OptionValuesAreJudgedAsGiven) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--threads ''", "--threads: '' is not a whole number from 1 to 4096"},
+      {"--threads 4097", "--threads: '4097' is not a whole number from 1 to 4096"},
+      {"--threads +4", "--threads: '+4' is not a whole number from 1 to 4096"},
+      {"--threads 0", "--threads: '0' is not a whole number from 1 to 4096"},
+      {"--checkpoint ''", "--checkpoint: the file name is empty"},
+  };
+  for (const auto& c : cases) {
+    const Result r = runCli(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.err, std::string("primecheck-cli: ") + c.message +
+                         "\nRun with --help for more information.\n");
+  }
+  EXPECT_EQ(runCli("--end 10 --threads 4096").status, 0);
+}
+
 TEST(Cli, HelpAndVersion) {
   const Result help = runCli("--help");
   EXPECT_EQ(help.status, 0);

@@ -16,7 +16,7 @@ std::vector<int> stopSignals() {
 #ifdef _WIN32
   return {SIGINT, SIGTERM, SIGBREAK};
 #else
-  return {SIGINT, SIGTERM};
+  return {SIGINT, SIGTERM, SIGHUP};
 #endif
 }
 

@@ -57,12 +57,21 @@ struct RunOptions {
   const DivisorSearch* search = nullptr;
   unsigned threads = 0;  // 0: one per core
   // A count-only run that takes its count from prime counts saves how far it got in this file,
-  // and goes on from it when started again with the same bounds and residue; the file is
-  // removed when the run completes. Errors: CheckpointRefused, CheckpointNotSaved
-  // (checkpoint_error.hpp). Empty: no file; other runs leave it unused.
+  // and goes on from it when started again with the same bounds and residue. Once counted, the
+  // file holds the count until the summary is out (flushReport), then it is removed; a run on
+  // such a file writes its summary at once. One run at a time holds the file. Errors:
+  // CheckpointRefused, CheckpointNotSaved (checkpoint_error.hpp). Empty: no file; other runs
+  // leave it unused.
   std::string checkpointPath;
   // Saved at most this often, and once more when the run is stopped.
   double checkpointSeconds = 60;
+  // Called once the summary is given to the sink, before the checkpoint file goes: writes the
+  // report's lines where they go. What it throws ends the run with the file kept.
+  std::function<void()> flushReport;
+  // Told after a stop what the checkpoint file holds and how far its count got, a sentence
+  // that names the file; not told when the run had no use for the file (a range counted number
+  // by number).
+  std::function<void(const std::string&)> tellCheckpoint;
   // Processes that share the prime counts of a count-only run (series/count_team.hpp), this one
   // leading; nullptr counts alone.
   CountTeam* countTeam = nullptr;

@@ -1,6 +1,9 @@
 // The home thread initialises PARI and then only answers requests for thread stacks; it ends
 // with the process. Stacks start at 8 MB and grow on demand up to 1 GB of address space (only
-// what is touched is memory).
+// what is touched is memory); where the address space is limited (ulimit -v) and 1 GB cannot be
+// reserved, up to a quarter of that, and so on down to 8 MB. A stack that cannot be had at all
+// ends the run with "Out of memory" (PARI's own error would jump to nowhere: it has no error
+// recovery of its own here).
 #include "big/pari_threads.hpp"
 
 #include <pari/pari.h>
@@ -8,6 +11,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "series/errors.hpp"
 
 namespace series {
 namespace {
@@ -30,12 +35,14 @@ class PariHome {
     return *home;
   }
 
-  void allocate(pari_thread& thread) {
+  // False when no stack could be reserved.
+  bool allocate(pari_thread& thread) {
     std::unique_lock lock(mutex_);
     requestDone_.wait(lock, [&] { return request_ == nullptr; });
     request_ = &thread;
     requestMade_.notify_all();
     requestDone_.wait(lock, [&] { return request_ != &thread; });
+    return granted_;
   }
 
  private:
@@ -54,22 +61,36 @@ class PariHome {
     std::unique_lock lock(mutex_);
     for (;;) {
       requestMade_.wait(lock, [&] { return request_ != nullptr; });
-      pari_thread_valloc(request_, kInitialStack, kLargestStack, nullptr);
+      granted_ = false;
+      for (std::size_t largest = kLargestStack; !granted_ && largest >= kInitialStack; largest /= 4)
+        granted_ = reserve(*request_, largest);
       request_ = nullptr;
       requestDone_.notify_all();
     }
+  }
+
+  // A stack of up to largest bytes for the thread; false when PARI could not reserve it.
+  static bool reserve(pari_thread& thread, std::size_t largest) {
+    volatile bool reserved = false;
+    pari_CATCH(CATCH_ALL) { reserved = false; }
+    pari_TRY {
+      pari_thread_valloc(&thread, kInitialStack, largest, nullptr);
+      reserved = true;
+    }
+    pari_ENDCATCH return reserved;
   }
 
   std::mutex mutex_;
   std::condition_variable requestMade_;
   std::condition_variable requestDone_;
   pari_thread* request_ = nullptr;
+  bool granted_ = false;
 };
 
 class ThreadStack {
  public:
   ThreadStack() {
-    PariHome::instance().allocate(thread_);
+    if (!PariHome::instance().allocate(thread_)) throw RunError("Out of memory");
     pari_thread_start(&thread_);
   }
   ~ThreadStack() {

@@ -1,23 +1,32 @@
-// POSIX: open, write, fsync, rename and an fsync of the folder (without which the rename may
-// be lost at a power cut even though the file's data were flushed).
+// POSIX: the lock is flock's, on the open file, so it ends with the process however that ends.
+// A replacement locks its new file before renaming it over the path, and only then lets the old
+// one go; an opener that took the lock of a file renamed over or removed meanwhile sees that
+// the path names another file now and opens again. The folder is flushed after a rename,
+// without which the rename may be lost at a power cut even though the file's data were flushed.
 #include "checkpoint/file_access.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "series/shown_text.hpp"
 
 namespace series::checkpoint {
 namespace {
 
+std::string quoted(const std::string& path) { return "'" + shownText(path) + "'"; }
+
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-  throw FileError(what + " '" + shownText(path) + "': " + std::strerror(error));
+  throw FileError(what + " " + quoted(path) + ": " + std::strerror(error));
 }
 
-// Closes the descriptor on every way out.
+// Closes the descriptor on every way out, unless released.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -27,11 +36,10 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now, for the error that a close may report.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
 
  private:
@@ -55,7 +63,106 @@ void writeAll(int fd, std::string_view content, const std::string& path) {
   }
 }
 
+// Up to largest + 1 bytes: one more tells a file too large.
+std::string readUpTo(int fd, std::size_t largest, const std::string& path) {
+  std::string content;
+  char buffer[1 << 16];
+  while (content.size() <= largest) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot read", path, errno);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(path)) {
+  for (;;) {
+    // Not blocking: opening a FIFO would wait for a writer, deaf to every stop.
+    Descriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    bool made = false;
+    if (file.get() < 0) {
+      if (errno != ENOENT) fail("cannot open", path_, errno);
+      Descriptor fresh(
+          ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+      if (fresh.get() < 0) {
+        if (errno == EEXIST) {
+          // A link to nothing: the open follows it and finds no file, the making does not.
+          struct stat link {};
+          if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            throw FileUnfit("a link to a file that does not exist");
+          continue;  // another process made it first
+        }
+        const int error = errno;
+        throw FileNotMade("cannot create " + quoted(path_) + ": " + std::strerror(error));
+      }
+      made = true;
+      file.reset(fresh.release());
+    }
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0) fail("cannot read", path_, errno);
+    if (!S_ISREG(opened.st_mode)) throw FileUnfit("not a regular file");
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) throw FileInUse("in use by another run");
+      fail("cannot lock", path_, errno);
+    }
+    // The lock holds what the path names now only if it still names this file.
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0) {
+      if (errno == ENOENT) continue;
+      fail("cannot open", path_, errno);
+    }
+    if (!sameFile(opened, named)) continue;
+    if (!made) {
+      if (opened.st_size < 0 || static_cast<std::size_t>(opened.st_size) > largestSize)
+        throw FileUnfit("larger than a checkpoint can be");
+      std::string text = readUpTo(file.get(), largestSize, path_);
+      if (text.size() > largestSize) throw FileUnfit("larger than a checkpoint can be");
+      if (!text.empty()) content_ = std::move(text);
+    }
+    handle_ = file.release();
+    return;
+  }
+}
+
+HeldFile::~HeldFile() { ::close(static_cast<int>(handle_)); }
+
+void HeldFile::replace(std::string_view content) {
+  std::string temporary = path_ + ".XXXXXX";
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) fail("cannot create a temporary file beside", path_, errno);
+  try {
+    // The new file takes the old one's permissions (mkostemp makes it for its owner only).
+    struct stat old {};
+    if (::fstat(static_cast<int>(handle_), &old) == 0) ::fchmod(file.get(), old.st_mode & 07777);
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) fail("cannot lock", temporary, errno);
+    writeAll(file.get(), content, temporary);
+    if (::fsync(file.get()) != 0) fail("cannot flush", temporary, errno);
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) fail("cannot rename to", path_, errno);
+  } catch (const FileError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  ::close(static_cast<int>(handle_));
+  handle_ = file.release();
+  const std::string folder = folderOf(path_);
+  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() < 0) fail("cannot open the folder", folder, errno);
+  if (::fsync(directory.get()) != 0) fail("cannot flush the folder", folder, errno);
+}
+
+void HeldFile::remove() {
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) fail("cannot remove", path_, errno);
+}
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -63,42 +170,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     if (errno == ENOENT) return std::nullopt;
     fail("cannot open", path, errno);
   }
-  std::string content;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot read", path, errno);
-    }
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void replaceFile(const std::string& path, std::string_view content) {
-  const std::string temporary = temporaryPathFor(path);
-  {
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0) fail("cannot create", temporary, errno);
-    try {
-      writeAll(file.get(), content, temporary);
-      if (::fsync(file.get()) != 0) fail("cannot flush", temporary, errno);
-      if (file.close() != 0) fail("cannot close", temporary, errno);
-      if (::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot rename to", path, errno);
-    } catch (const FileError&) {
-      ::unlink(temporary.c_str());
-      throw;
-    }
-  }
-  const std::string folder = folderOf(path);
-  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() < 0) fail("cannot open the folder", folder, errno);
-  if (::fsync(directory.get()) != 0) fail("cannot flush the folder", folder, errno);
-}
-
-void removeFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove", path, errno);
+  return readUpTo(file.get(), ~std::size_t{0} - 1, path);
 }
 
 }  // namespace series::checkpoint

@@ -1,8 +1,6 @@
 // File errors become the public CheckpointRefused and CheckpointNotSaved, with the file's name.
 #include "checkpoint/range_checkpoint.hpp"
 
-#include <utility>
-
 #include "checkpoint/file_access.hpp"
 #include "series/checkpoint_error.hpp"
 #include "series/shown_text.hpp"
@@ -17,18 +15,23 @@ std::string quoted(const std::string& path) { return "'" + shownText(path) + "'"
 
 }  // namespace
 
-RangeCheckpoint::RangeCheckpoint(std::string path, const RangeIdentity& range,
+RangeCheckpoint::RangeCheckpoint(const std::string& path, const RangeIdentity& range,
                                  double intervalSeconds)
-    : path_(std::move(path)),
-      range_(range),
+    : range_(range),
       interval_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(intervalSeconds))) {
-  std::optional<std::string> text;
   try {
-    text = readWholeFile(path_);
+    file_.emplace(path, kLargestCheckpoint);
+  } catch (const FileInUse& reason) {
+    refuse(path, reason.what());
+  } catch (const FileUnfit& reason) {
+    refuse(path, reason.what());
+  } catch (const FileNotMade& error) {
+    throw CheckpointNotSaved("cannot save the checkpoint: " + std::string(error.what()));
   } catch (const FileError& error) {
     throw CheckpointRefused("cannot read the checkpoint: " + std::string(error.what()));
   }
+  const std::optional<std::string>& text = file_->content();
   if (!text) {
     write();
     return;
@@ -58,21 +61,22 @@ void RangeCheckpoint::endCounted(WholeNumber count) {
 
 void RangeCheckpoint::remove() {
   try {
-    removeFile(path_);
+    file_->remove();
   } catch (const FileError& error) {
     throw CheckpointNotSaved("cannot remove the checkpoint of the completed run: " +
                              std::string(error.what()));
   }
 }
 
-void RangeCheckpoint::refuse(const std::string& reason) const {
-  throw CheckpointRefused("checkpoint " + quoted(path_) + " is " + reason +
-                          "; it is left as it is");
+void RangeCheckpoint::refuse(const std::string& reason) const { refuse(file_->path(), reason); }
+
+void RangeCheckpoint::refuse(const std::string& path, const std::string& reason) {
+  throw CheckpointRefused("checkpoint " + quoted(path) + " is " + reason + "; it is left as it is");
 }
 
 void RangeCheckpoint::write() {
   try {
-    replaceFile(path_, checkpointText(range_, progress_, kProgramVersion));
+    file_->replace(checkpointText(range_, progress_, kProgramVersion));
   } catch (const FileError& error) {
     throw CheckpointNotSaved("cannot save the checkpoint: " + std::string(error.what()));
   }

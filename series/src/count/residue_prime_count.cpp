@@ -25,13 +25,12 @@ ResidueCounts countDirectly(std::uint64_t x, ClassSet classes) {
   return counts;
 }
 
-// The y of a count: the one a begun state was counted with (primeCountsWithY checks that the
-// state is of this x), else the tuned choice.
+// The y of a count: the tuned choice, also for a saved state, which primeCountsWithY refuses
+// unless it was planned with the same y. A state's y is never taken on trust: a y that is not
+// the tuned one (a checkpoint changed by hand, its check line made again) gives a wrong count.
 template <count::CountedX X>
-std::uint64_t yFor(X x, ClassSet classes, count::SharedCountState* state) {
-  const std::uint64_t savedY =
-      state == nullptr ? 0 : state->update([](count::CountState& s) { return s.y; });
-  return savedY != 0 ? savedY : count::chooseY(x, count::ClassList(classes).size());
+std::uint64_t yFor(X x, ClassSet classes) {
+  return count::chooseY(x, count::ClassList(classes).size());
 }
 
 }  // namespace
@@ -126,8 +125,8 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
         *team, CountRequest{x, y, classes, threads * shares, shares, std::is_same_v<X, UInt128>});
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
-  const LeafTables tables = buildLeafTables(y, chooseZ(x, y));
-  if (!runTerms(x, tables, targets, pool, *state)) return std::nullopt;
+  const std::optional<LeafTables> tables = buildLeafTables(y, chooseZ(x, y), stopAsked(observer));
+  if (!tables || !runTerms(x, *tables, targets, pool, *state)) return std::nullopt;
   if (teamCount) {
     const auto others = teamCount->collect(observer);
     if (!others) return std::nullopt;
@@ -141,7 +140,7 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
       s.gatherSievedRuns();
     });
   }
-  return state->update([&](CountState& s) { return countsOf<X>(s, tables, targets); });
+  return state->update([&](CountState& s) { return countsOf<X>(s, *tables, targets); });
 }
 
 template std::optional<ClassCounts<std::uint64_t>> primeCountsWithY(std::uint64_t, std::uint64_t,
@@ -167,8 +166,7 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     }
     return countDirectly(x, classes);
   }
-  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state,
-                                 team);
+  return count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team);
 }
 
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
@@ -185,8 +183,7 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
   }
   if (x >= count::kWideCountLimit)
     throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
-  return count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state,
-                                 team);
+  return count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team);
 }
 
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls, unsigned threads,

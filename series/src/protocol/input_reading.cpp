@@ -4,6 +4,7 @@
 // that cannot overflow early. Whole values are read exactly from the digits.
 #include "protocol/input_reading.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,31 @@ Extended scaleByPowerOfTen(Extended value, long k) {
   // is not lost to an infinite divisor.
   for (; k < -kScaleStep; k += kScaleStep) value /= powerOfTen(kScaleStep);
   return value / powerOfTen(static_cast<int>(-k));
+}
+
+// The digits before the point of a number that is not whole, or nothing when they are more
+// than maxDigits.
+std::optional<BigWhole> wholePartOf(const NumberParts& parts, int maxDigits) {
+  std::string digits;
+  digits.append(parts.wholeDigits).append(parts.fractionDigits);
+  // Not whole: its point falls within its digits, or before them.
+  const long point = static_cast<long>(parts.wholeDigits.size()) + parts.exponent;
+  const std::string_view whole =
+      std::string_view(digits).substr(0, static_cast<std::size_t>(std::max(point, 0L)));
+  const std::size_t leading = std::min(whole.find_first_not_of('0'), whole.size());
+  if (static_cast<long>(whole.size() - leading) > maxDigits) return std::nullopt;
+  BigWhole value;
+  for (const char digit : whole.substr(leading)) {
+    value = value * 10 + BigWhole(WholeNumber{digit - '0'});
+  }
+  return parts.negative ? -value : value;
+}
+
+// A whole value with more digits than any bound: out of range, unless Extended cannot hold it,
+// which makes the text no number at all ("1E4999" as "1E5000").
+[[noreturn]] void refuseTooLarge(std::string_view text, char decimalSeparator) {
+  if (!tryReadNumber(text, decimalSeparator)) throw notANumber(text, std::string_view::npos);
+  throw outOfRange(text);
 }
 
 }  // namespace
@@ -191,18 +217,28 @@ SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeN
     if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
     return {whole};
   }
-  if (tooLarge) throw outOfRange(text);
+  if (tooLarge) refuseTooLarge(text, decimalSeparator);
   return {std::nullopt, readBoundValue(text, decimalSeparator, emptyValue)};
 }
 
 BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                    int residue) {
-  const SeriesBound bound = readSeriesBound(text, decimalSeparator, emptyValue, residue);
-  if (bound.whole) return *bound.whole;
-  if (bound.value != std::trunc(bound.value)) {
-    throw EConvertError("'" + shownText(text) + "' is not a whole number");
+  if (text.empty()) return BigWhole(emptyValue);
+  std::size_t fault = std::string_view::npos;
+  const std::optional<NumberParts> parts = tryParseNumber(text, decimalSeparator, &fault);
+  if (!parts) throw notANumber(text, fault);
+  bool tooLarge = false;
+  if (auto whole = exactWholeValue(*parts, kMostDigitsOfQ, &tooLarge)) {
+    if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
+    return *whole;
   }
-  return BigWhole(static_cast<WholeNumber>(bound.value));
+  if (tooLarge) refuseTooLarge(text, decimalSeparator);
+  // Judged from the text, not from a rounded value: "0.99999999999999999999999" is not whole,
+  // though its Extended value is 1.
+  if (const auto wholePart = wholePartOf(*parts, kMostDigitsOfQ);
+      !wholePart || !isBoundInRange(*wholePart, residue))
+    throw outOfRange(text);
+  throw EConvertError("'" + shownText(text) + "' is not a whole number");
 }
 
 }  // namespace series

@@ -63,8 +63,10 @@ struct SeriesBound {
 SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                             int residue);
 
-// A bound of the check modes: as readSeriesBound, and a whole number ("'<text>' is not a whole
-// number"); a text read in Extended counts as whole when its Extended value is.
+// A bound of the check modes: as readSeriesBound, and a whole number as its text says
+// ("'<text>' is not a whole number" when it is within the range of bounds, else out of range).
+// In either, a text past the range whose value Extended cannot hold is no number ("'<text>' is
+// not a valid floating point value"), like a text whose exponent has a digit left over.
 BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                    int residue);
 

@@ -3,6 +3,7 @@
 // between; a stop interrupts the workers inside PARI (PariStop) before they are joined.
 #include "run/big_checks.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "run/slow_numbers.hpp"
 #include "series/progress_observer.hpp"
 #include "series/residue_class.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
@@ -142,6 +144,9 @@ RunOutcome checkBigRange(const BigWhole& firstX, const BigWhole& lastX, const Ru
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
   SlowNumbers slowNumbers;
   SlowNumberNews news(slowNumbers, observer);
+  // Each worker has a PARI stack of its own (megabytes, and up to 1 GB of address space): more
+  // workers than cores gain nothing and would only take memory (2.2 GB for 4096).
+  threads = std::min(threads, tasks::threadsOrEveryCore(0));
   for (BigWhole segmentFirstX = firstX; !(lastX < segmentFirstX);) {
     PariStop stop;  // requested when the segment's blocks end
     const BigWhole remaining = lastX - segmentFirstX + BigWhole(1);

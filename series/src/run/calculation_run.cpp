@@ -268,13 +268,17 @@ RunOutcome checkSeries(const BigSeriesRange& range, const RunInputs& inputs, con
       const CheckedRange checked{range.numberAt(range.firstX).toWholeNumber(),
                                  lastQ.toWholeNumber(), *cls};
       if (primeCountsAreCheaper(checked)) {
+        // The summary is out before the checkpoint, which holds the count, goes.
+        auto report = [&](WholeNumber count) {
+          tally.reported = checked.count();
+          writeSummary(tally.total, count, inputs.decimalSeparator, sink);
+          if (options.flushReport) options.flushReport();
+        };
         const auto counted = primeLikeCountFromPrimeCounts(
-            checked, options.threads, observer, {options.checkpointPath, options.checkpointSeconds},
+            checked, options.threads, observer,
+            {options.checkpointPath, options.checkpointSeconds, report, options.tellCheckpoint},
             options.countTeam);
-        if (!counted) return RunOutcome::Stopped;
-        tally.reported = checked.count();
-        writeSummary(tally.total, *counted, inputs.decimalSeparator, sink);
-        return RunOutcome::Completed;
+        return counted ? RunOutcome::Completed : RunOutcome::Stopped;
       }
     }
   }

@@ -1,6 +1,9 @@
 #include "run/ordered_blocks.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace series {
 namespace {
@@ -36,20 +39,39 @@ OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned thr
     }
   }
   workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) {
-    const std::size_t share = sharing == BlockSharing::Interleaved ? 0 : i;
-    workers_.emplace_back(&OrderedBlocks::workerLoop, this, share, makeHandler());
+  try {
+    for (unsigned i = 0; i < threads; ++i) {
+      const std::size_t share = sharing == BlockSharing::Interleaved ? 0 : i;
+      workers_.emplace_back(&OrderedBlocks::workerLoop, this, share, makeHandler());
+    }
+  } catch (const std::system_error& error) {
+    // No thread more (a limit on threads or on address space): the workers made take every
+    // block where they share one stream of them; otherwise they end, and so does the run.
+    if (sharing == BlockSharing::Interleaved && !workers_.empty()) {
+      std::lock_guard lock(mutex_);
+      maxInFlight_ = 2 * workers_.size();
+      return;
+    }
+    stopWorkers();
+    throw std::runtime_error(std::string("cannot start a worker thread: ") +
+                             error.code().message());
+  } catch (...) {
+    stopWorkers();
+    throw;
   }
 }
 
-OrderedBlocks::~OrderedBlocks() {
+void OrderedBlocks::stopWorkers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   slotFree_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
+
+OrderedBlocks::~OrderedBlocks() { stopWorkers(); }
 
 bool OrderedBlocks::claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key) {
   Share& from = shares_[share];
@@ -101,6 +123,20 @@ std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const 
 }
 
 void OrderedBlocks::workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler) {
+  try {
+    runWorker(share, *handler);
+  } catch (...) {
+    // Outside a handler (memory for a result, say): the block claimed never comes, so the
+    // emitter is told instead, once the blocks before it are out.
+    {
+      std::lock_guard lock(mutex_);
+      if (!workerError_) workerError_ = std::current_exception();
+    }
+    resultReady_.notify_all();
+  }
+}
+
+void OrderedBlocks::runWorker(std::size_t share, BlockHandler& handler) {
   for (;;) {
     SeriesBlock block;
     BlockKey key;
@@ -111,7 +147,7 @@ void OrderedBlocks::workerLoop(std::size_t share, std::unique_ptr<BlockHandler> 
       if (stopping_ || !claimBlock(share, block, key)) return;
     }
     std::chrono::steady_clock::duration work{};
-    auto result = handle(*handler, block, work);
+    auto result = handle(handler, block, work);
     {
       std::lock_guard lock(mutex_);
       adaptLength(work);
@@ -154,10 +190,19 @@ std::unique_ptr<BlockResult> OrderedBlocks::nextWithin(std::chrono::milliseconds
   return result;
 }
 
-bool OrderedBlocks::nextReady() { return allEmitted() || finished_.contains(nextToEmit_); }
+bool OrderedBlocks::nextReady() {
+  return allEmitted() || finished_.contains(nextToEmit_) || workerError_;
+}
 
 std::unique_ptr<BlockResult> OrderedBlocks::takeNext(std::unique_lock<std::mutex>& lock) {
-  if (allEmitted()) return nullptr;
+  if (!finished_.contains(nextToEmit_)) {
+    if (workerError_) {
+      const std::exception_ptr error = workerError_;
+      lock.unlock();
+      std::rethrow_exception(error);
+    }
+    if (allEmitted()) return nullptr;
+  }
   auto node = finished_.extract(nextToEmit_);
   ++nextToEmit_.second;
   lock.unlock();

@@ -77,6 +77,9 @@ class OrderedBlocks {
   std::uint64_t numbersFinished();
 
  private:
+  // Stops the workers and waits for them.
+  void stopWorkers();
+  void runWorker(std::size_t share, BlockHandler& handler);
   // A stretch of the series that one or more workers take blocks from, front to back.
   struct Share {
     WholeNumber nextX;
@@ -108,6 +111,8 @@ class OrderedBlocks {
   std::map<BlockKey, std::unique_ptr<BlockResult>> finished_;
   std::unique_ptr<BlockHandler> inlineHandler_;
   std::vector<std::thread> workers_;
+  // What ended a worker outside its handler: thrown by next() in the place of its block.
+  std::exception_ptr workerError_;
 };
 
 }  // namespace series

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "checkpoint/range_checkpoint.hpp"
 #include "count/plan/count_costs.hpp"
@@ -10,6 +11,7 @@
 #include "count/state/count_state.hpp"
 #include "run/range_costs.hpp"
 #include "series/checkpoint_error.hpp"
+#include "series/shown_text.hpp"
 
 namespace series {
 namespace {
@@ -32,8 +34,9 @@ class RelayedProgress final : public CountObserver {
         state_(state) {}
 
   void progress(double doneFraction) override {
+    workDone_ = doneBefore_ + share_ * std::clamp(doneFraction, 0.0, 1.0);
     if (observer_ != nullptr) {
-      const long double done = doneBefore_ + share_ * std::clamp(doneFraction, 0.0, 1.0);
+      const long double done = workDone_;
       const auto handled = static_cast<WholeNumber>(done * static_cast<long double>(total_));
       observer_->progress(std::min(handled, total_), total_);
     }
@@ -51,6 +54,8 @@ class RelayedProgress final : public CountObserver {
   void throwSaveError() const {
     if (saveError_) std::rethrow_exception(saveError_);
   }
+  // The share of the run's estimated work done, as last told.
+  double workDone() const { return workDone_; }
 
  private:
   RunObserver* observer_;
@@ -60,6 +65,7 @@ class RelayedProgress final : public CountObserver {
   RangeCheckpoint* checkpoint_;
   const count::SharedCountState& state_;
   std::exception_ptr saveError_;
+  double workDone_ = doneBefore_;
 };
 
 // π(x; 18, a) for the class cls, in 64 bits when x allows; shared with the team unless the
@@ -85,9 +91,12 @@ std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned 
 
 // The count at one end of the range: from the checkpoint when it holds it, else counted, from
 // the checkpoint's saved state when there is one; saved when stopped or done.
+// workDone: the share of the run's work done when the count returned.
 std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, unsigned threads,
                                     RunObserver* observer, double doneBefore, double share,
-                                    RangeCheckpoint* checkpoint, CountTeam* team) {
+                                    RangeCheckpoint* checkpoint, CountTeam* team,
+                                    double& workDone) {
+  workDone = doneBefore;
   const checkpoint::RangeIdentity identity{range.firstQ, range.lastQ, range.cls};
   if (checkpoint != nullptr) {
     const auto& saved = checkpoint->progress();
@@ -106,6 +115,7 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
     checkpoint->refuse(std::string("of a count planned otherwise (") + misfit.what() + ")");
   }
   relay.throwSaveError();
+  workDone = relay.workDone();
   if (checkpoint != nullptr) {
     if (counted) {
       checkpoint->endCounted(*counted);
@@ -114,6 +124,34 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
     }
   }
   return counted;
+}
+
+// What a stopped run's file holds, for its user: which ends' counts, and the share of the
+// estimated work they stand for.
+std::string savedNote(const std::string& path, const checkpoint::RangeProgress& saved,
+                      double workDone, bool sharedCount) {
+  std::string note = "'";
+  note += shownText(path);
+  note += "' holds ";
+  if (!saved.upper && !saved.running.begun()) {
+    note += "no part of the count yet";
+    if (sharedCount)
+      note +=
+          " (a count shared with other processes is saved only as each of the range's ends "
+          "is counted)";
+    note += "; the same command begins it again";
+    return note;
+  }
+  if (saved.upper) {
+    note += "the count at the range's upper end";
+    if (saved.running.begun()) note += ", and the lower end's part way";
+  } else {
+    note += "the upper end's count part way";
+  }
+  note += ", about ";
+  note += std::to_string(static_cast<int>(std::clamp(workDone, 0.0, 1.0) * 100));
+  note += " % of the work; the same command goes on from it";
+  return note;
 }
 
 }  // namespace
@@ -136,16 +174,25 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
                        place.seconds);
   RangeCheckpoint* saved = checkpoint ? &*checkpoint : nullptr;
 
+  double workDone = 0;
+  auto stopped = [&] {
+    if (checkpoint && place.tellSaved)
+      place.tellSaved(savedNote(place.path, checkpoint->progress(), workDone,
+                                team != nullptr && team->shares() > 1));
+    return std::nullopt;
+  };
   const auto upper =
-      endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved, team);
-  if (!upper) return std::nullopt;
+      endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved, team, workDone);
+  if (!upper) return stopped();
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
   const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperShare,
-                              1.0 - upperShare, saved, team);
-  if (!lower) return std::nullopt;
-  if (checkpoint) checkpoint->remove();
+                              1.0 - upperShare, saved, team, workDone);
+  if (!lower) return stopped();
   if (observer) observer->progress(range.count(), range.count());
-  return *upper - *lower + (range.firstQ == 1 ? 1 : 0);
+  const WholeNumber count = *upper - *lower + (range.firstQ == 1 ? 1 : 0);
+  if (place.report) place.report(count);
+  if (checkpoint) checkpoint->remove();
+  return count;
 }
 
 }  // namespace series

@@ -6,6 +6,7 @@
 // below 2^64, in 128 bits past it up to 10^22.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,12 +37,17 @@ bool primeCountsAreCheaper(const CheckedRange& range);
 struct CheckpointPlace {
   std::string path;
   double seconds = 60;
+  // Given P once it is counted (and saved in the file), before the file is removed: a caller
+  // reports it here, and what it throws keeps the file for the next run, which finds P in it.
+  std::function<void(WholeNumber)> report = {};
+  // Told after a stop what the file holds and how far the count got, a sentence that names it.
+  std::function<void(const std::string&)> tellSaved = {};
 };
 
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
 // share of the range's numbers, in proportion to the estimated work done. With a checkpoint the
 // run goes on from the file when there is one, saves to it as it goes and at a stop, and
-// removes it at the end (checkpoint/range_checkpoint.hpp). With a team the prime counts are
+// removes it once P is reported (checkpoint/range_checkpoint.hpp). With a team the prime counts are
 // shared with its other processes; a shared count records no state to go on from, so the file
 // keeps only the ends counted, and a count the file holds part way goes on in this process
 // alone.

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace series::tasks {
@@ -44,26 +48,46 @@ bool TaskPool::run(const std::vector<double>& weights, const Task& task) {
   const bool everyTask = observer_ != nullptr && observer_->watchesEveryTask();
   std::size_t ended = 0, asked = 0;  // tasks ended, and ended when the observer was last asked
 
+  // The first error of a task (out of memory, say) stops the others and is thrown from here:
+  // escaping a worker thread it would end the process.
+  std::exception_ptr error;
   auto work = [&](unsigned index) {
     TaskWorker worker(*this, index);
-    for (;;) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= weights.size() || stopped()) break;
-      worker.credited_ = 0;
-      task(worker, i);
-      done_.fetch_add(weights[i] - worker.credited_);  // C++20 atomic<double>
-      if (everyTask) {
-        std::unique_lock lock(mutex);
-        const std::size_t ticket = ++ended;
-        finished.notify_all();
-        answered.wait(lock, [&] { return asked >= ticket; });
+    try {
+      for (;;) {
+        const std::size_t i = next.fetch_add(1);
+        if (i >= weights.size() || stopped()) break;
+        worker.credited_ = 0;
+        task(worker, i);
+        done_.fetch_add(weights[i] - worker.credited_);  // C++20 atomic<double>
+        if (everyTask) {
+          std::unique_lock lock(mutex);
+          const std::size_t ticket = ++ended;
+          finished.notify_all();
+          answered.wait(lock, [&] { return asked >= ticket; });
+        }
       }
+    } catch (...) {
+      stop_.store(true);
+      std::lock_guard lock(mutex);
+      if (!error) error = std::current_exception();
     }
     std::lock_guard lock(mutex);
     if (--running == 0) finished.notify_all();
   };
   std::vector<std::jthread> threads;
-  for (unsigned t = 0; t < workers_; ++t) threads.emplace_back(work, t);
+  threads.reserve(workers_);
+  try {
+    for (unsigned t = 0; t < workers_; ++t) threads.emplace_back(work, t);
+  } catch (const std::system_error& failure) {
+    // No thread more (a limit on threads or on address space): the workers made take every
+    // task; with none the count cannot run.
+    if (threads.empty())
+      throw std::runtime_error(std::string("cannot start a worker thread: ") +
+                               failure.code().message());
+    std::lock_guard lock(mutex);
+    running -= workers_ - static_cast<unsigned>(threads.size());
+  }
 
   std::unique_lock lock(mutex);
   while (running > 0) {
@@ -83,6 +107,7 @@ bool TaskPool::run(const std::vector<double>& weights, const Task& task) {
   }
   lock.unlock();
   threads.clear();
+  if (error) std::rethrow_exception(error);
   if (stopped()) return false;
   report(1.0);
   return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "checkpoint/range_checkpoint.hpp"
 #include "run/prime_count_path.hpp"
 #include "series/checkpoint_error.hpp"
+#include "series/count_team.hpp"
 #include "test_folder.hpp"
 
 namespace series {
@@ -56,6 +58,22 @@ class StopAtShare final : public RunObserver {
   double share_;
   std::function<void()> watch_;
   bool reached_ = false;
+};
+
+// Two shares of each count, the other one run here when collected.
+class TwoShares final : public CountTeam {
+ public:
+  unsigned shares() const override { return 2; }
+  void start(const CountMessage& request) override { request_ = request; }
+  std::optional<std::vector<CountMessage>> collect(ProgressObserver* observer) override {
+    auto state = countShare(request_, 1, 1, observer);
+    if (!state) return std::nullopt;
+    return std::vector<CountMessage>{std::move(*state)};
+  }
+  void drop() noexcept override {}
+
+ private:
+  CountMessage request_;
 };
 
 WholeNumber straightCount() {
@@ -102,7 +120,7 @@ TEST_F(CountOnlyCheckpoint, SavesAtMostAsOftenAsAsked) {
       EXPECT_EQ(checkpoint::readWholeFile(file_).value_or("").find("\ncount none\n"),
                 std::string::npos);
     }
-    checkpoint::removeFile(file_);
+    fs::remove(file_);
   }
 }
 
@@ -120,6 +138,16 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
     recut.save(count::SharedCountState(state));
   }
   const std::string cutOtherwise = *checkpoint::readWholeFile(file_);
+  // The same planned with another y, its check line made again: read as it stands, the count
+  // would come out wrong.
+  std::ofstream(file_, std::ios::binary) << saved;
+  {
+    RangeCheckpoint otherY(file_, kIdentity, 60);
+    count::CountState state = otherY.progress().running;
+    state.y += 2;
+    otherY.save(count::SharedCountState(state));
+  }
+  const std::string plannedWithAnotherY = *checkpoint::readWholeFile(file_);
   // One of another run, as the program writes it at the start.
   const std::string otherFile = (folder_ / "other").string();
   RangeCheckpoint(otherFile, {kRange.firstQ, kRange.lastQ + 18, kSeven}, 60);
@@ -133,11 +161,13 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
       {"another run's", otherRun, "is of another run"},
       {"cut into other tasks", cutOtherwise,
        "is of a count planned otherwise (the saved count does not fit this one: ordinary leaves"},
+      {"planned with another y", plannedWithAnotherY,
+       "is of a count planned otherwise (the saved count is of another x, y or other classes)"},
       {"cut short", saved.substr(0, saved.size() / 3), "is damaged"},
       {"no checkpoint", "my notes\n", "is not a checkpoint of this program"},
   };
   for (const auto& c : cases) {
-    checkpoint::replaceFile(file_, c.content);
+    std::ofstream(file_, std::ios::binary) << c.content;
     try {
       primeLikeCountFromPrimeCounts(kRange, 2, nullptr, {file_, 0.0});
       ADD_FAILURE() << c.what << ": counted";
@@ -154,21 +184,24 @@ TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
 // A save that fails part way (the disk full, say) stops the count and ends the run; the file
 // keeps the save before.
 TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
+  fs::create_directory(folder_ / "runs");
+  const std::string file = (folder_ / "runs" / "count.checkpoint").string();
   std::string lastSeen;
   int calls = 0;
   StopAtShare neverStops(2.0, [&] {
-    lastSeen = checkpoint::readWholeFile(file_).value_or("");
-    // A folder where the next temporary file would go.
-    if (++calls == 5) fs::create_directory(checkpoint::temporaryPathFor(file_));
+    if (++calls <= 5) lastSeen = checkpoint::readWholeFile(file).value_or("");
+    // The folder moved away: no new file can be made beside the old one.
+    if (calls == 5) fs::rename(folder_ / "runs", folder_ / "moved");
   });
-  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file_, 0.0}),
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, &neverStops, {file, 0.0}),
                CheckpointNotSaved);
+  fs::rename(folder_ / "moved", folder_ / "runs");
   // The first save after the folder appeared fails; a clock coarser than the calls (Windows')
   // may put that save off by a call or so.
   EXPECT_GE(calls, 5);
   EXPECT_NE(lastSeen.find("\ncount " + wholeNumberText(kRange.lastQ) + " "), std::string::npos)
       << lastSeen.substr(0, 200);
-  EXPECT_EQ(checkpoint::readWholeFile(file_), lastSeen);
+  EXPECT_EQ(checkpoint::readWholeFile(file), lastSeen);
 }
 
 TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
@@ -179,6 +212,69 @@ TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
   } catch (const CheckpointNotSaved& error) {
     EXPECT_NE(std::string(error.what()).find(nowhere), std::string::npos) << error.what();
   }
+}
+
+// A count is kept in the file until it is reported (a full disk or a closed pipe may fail the
+// report): the next run on the file reports it at once, without counting, and removes the file.
+TEST_F(CountOnlyCheckpoint, ACountIsKeptUntilItIsReported) {
+  struct ReportFailed {};
+  CheckpointPlace failing{file_, 60};
+  failing.report = [](WholeNumber) { throw ReportFailed{}; };
+  EXPECT_THROW(primeLikeCountFromPrimeCounts(kRange, 2, nullptr, failing), ReportFailed);
+  {
+    const checkpoint::RangeProgress saved = RangeCheckpoint(file_, kIdentity, 60).progress();
+    ASSERT_TRUE(saved.upper && saved.lower);
+    EXPECT_EQ(*saved.upper - *saved.lower, straightCount());
+    EXPECT_FALSE(saved.running.begun());
+  }
+  // A run that counted anything would stop at once.
+  StopAtShare stopAtOnce(0.0);
+  std::optional<WholeNumber> reported;
+  CheckpointPlace place{file_, 60};
+  place.report = [&](WholeNumber count) {
+    reported = count;
+    EXPECT_TRUE(fs::exists(file_));
+  };
+  EXPECT_EQ(primeLikeCountFromPrimeCounts(kRange, 2, &stopAtOnce, place), straightCount());
+  EXPECT_EQ(reported, straightCount());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+// After a stop the run says what the file holds: how far the count got, or that it holds none
+// of it yet.
+TEST_F(CountOnlyCheckpoint, AStopSaysWhatTheFileHolds) {
+  const struct {
+    double share;
+    const char* holds;
+  } stops[] = {{0.25, "' holds the upper end's count part way, about "},
+               {0.85,
+                "' holds the count at the range's upper end, and the lower end's part way, "
+                "about "}};
+  for (const auto& stop : stops) {
+    StopAtShare observer(stop.share);
+    std::string note;
+    CheckpointPlace place{file_, 60};
+    place.tellSaved = [&](const std::string& told) { note = told; };
+    EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, place));
+    EXPECT_EQ(note.rfind("'" + file_ + stop.holds, 0), 0u) << note;
+    const int percent = std::stoi(note.substr(note.rfind("about ") + 6));
+    EXPECT_GE(percent, static_cast<int>(stop.share * 100)) << note;
+    EXPECT_LT(percent, 100) << note;
+    EXPECT_NE(note.find(" % of the work; the same command goes on from it"), std::string::npos);
+    fs::remove(file_);
+  }
+
+  // A count shared with other processes keeps no state: the file holds nothing of it.
+  TwoShares team;
+  StopAtShare observer(0.25);
+  std::string note;
+  CheckpointPlace place{file_, 60};
+  place.tellSaved = [&](const std::string& told) { note = told; };
+  EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, place, &team));
+  EXPECT_EQ(note, "'" + file_ +
+                      "' holds no part of the count yet (a count shared with other processes is "
+                      "saved only as each of the range's ends is counted); the same command "
+                      "begins it again");
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
-// The checkpoint's file operations: a replaced file holds the new content and nothing beside
-// it; a replacement that fails leaves the old file whole; reading and removing a missing file.
+// The checkpoint's file operations: a held file replaced holds the new content and nothing
+// beside it, and follows no link nor overwrites a file of a name the user may have; a
+// replacement that fails leaves the old file whole; a second holder is refused while the first
+// holds the file, through its replacements too; anything but a regular file of a checkpoint's
+// size is refused without being read.
 #include "checkpoint/file_access.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "test_folder.hpp"
 
@@ -15,53 +24,139 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kLargest = 1000;
+
 // A fresh folder of its own per test, removed at the end.
 class FileAccess : public ::testing::Test {
  protected:
   void SetUp() override { folder_ = freshTestFolder("primecheck-file-access-"); }
   void TearDown() override { fs::remove_all(folder_); }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      found.insert(entry.path().filename().string());
+    return found;
+  }
 
  private:
   fs::path folder_;
 };
 
-TEST_F(FileAccess, ReplacesAFileAndLeavesNothingBeside) {
-  const std::string file = path("run.checkpoint");
-  EXPECT_EQ(readWholeFile(file), std::nullopt);
-  // A second content shorter than the first: the old one must not show behind it.
-  const std::string contents[] = {"first\ncontent\n" + std::string(100000, 'x'), "second\n", ""};
-  for (const std::string& content : contents) {
-    replaceFile(file, content);
-    EXPECT_EQ(readWholeFile(file), content);
-    EXPECT_FALSE(fs::exists(temporaryPathFor(file)));
-  }
-  removeFile(file);
-  EXPECT_FALSE(fs::exists(file));
-  removeFile(file);  // gone already: no error
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
 }
 
-TEST_F(FileAccess, AFailedReplacementLeavesTheOldFile) {
+TEST_F(FileAccess, ReplacesAFileAndLeavesNothingBeside) {
   const std::string file = path("run.checkpoint");
-  replaceFile(file, "old\n");
-  // The temporary file cannot be made where a folder stands (as root too, whom no permission
-  // stops).
-  fs::create_directory(temporaryPathFor(file));
+  {
+    HeldFile held(file, kLargest);
+    EXPECT_EQ(held.content(), std::nullopt);
+    // Made at once, empty, so that no other run can take the name meanwhile.
+    EXPECT_EQ(readWholeFile(file), "");
+    // A second content shorter than the first: the old one must not show behind it.
+    for (const std::string& content :
+         {"first\ncontent\n" + std::string(900, 'x'), std::string("second\n")}) {
+      held.replace(content);
+      EXPECT_EQ(readWholeFile(file), content);
+      EXPECT_EQ(names(), std::set<std::string>{"run.checkpoint"});
+    }
+  }
+  {
+    HeldFile again(file, kLargest);
+    EXPECT_EQ(again.content(), "second\n");
+    again.remove();
+    EXPECT_FALSE(fs::exists(file));
+    again.remove();  // gone already: no error
+  }
+  // An empty file is no checkpoint yet.
+  writeFile(file, "");
+  EXPECT_EQ(HeldFile(file, kLargest).content(), std::nullopt);
+}
+
+#ifndef _WIN32
+// A link, or a file of the user's, where the temporary file was once put (FILE.tmp).
+TEST_F(FileAccess, TheTemporaryFileFollowsNoLinkAndOverwritesNoFile) {
+  const std::string file = path("ck");
+  writeFile(path("victim.txt"), "the user's text\n");
+  fs::create_symlink("victim.txt", path("ck.tmp"));
+  writeFile(path("ck.new"), "the user's own\n");
+  {
+    HeldFile held(file, kLargest);
+    held.replace("checkpoint\n");
+    held.replace("checkpoint again\n");
+  }
+  EXPECT_EQ(readWholeFile(file), "checkpoint again\n");
+  EXPECT_EQ(readWholeFile(path("victim.txt")), "the user's text\n");
+  EXPECT_TRUE(fs::is_symlink(path("ck.tmp")));
+  EXPECT_EQ(readWholeFile(path("ck.new")), "the user's own\n");
+  EXPECT_EQ(names(), (std::set<std::string>{"ck", "ck.new", "ck.tmp", "victim.txt"}));
+}
+#endif
+
+TEST_F(FileAccess, AFailedReplacementLeavesTheOldFile) {
+  // The folder moved away while the file is held: no temporary file can be made beside it (as
+  // root too, whom no permission stops).
+  fs::create_directory(path("runs"));
+  const std::string file = path("runs/run.checkpoint");
+  HeldFile held(file, kLargest);
+  held.replace("old\n");
+  fs::rename(path("runs"), path("moved"));
   try {
-    replaceFile(file, "new\n");
+    held.replace("new\n");
     ADD_FAILURE() << "replaced";
   } catch (const FileError& error) {
-    EXPECT_NE(std::string(error.what()).find("cannot create '" + temporaryPathFor(file) + "'"),
+    EXPECT_NE(std::string(error.what()).find("cannot create a temporary file beside '" + file),
               std::string::npos)
         << error.what();
   }
+  fs::rename(path("moved"), path("runs"));
   EXPECT_EQ(readWholeFile(file), "old\n");
-  EXPECT_TRUE(fs::is_directory(temporaryPathFor(file)));
+  EXPECT_EQ(fs::directory_iterator(path("runs"))->path().filename(), "run.checkpoint");
 
   // In a folder that does not exist nothing is made.
-  const std::string nowhere = path("missing/run.checkpoint");
-  EXPECT_THROW(replaceFile(nowhere, "new\n"), FileError);
+  EXPECT_THROW(HeldFile(path("missing/run.checkpoint"), kLargest), FileNotMade);
   EXPECT_FALSE(fs::exists(path("missing")));
+}
+
+TEST_F(FileAccess, ASecondHolderIsRefusedWhileTheFirstHoldsTheFile) {
+  const std::string file = path("run.checkpoint");
+  {
+    HeldFile first(file, kLargest);
+    EXPECT_THROW(HeldFile(file, kLargest), FileInUse);
+    // The lock goes with the content to each new file.
+    first.replace("first's\n");
+    first.replace("first's again\n");
+    try {
+      HeldFile second(file, kLargest);
+      ADD_FAILURE() << "held twice";
+    } catch (const FileInUse& error) {
+      EXPECT_STREQ(error.what(), "in use by another run");
+    }
+    EXPECT_EQ(readWholeFile(file), "first's again\n");
+  }
+  EXPECT_EQ(HeldFile(file, kLargest).content(), "first's again\n");
+}
+
+TEST_F(FileAccess, AnythingButARegularFileOfACheckpointsSizeIsRefused) {
+  writeFile(path("large"), std::string(kLargest + 1, 'x'));
+  fs::create_directory(path("folder"));
+  std::vector<std::string> unfit = {path("large"), path("folder")};
+#ifndef _WIN32
+  // A FIFO no one writes to would keep the opening waiting; devices would be read for ever.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  unfit.insert(unfit.end(), {path("fifo"), "/dev/zero", "/dev/full", "/dev/null"});
+  // A link to nothing, which opening finds missing and making finds there.
+  fs::create_symlink("missing", path("dangling"));
+  unfit.push_back(path("dangling"));
+#endif
+  for (const std::string& file : unfit) {
+    EXPECT_THROW(HeldFile(file, kLargest), FileUnfit) << file;
+  }
+  EXPECT_EQ(fs::file_size(path("large")), kLargest + 1);
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+  writeFile(path("largest"), std::string(kLargest, 'x'));
+  EXPECT_EQ(HeldFile(path("largest"), kLargest).content(), std::string(kLargest, 'x'));
 }
 
 }  // namespace

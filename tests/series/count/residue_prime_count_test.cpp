@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "count/tables/leaf_tables.hpp"
 #include "count/terms/count_parts.hpp"
 
 namespace series {
@@ -179,6 +180,34 @@ TEST(PrimeCountMod18, StopAfterFirstProgressGivesNothing) {
   RecordingObserver observer(true);
   EXPECT_FALSE(primeCountsMod18(100000000000000ull, 2, &observer).has_value());
   EXPECT_FALSE(observer.fractions.empty());
+}
+
+// Every phase of a count asks for the stop, building the tables too (near 5·10^20 they take
+// tens of seconds): a stop asked at the first question ends the count before any progress.
+TEST(PrimeCountMod18, AStopLandsWhileTheTablesAreBuilt) {
+  struct StopAtFirstQuestion : CountObserver {
+    void progress(double) override { ++progressCalls; }
+    bool stopRequested() override { return ++questions > 0; }
+    int progressCalls = 0, questions = 0;
+  };
+  StopAtFirstQuestion narrow, wide;
+  EXPECT_FALSE(primeCountsMod18(100000000000000ull, 2, &narrow).has_value());
+  EXPECT_FALSE(primeCountsMod18Wide(static_cast<unsigned __int128>(5e20), 2, &wide).has_value());
+  for (const StopAtFirstQuestion* observer : {&narrow, &wide}) {
+    EXPECT_EQ(observer->progressCalls, 0);
+    EXPECT_EQ(observer->questions, 1);
+  }
+
+  // Between the sieve's steps, a few milliseconds apart: ever more questions, each heard.
+  for (int stopAt : {3, 8}) {
+    int questions = 0;
+    EXPECT_FALSE(
+        count::buildLeafTables(1'000'000, 20'000'000, [&] { return ++questions == stopAt; }));
+    EXPECT_EQ(questions, stopAt);
+  }
+  int questions = 0;
+  EXPECT_TRUE(count::buildLeafTables(1'000'000, 20'000'000, [&] { return ++questions == 0; }));
+  EXPECT_GT(questions, 8);
 }
 
 TEST(PrimeCountMod18, StopBeforeStartOfTinyCountGivesNothing) {

@@ -161,8 +161,6 @@ TEST(ReadBound, ReadsWholeTextsExactly) {
 }
 
 TEST(ReadBound, TextsThatAreNotWholeKeepTheirExtendedValue) {
-  // Not whole in decimal, but whole once rounded to Extended: accepted as before.
-  EXPECT_EQ(readBound("1.00000000000000000000001", '.', 1, 1), BigWhole(1));
   const SeriesBound fraction = readSeriesBound("2.5", '.', 1, 1);
   EXPECT_FALSE(fraction.whole.has_value());
   EXPECT_EQ(fraction.value, 2.5L);
@@ -178,8 +176,9 @@ TEST(ReadBound, QStaysBelowTenToTheHundred) {
   EXPECT_EQ(bigWholeText(readBound(fives, '.', 1, 1)), fives);
   EXPECT_EQ(bigWholeText(readBound("-" + fives, '.', 1, 1)), "-" + fives);
   const std::string pastTheCap = std::string(98, '5') + "6";  // 18·X + 1 = 10^100 + 9
-  for (const std::string& text : {pastTheCap, "-" + pastTheCap, std::string("1E99"),
-                                  std::string("1E499"), std::string("1.5E499")}) {
+  for (const std::string& text :
+       {pastTheCap, "-" + pastTheCap, pastTheCap + ".5", std::string("1E99"), std::string("1E499"),
+        std::string("1.5E499"), std::string("6E98"), std::string("9.99999999999999999999999E98")}) {
     try {
       readBound(text, '.', 1, 1);
       ADD_FAILURE() << text << " accepted";
@@ -211,13 +210,27 @@ TEST(ReadBound, RefusesFractionsAndBoundsOutOfRange) {
     {"-2.25", "'-2.25' is not a whole number"},
     {"1E-5", "'1E-5' is not a whole number"},
     {"1.5E-499", "'1.5E-499' is not a whole number"},
-    // Not whole and past 2^64: Extended's range of bounds.
-    {"18446744073709551616.5", "'18446744073709551616.5' is out of range"},
-#if !PRIMECHECK_BIG_NUMBERS
+    // Not whole in decimal, though whole once rounded to Extended.
+    {"0.99999999999999999999999", "'0.99999999999999999999999' is not a whole number"},
+    {"1.00000000000000000000001", "'1.00000000000000000000001' is not a whole number"},
+    {"10000000000000000000.5", "'10000000000000000000.5' is not a whole number"},
+#if PRIMECHECK_BIG_NUMBERS
+    // Not whole, past 2^64 and within the range of bounds.
+    {"100000000000000000000.5", "'100000000000000000000.5' is not a whole number"},
+    {"-18446744073709551616.5", "'-18446744073709551616.5' is not a whole number"},
+#else
+    {"100000000000000000000.5", "'100000000000000000000.5' is out of range"},
     {"18446744073709551616", "'18446744073709551616' is out of range"},
     {"-1E20", "'-1E20' is out of range"},
 #endif
     {"1E400", "'1E400' is out of range"},
+    {"1.5E400", "'1.5E400' is out of range"},
+    {"1.5E-400", "'1.5E-400' is not a whole number"},
+    // Past what Extended holds: no number, whether the exponent's digits end before 500 or
+    // one is left over.
+    {"1E4999", "'1E4999' is not a valid floating point value"},
+    {"-1E4999", "'-1E4999' is not a valid floating point value"},
+    {"1E5000", "'1E5000' is not a valid floating point value"},
     {"x", "'x' is not a valid floating point value"},
   };
   for (const auto& c : cases) {

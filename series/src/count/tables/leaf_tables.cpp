@@ -21,7 +21,20 @@ ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>
   sumBefore(groups_);
 }
 
-LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) {
+LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) { return *buildLeafTables(y, z, {}); }
+
+std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
+                                          const std::function<bool()>& stopRequested) {
+  // Asked after every kStepWork numbers marked, about a millisecond apart.
+  constexpr std::uint64_t kStepWork = std::uint64_t{1} << 20;
+  std::uint64_t workSinceAsked = 0;
+  const auto stopAfter = [&](std::uint64_t work) {
+    workSinceAsked += work;
+    if (workSinceAsked < kStepWork || !stopRequested) return false;
+    workSinceAsked = 0;
+    return stopRequested();
+  };
+  if (stopRequested && stopRequested()) return std::nullopt;
   z = std::max(y, z);
   LeafTables t;
   t.y = y;
@@ -36,6 +49,7 @@ LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) {
     of.values.push_back(t.primes[i]);
     of.inverses.push_back(1.0 / t.primes[i]);
   }
+  if (stopRequested && stopRequested()) return std::nullopt;
 
   const std::int64_t last = coprimeIndexAtMost(z);
   t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);
@@ -53,14 +67,17 @@ LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) {
       const std::int64_t sLast = coprimeIndexAtMost(z / (p * p));
       for (std::int64_t u = 0; u <= sLast; ++u) mu[(p * p * coprimeAt(u)) / 3] = 0;
     }
+    if (stopAfter(static_cast<std::uint64_t>(uLast) + 1)) return std::nullopt;
   }
   t.muLpf[0] = static_cast<std::int32_t>(t.a + 1);
   for (std::size_t i = 1; i < t.muLpf.size(); ++i) t.muLpf[i] *= mu[i];
   if (z > y) {
     PrimeIterator above(y + 1, z);
-    for (std::uint64_t p = above.nextPrime(); p <= z; p = above.nextPrime())
-      for (std::int64_t u = 0, uLast = coprimeIndexAtMost(z / p); u <= uLast; ++u)
-        t.muLpf[p * coprimeAt(u) / 3] = 0;
+    for (std::uint64_t p = above.nextPrime(); p <= z; p = above.nextPrime()) {
+      const std::int64_t uLast = coprimeIndexAtMost(z / p);
+      for (std::int64_t u = 0; u <= uLast; ++u) t.muLpf[p * coprimeAt(u) / 3] = 0;
+      if (stopAfter(static_cast<std::uint64_t>(uLast) + 1)) return std::nullopt;
+    }
   }
   return t;
 }

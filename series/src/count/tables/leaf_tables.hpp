@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "count/tables/class_pi_group.hpp"
@@ -79,5 +81,11 @@ inline std::int64_t coprimeIndexAtMost(std::uint64_t m) {
 
 // The tables for y and z (z = y when not given, or below y).
 LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z = 0);
+
+// The same, asking stopRequested (when given) between the sieve's steps, a few milliseconds of
+// work apart, so that a stop lands within a fraction of a second even where the tables take
+// tens of seconds (y near 10^8 past 2^64). Nothing once it said yes.
+std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
+                                          const std::function<bool()>& stopRequested);
 
 }  // namespace series::count

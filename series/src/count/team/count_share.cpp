@@ -16,8 +16,9 @@ bool runShare(X x, const count::CountRequest& request, unsigned threads, Progres
   threads = tasks::threadsOrEveryCore(threads);
   tasks::TaskPool pool(threads, observer);
   const count::ClassList targets(request.classes);
-  const count::LeafTables tables = count::buildLeafTables(request.y, count::chooseZ(x, request.y));
-  return count::runTerms(x, tables, targets, pool, state);
+  const std::optional<count::LeafTables> tables =
+      count::buildLeafTables(request.y, count::chooseZ(x, request.y), count::stopAsked(observer));
+  return tables && count::runTerms(x, *tables, targets, pool, state);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "count/state/count_state.hpp"
@@ -59,6 +60,12 @@ bool twoPrimeProducts(X x, const LeafTables& tables, const ClassList& targets, T
 // P2's value from its chunks' counts, every chunk counted.
 SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
                                 const LeafTables& tables, const ClassList& targets);
+
+// The observer's stop request as buildLeafTables asks it; none without an observer.
+inline std::function<bool()> stopAsked(ProgressObserver* observer) {
+  if (observer == nullptr) return {};
+  return [observer] { return observer->stopRequested(); };
+}
 
 // Runs this state's share of the four terms in turn, their progress told as shares of the
 // count's; false when stopped.
