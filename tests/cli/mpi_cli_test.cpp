@@ -26,11 +26,12 @@
 namespace cli_test {
 namespace {
 
-// Shared memory between the ranks, all on this machine; a third rank shares two cores. mpirun
-// kills the ranks one second after it hands them a stop unless told to wait longer: a loaded
-// machine may need more than that to write the stop line, as docs/mpi.md tells users too.
-const std::vector<std::string> kMpirunOptions = {
-    "--oversubscribe", "--mca", "btl", "self,vader", "--mca", "odls_base_sigkill_timeout", "20"};
+// Shared memory between the ranks, all on this machine; a third rank shares two cores.
+const std::vector<std::string> kMpirunOptions = {"--oversubscribe", "--mca", "btl", "self,vader"};
+// mpirun kills the ranks one second after it hands them a stop unless told to wait longer: a
+// loaded machine may need more than that to write the stop line, as docs/mpi.md tells users.
+// Only for the stops: mpirun also waits that long before it ends after a rank's error.
+const std::string kStopGrace = "OMPI_MCA_odls_base_sigkill_timeout=10";
 const std::vector<std::string> kEnvironment = {"LC_ALL=C", "OMPI_ALLOW_RUN_AS_ROOT=1",
                                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
 const std::string kPrimeLikeCount = "Похожих на простые числа из выборки - ";
@@ -151,8 +152,8 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
     SCOPED_TRACE(toMpirun ? "SIGINT to mpirun" : "SIGINT to rank 0");
     const std::string marker =
         "PRIMECHECK_MPI_TEST=" + std::to_string(::getpid()) + "-" + std::to_string(runs++);
-    const Child child =
-        startUnderMpirun(3, {"--start", "0", "--end", "1e17", "--threads", "1"}, {marker});
+    const Child child = startUnderMpirun(3, {"--start", "0", "--end", "1e17", "--threads", "1"},
+                                         {marker, kStopGrace});
     // A rank's environment names it from its start (a process mpirun has forked and not yet
     // started the program in shows mpirun's).
     std::vector<pid_t> ranks;
