@@ -52,6 +52,7 @@ release_build() {
 sanitizers() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp
   cmake --preset sanitize
   cmake --build --preset sanitize -j2
   ctest --preset sanitize
