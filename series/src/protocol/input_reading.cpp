@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "series/errors.hpp"
 #include "series/residue_class.hpp"
@@ -205,9 +206,16 @@ bool isBoundInRange(const BigWhole& x, int residue) {
 #endif
 }
 
-SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
-                            int residue) {
-  if (text.empty()) return {BigWhole(emptyValue)};
+namespace {
+
+// A bound's text read the same way for every mode: its parts, and its whole value when it is a
+// whole number in range. A text that is no number, a whole number out of range and one too
+// long to be a bound are refused here.
+struct ParsedBound {
+  NumberParts parts;
+  std::optional<BigWhole> whole;
+};
+ParsedBound parseBound(std::string_view text, char decimalSeparator, int residue) {
   std::size_t fault = std::string_view::npos;
   const std::optional<NumberParts> parts = tryParseNumber(text, decimalSeparator, &fault);
   if (!parts) throw notANumber(text, fault);
@@ -215,27 +223,30 @@ SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeN
   // A bound in range has fewer digits than Q's limit.
   if (auto whole = exactWholeValue(*parts, kMostDigitsOfQ, &tooLarge)) {
     if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
-    return {whole};
+    return {*parts, std::move(whole)};
   }
   if (tooLarge) refuseTooLarge(text, decimalSeparator);
+  return {*parts, std::nullopt};
+}
+
+}  // namespace
+
+SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                            int residue) {
+  if (text.empty()) return {BigWhole(emptyValue)};
+  ParsedBound bound = parseBound(text, decimalSeparator, residue);
+  if (bound.whole) return {std::move(bound.whole)};
   return {std::nullopt, readBoundValue(text, decimalSeparator, emptyValue)};
 }
 
 BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                    int residue) {
   if (text.empty()) return BigWhole(emptyValue);
-  std::size_t fault = std::string_view::npos;
-  const std::optional<NumberParts> parts = tryParseNumber(text, decimalSeparator, &fault);
-  if (!parts) throw notANumber(text, fault);
-  bool tooLarge = false;
-  if (auto whole = exactWholeValue(*parts, kMostDigitsOfQ, &tooLarge)) {
-    if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
-    return *whole;
-  }
-  if (tooLarge) refuseTooLarge(text, decimalSeparator);
+  const ParsedBound bound = parseBound(text, decimalSeparator, residue);
+  if (bound.whole) return *bound.whole;
   // Judged from the text, not from a rounded value: "0.99999999999999999999999" is not whole,
   // though its Extended value is 1.
-  if (const auto wholePart = wholePartOf(*parts, kMostDigitsOfQ);
+  if (const auto wholePart = wholePartOf(bound.parts, kMostDigitsOfQ);
       !wholePart || !isBoundInRange(*wholePart, residue))
     throw outOfRange(text);
   throw EConvertError("'" + shownText(text) + "' is not a whole number");
