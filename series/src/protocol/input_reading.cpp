@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "series/errors.hpp"
 #include "series/residue_class.hpp"
@@ -223,7 +222,7 @@ ParsedBound parseBound(std::string_view text, char decimalSeparator, int residue
   // A bound in range has fewer digits than Q's limit.
   if (auto whole = exactWholeValue(*parts, kMostDigitsOfQ, &tooLarge)) {
     if (!isBoundInRange(*whole, residue)) throw outOfRange(text);
-    return {*parts, std::move(whole)};
+    return {*parts, whole};
   }
   if (tooLarge) refuseTooLarge(text, decimalSeparator);
   return {*parts, std::nullopt};
@@ -234,8 +233,8 @@ ParsedBound parseBound(std::string_view text, char decimalSeparator, int residue
 SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                             int residue) {
   if (text.empty()) return {BigWhole(emptyValue)};
-  ParsedBound bound = parseBound(text, decimalSeparator, residue);
-  if (bound.whole) return {std::move(bound.whole)};
+  const ParsedBound bound = parseBound(text, decimalSeparator, residue);
+  if (bound.whole) return {bound.whole};
   return {std::nullopt, readBoundValue(text, decimalSeparator, emptyValue)};
 }
 
