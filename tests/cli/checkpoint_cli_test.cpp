@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,9 +29,11 @@ const std::string kHeader =
 class CheckpointCli : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test's name and this process: the same test from another build tree may run beside.
     folder_ = fs::temp_directory_path() /
               ("primecheck-cli-checkpoint-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     file_ = (folder_ / "count.checkpoint").string();
