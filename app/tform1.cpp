@@ -291,11 +291,9 @@ void TForm1::showRunProgress() {
   if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
   progressTextShownAtMs_ = now;
   const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
-  ui_->RunProgress->setFormat(
-      slow.q.empty() ? app::runProgressText(worker_->doneFraction(),
-                                            std::chrono::nanoseconds(runClock_.nsecsElapsed()))
-                     : app::runShareText(worker_->doneFraction()) +
-                           app::slowNumberText(QString::fromStdString(slow.q), slow.seconds));
+  ui_->RunProgress->setFormat(app::runProgressText(
+      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed()), slow.q,
+      slow.seconds));
 }
 
 void TForm1::finishRun() {

@@ -475,8 +475,10 @@ void TForm1::showRunProgress() {
   const auto now = std::chrono::steady_clock::now();
   if (now - progressTextShownAt_ < kProgressTextInterval) return;
   progressTextShownAt_ = now;
-  SetWindowTextW(progress,
-                 wide(desktop::runProgressText(worker_->doneFraction(), now - runStart_)).c_str());
+  const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
+  SetWindowTextW(progress, wide(desktop::runProgressText(worker_->doneFraction(), now - runStart_,
+                                                         slow.q, slow.seconds))
+                               .c_str());
   InvalidateRect(progress, nullptr, FALSE);
 }
 
