@@ -16,9 +16,11 @@
 #include <chrono>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "decimal_separator.hpp"
 #include "desktop/run_worker.hpp"
+#include "desktop/window_texts.hpp"
 #include "race_window.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
@@ -56,9 +58,17 @@ constexpr qint64 kShowProgressAfterMs = 300;
 // The bar's text with the time left changes at a readable pace, not on every tick.
 constexpr qint64 kProgressTextIntervalMs = 250;
 
-const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
-const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
-const QString kCsvFilter = QStringLiteral("Таблица CSV: числа и итоги (*.csv)");
+// "Текст в UTF-8 (*.txt)", as the dialog lists it.
+QString fileFilter(std::string_view type, std::string_view pattern) {
+  return QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())) +
+         QStringLiteral(" (") +
+         QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())) +
+         QStringLiteral(")");
+}
+
+const QString kUtf8Filter = fileFilter(desktop::kUtf8FileType, desktop::kReportFilePattern);
+const QString kCp1251Filter = fileFilter(desktop::kCp1251FileType, desktop::kReportFilePattern);
+const QString kCsvFilter = fileFilter(desktop::kCsvFileType, desktop::kCsvFilePattern);
 
 // The save dialog: a name typed without an extension gets the one of the format chosen last,
 // whichever way the filter was chosen.
