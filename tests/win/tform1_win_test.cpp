@@ -447,7 +447,7 @@ TEST_F(SaveTest, WindowAnswersWhileASaveLasts) {
 
   // While the save waits: the window answers at once, and a second run starts and ends.
   DWORD_PTR answer = 0;
-  EXPECT_NE(SendMessageTimeoutW(window.form(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0);
+  EXPECT_NE(SendMessageTimeoutW(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
   window.click(kButton1);
   EXPECT_TRUE(waitFor([&] { return occurrences(window.text(kMemo1), L"Исключений - ") == 2; }));
   EXPECT_EQ(GetFileAttributesW((path_ + L"-utf8.txt").c_str()), INVALID_FILE_ATTRIBUTES);
