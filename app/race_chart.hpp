@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "race_worker.hpp"
+#include "desktop/race_worker.hpp"
 
 namespace app {
+
+// The counts at one x, as the race's worker gives them.
+using desktop::RacePoint;
 
 class RaceChart : public QChartView {
   Q_OBJECT

@@ -125,7 +125,7 @@ void RaceWindow::startRace() {
   readout_->clear();
   std::vector<std::uint64_t> points = series::racePoints(*from, *to, count);
   pointCount_ = static_cast<qulonglong>(points.size());
-  worker_ = std::make_unique<RaceWorker>(std::move(points));
+  worker_ = std::make_unique<desktop::RaceWorker>(std::move(points));
   raceClock_.start();
   setRaceState(true);
   pollTimer_.start();

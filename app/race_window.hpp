@@ -1,6 +1,6 @@
 // RaceWindow: the race of the six classes as a chart, in a window of its own beside Form1 (which
 // opens it from Memo1's menu or with Ctrl+R, and keeps its own layout). The user gives the range
-// of x and the number of points; the counts run on a RaceWorker thread and the chart fills
+// of x and the number of points; the counts run on a desktop::RaceWorker thread and the chart fills
 // point by point, with progress and stop like a run. The picture saves as PNG, the numbers as
 // the command line's race table (CSV).
 #pragma once
@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/race_worker.hpp"
 #include "race_chart.hpp"
-#include "race_worker.hpp"
 
 namespace app {
 
@@ -67,7 +67,7 @@ class RaceWindow : public QWidget {
   QPushButton* saveNumbersButton_;
   QTimer pollTimer_;
   QElapsedTimer raceClock_;
-  std::unique_ptr<RaceWorker> worker_;
+  std::unique_ptr<desktop::RaceWorker> worker_;
   QString saveFolder_;
   qulonglong pointCount_ = 0;  // of the race under way or last drawn
   char decimalSeparator_ = '.';

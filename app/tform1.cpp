@@ -16,9 +16,11 @@
 #include <chrono>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "decimal_separator.hpp"
 #include "desktop/run_worker.hpp"
+#include "desktop/window_texts.hpp"
 #include "race_window.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
@@ -56,9 +58,18 @@ constexpr qint64 kShowProgressAfterMs = 300;
 // The bar's text with the time left changes at a readable pace, not on every tick.
 constexpr qint64 kProgressTextIntervalMs = 250;
 
-const QString kUtf8Filter = QStringLiteral("Текст в UTF-8 (*.txt)");
-const QString kCp1251Filter = QStringLiteral("Текст в кодировке Windows-1251 (*.txt)");
-const QString kCsvFilter = QStringLiteral("Таблица CSV: числа и итоги (*.csv)");
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Текст в UTF-8 (*.txt)", as the dialog lists it.
+QString fileFilter(std::string_view type, std::string_view pattern) {
+  return fromUtf8(type) + QStringLiteral(" (") + fromUtf8(pattern) + QStringLiteral(")");
+}
+
+const QString kUtf8Filter = fileFilter(desktop::kUtf8FileType, desktop::kReportFilePattern);
+const QString kCp1251Filter = fileFilter(desktop::kCp1251FileType, desktop::kReportFilePattern);
+const QString kCsvFilter = fileFilter(desktop::kCsvFileType, desktop::kCsvFilePattern);
 
 // The save dialog: a name typed without an extension gets the one of the format chosen last,
 // whichever way the filter was chosen.
@@ -66,8 +77,8 @@ class SaveDialog final : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
   void accept() override {
-    setDefaultSuffix(selectedNameFilter() == kCsvFilter ? QStringLiteral("csv")
-                                                        : QStringLiteral("txt"));
+    setDefaultSuffix(fromUtf8(selectedNameFilter() == kCsvFilter ? desktop::kCsvFileSuffix
+                                                                 : desktop::kReportFileSuffix));
     QFileDialog::accept();
   }
 };
@@ -102,7 +113,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
   // Qt's own menu for Memo1 (in Russian with Qt's translations), with the save added below it.
   // The window's shortcut works wherever the focus is in the window, and adds no control.
-  saveReportAction_.setText(QStringLiteral("Сохранить протокол…"));
+  saveReportAction_.setText(fromUtf8(desktop::kSaveReportCommand));
   saveReportAction_.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   saveReportAction_.setShortcutContext(Qt::WindowShortcut);
   addAction(&saveReportAction_);
@@ -157,11 +168,11 @@ void TForm1::StopButtonClick() {
 void TForm1::saveReportAs() {
   if (reportSaveInProgress()) return;
   SaveDialog dialog(
-      this, QStringLiteral("Сохранить протокол"), saveFolder_,
+      this, fromUtf8(desktop::kSaveDialogTitle), saveFolder_,
       kUtf8Filter + QStringLiteral(";;") + kCp1251Filter + QStringLiteral(";;") + kCsvFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
-  dialog.selectFile(QStringLiteral("протокол.txt"));
+  dialog.setDefaultSuffix(fromUtf8(desktop::kReportFileSuffix));
+  dialog.selectFile(fromUtf8(desktop::kSuggestedFileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
@@ -291,11 +302,9 @@ void TForm1::showRunProgress() {
   if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
   progressTextShownAtMs_ = now;
   const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
-  ui_->RunProgress->setFormat(
-      slow.q.empty() ? app::runProgressText(worker_->doneFraction(),
-                                            std::chrono::nanoseconds(runClock_.nsecsElapsed()))
-                     : app::runShareText(worker_->doneFraction()) +
-                           app::slowNumberText(QString::fromStdString(slow.q), slow.seconds));
+  ui_->RunProgress->setFormat(app::runProgressText(
+      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed()), slow.q,
+      slow.seconds));
 }
 
 void TForm1::finishRun() {

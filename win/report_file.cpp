@@ -79,22 +79,19 @@ class TemporaryFile {
 }  // namespace
 
 std::string writeReportFile(const std::wstring& path, std::u16string_view text,
-                            desktop::ReportEncoding encoding) {
+                            desktop::ReportEncoding encoding, char decimalSeparator) {
   const auto failed = [&path](const std::string& reason) {
     return desktop::saveFailedMessage(utf8(path), reason);
   };
   TemporaryFile file(path);
   if (!file.isOpen()) return failed(systemReason(GetLastError()));
-  desktop::ReportEncoder encoder(encoding);
-  std::string bytes;
-  while (!text.empty()) {
-    const std::u16string_view slice = text.substr(0, desktop::nextSliceLength(text));
-    text.remove_prefix(slice.size());
-    bytes.clear();
-    if (const auto unwritable = encoder.append(slice, bytes)) {
-      return failed(desktop::unwritableReason(*unwritable));
-    }
-    if (!file.write(bytes)) return failed(systemReason(GetLastError()));
+  desktop::ReportBytes bytes(text, encoding, decimalSeparator);
+  std::string piece;
+  while (bytes.next(piece)) {
+    if (!file.write(piece)) return failed(systemReason(GetLastError()));
+  }
+  if (const auto& unwritable = bytes.unwritable()) {
+    return failed(desktop::unwritableReason(*unwritable));
   }
   if (!file.moveTo(path)) return failed(systemReason(GetLastError()));
   return {};

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "control_ids.hpp"
 #include "desktop/report_lines.hpp"
@@ -37,6 +39,9 @@ constexpr auto kShortRun = 50ms;
 constexpr auto kShowProgressAfter = 300ms;
 // The bar's text with the time left changes at a readable pace, not on every tick.
 constexpr auto kProgressTextInterval = 250ms;
+
+// The save's thread posts this when the file is written or has failed.
+constexpr UINT kReportSavedMessage = WM_APP + 1;
 
 // The residue buttons in the order of the residues they stand for, A = 1, 5, 7, 11, 13, 17.
 constexpr std::array<std::pair<ControlId, int>, 6> kResidueButtons = {{
@@ -112,6 +117,23 @@ std::uint64_t reportLineLimit() {
   return std::strtoull(limit, nullptr, 10);
 }
 
+// For tests: PRIMECHECK_SAVE_GATE names an event that a save waits for (a minute at most) before
+// it writes, so that a test can see the window answer while a save lasts.
+void waitForSaveGate() {
+  const char* name = std::getenv("PRIMECHECK_SAVE_GATE");
+  if (name == nullptr || *name == '\0') return;
+  const HANDLE gate = OpenEventA(SYNCHRONIZE, FALSE, name);
+  if (gate == nullptr) return;
+  WaitForSingleObject(gate, 60'000);
+  CloseHandle(gate);
+}
+
+// "Текст в UTF-8 (*.txt)" and its pattern, as the Save dialog's filter lists them.
+std::wstring fileFilter(std::string_view type, std::string_view pattern) {
+  return wide(std::string(type) + " (" + std::string(pattern) + ")") + L'\0' + wide(pattern) +
+         L'\0';
+}
+
 SCROLLINFO scrollInfo(UINT mask) {
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
@@ -159,6 +181,8 @@ TForm1::TForm1(HINSTANCE instance)
 
 TForm1::~TForm1() {
   worker_.reset();
+  // A save under way is written to its end: the file appears whole or not at all.
+  if (saveThread_.joinable()) saveThread_.join();
   if (keys_ != nullptr) DestroyAcceleratorTable(keys_);
   if (form_ != nullptr) DestroyWindow(form_);
   if (font_ != nullptr) DeleteObject(font_);
@@ -222,6 +246,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kPumpTimer) pumpReport();
+      return 0;
+    case kReportSavedMessage:
+      finishReportSave();
       return 0;
     case WM_ACTIVATE:
       // The control that had the focus gets it back when the window is active again.
@@ -345,13 +372,13 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::saveReportAs() {
-  const std::wstring filter = wide(std::string(desktop::kUtf8FileType) + " (" +
-                                   std::string(desktop::kReportFilePattern) + ")") +
-                              L'\0' + wide(desktop::kReportFilePattern) + L'\0' +
-                              wide(std::string(desktop::kCp1251FileType) + " (" +
-                                   std::string(desktop::kReportFilePattern) + ")") +
-                              L'\0' + wide(desktop::kReportFilePattern) + L'\0';
+  if (saveThread_.joinable()) return;  // one save at a time
+  const std::wstring filter = fileFilter(desktop::kUtf8FileType, desktop::kReportFilePattern) +
+                              fileFilter(desktop::kCp1251FileType, desktop::kReportFilePattern) +
+                              fileFilter(desktop::kCsvFileType, desktop::kCsvFilePattern);
   const std::wstring dialogTitle = wide(desktop::kSaveDialogTitle);
+  // A name typed without an extension gets the chosen type's: the dialog takes it from the
+  // type's pattern, and this one only where a type has none.
   const std::wstring suffix = wide(desktop::kReportFileSuffix);
   std::wstring path = wide(desktop::kSuggestedFileName);
   path.resize(32768, L'\0');
@@ -370,13 +397,22 @@ void TForm1::saveReportAs() {
   if (GetSaveFileNameW(&dialog) == 0) return;
   path.resize(static_cast<std::size_t>(lstrlenW(path.c_str())));
   saveFolder_ = path.substr(0, dialog.nFileOffset);
-  const auto encoding =
-      dialog.nFilterIndex == 2 ? desktop::ReportEncoding::Cp1251 : desktop::ReportEncoding::Utf8;
-  // The text at this moment; a run goes on when the save is done.
-  const HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const std::string failure = writeReportFile(path, units(windowText(control(kMemo1))), encoding);
-  SetCursor(cursor);
-  if (!failure.empty()) showErrorBox(failure);
+  const auto encoding = dialog.nFilterIndex == 2   ? desktop::ReportEncoding::Cp1251
+                        : dialog.nFilterIndex == 3 ? desktop::ReportEncoding::Csv
+                                                   : desktop::ReportEncoding::Utf8;
+  // The text at this moment; a run goes on appending meanwhile.
+  saveThread_ = std::thread(
+      [this, path, encoding, separator = decimalSeparator_, text = windowText(control(kMemo1))] {
+        waitForSaveGate();
+        saveFailure_ = writeReportFile(path, units(text), encoding, separator);
+        PostMessageW(form_, kReportSavedMessage, 0, 0);
+      });
+}
+
+void TForm1::finishReportSave() {
+  if (!saveThread_.joinable()) return;
+  saveThread_.join();
+  if (!saveFailure_.empty()) showErrorBox(std::exchange(saveFailure_, {}));
 }
 
 void TForm1::enterRunState() {
@@ -475,8 +511,10 @@ void TForm1::showRunProgress() {
   const auto now = std::chrono::steady_clock::now();
   if (now - progressTextShownAt_ < kProgressTextInterval) return;
   progressTextShownAt_ = now;
-  SetWindowTextW(progress,
-                 wide(desktop::runProgressText(worker_->doneFraction(), now - runStart_)).c_str());
+  const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
+  SetWindowTextW(progress, wide(desktop::runProgressText(worker_->doneFraction(), now - runStart_,
+                                                         slow.q, slow.seconds))
+                               .c_str());
   InvalidateRect(progress, nullptr, FALSE);
 }
 
@@ -521,7 +559,7 @@ void TForm1::showMemoMenu(POINT screenPoint) {
   AppendMenuW(menu, state(GetWindowTextLengthW(memo) > 0), kSelectAllCommand,
               L"Выделить в&се\tCtrl+A");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kSaveReportCommand,
+  AppendMenuW(menu, state(!saveThread_.joinable()), kSaveReportCommand,
               (wide(desktop::kSaveReportCommand) + L"\tCtrl+S").c_str());
   if (screenPoint.x == -1 && screenPoint.y == -1) {
     // From the keyboard: at the area's top left corner.

@@ -2,7 +2,9 @@
 // gives (Edit1, Memo1, Button1Click, ...) and the same controls, places, captions and tab order
 // as the Qt window (form_layout.cpp). A run works on a desktop::RunWorker thread; a timer on the
 // window's thread moves its lines into Memo1 in batches, so the window keeps answering and can
-// stop the run. Memo1's menu and Ctrl+S save its text through the standard Save dialog.
+// stop the run. Memo1's menu and Ctrl+S save its text through the standard Save dialog, as UTF-8,
+// Windows-1251 or CSV records; the file is written on a thread of its own, which posts its end
+// back to the window, so that a long protocol's save does not hold the window up.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "desktop/run_worker.hpp"
 
@@ -52,6 +55,7 @@ class TForm1 {
   void pumpReport();
   void appendReport(const std::u16string& lines);
   void showRunProgress();
+  void finishReportSave();
   void finishRun();
   void showErrorBox(const std::string& message);
   void showMemoMenu(POINT screenPoint);
@@ -74,6 +78,8 @@ class TForm1 {
   HWND focusBeforeRun_ = nullptr;
   HWND focusWhenInactive_ = nullptr;
   std::wstring saveFolder_;
+  std::thread saveThread_;   // joinable from the save's start until the window hears its end
+  std::string saveFailure_;  // the save's thread sets it before it posts its end
   POINT scrolled_ = {0, 0};  // how far the client area is scrolled
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "desktop/report_csv.hpp"
 #include "desktop/utf16.hpp"
 #include "series/cp1251.hpp"
 
@@ -13,7 +14,7 @@ bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 }  // namespace
 
 std::optional<Unwritable> ReportEncoder::append(std::u16string_view slice, std::string& out) {
-  if (encoding_ == ReportEncoding::Utf8) {
+  if (encoding_ != ReportEncoding::Cp1251) {
     appendUtf8FromUtf16(slice, out);
     return std::nullopt;
   }
@@ -28,6 +29,26 @@ std::optional<Unwritable> ReportEncoder::append(std::u16string_view slice, std::
     out.push_back(static_cast<char>(byte));
   }
   return std::nullopt;
+}
+
+ReportBytes::ReportBytes(std::u16string_view text, ReportEncoding encoding, char decimalSeparator)
+    : rest_(text), encoding_(encoding), decimalSeparator_(decimalSeparator), encoder_(encoding) {}
+
+bool ReportBytes::next(std::string& out) {
+  out.clear();
+  if (encoding_ == ReportEncoding::Csv) {
+    // The records need whole lines, and are far shorter than the text: one piece.
+    if (csvGiven_) return false;
+    csvGiven_ = true;
+    out = reportCsv(rest_, decimalSeparator_);
+    rest_ = {};
+    return true;
+  }
+  if (rest_.empty() || unwritable_) return false;
+  const std::u16string_view slice = rest_.substr(0, nextSliceLength(rest_));
+  rest_.remove_prefix(slice.size());
+  unwritable_ = encoder_.append(slice, out);
+  return !unwritable_;
 }
 
 std::size_t nextSliceLength(std::u16string_view rest, std::size_t limit) {

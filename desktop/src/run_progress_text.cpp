@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "series/calculation_run.hpp"
 #include "series/time_left.hpp"
 
 namespace desktop {
@@ -33,11 +34,36 @@ std::string durationText(double seconds) {
   return major + " дн " + std::to_string(units.minor) + " ч";
 }
 
+// "цифра", "цифры" or "цифр", as the count asks.
+const char* digitsWord(std::size_t count) {
+  const std::size_t lastTwo = count % 100;
+  const std::size_t last = count % 10;
+  if (lastTwo >= 11 && lastTwo <= 14) return "цифр";
+  if (last == 1) return "цифра";
+  if (last >= 2 && last <= 4) return "цифры";
+  return "цифр";
+}
+
 }  // namespace
+
+std::string runShareText(double doneFraction) {
+  return std::to_string(static_cast<int>(std::clamp(doneFraction, 0.0, 1.0) * 100)) + " %";
+}
+
+std::string slowNumberText(std::string_view q, double seconds) {
+  return "; Q = " + series::shortenedDigits(q) + " (" + std::to_string(q.size()) + " " +
+         digitsWord(q.size()) + "), " + durationText(seconds);
+}
+
+std::string runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed,
+                            std::string_view slowQ, double slowSeconds) {
+  if (slowQ.empty()) return runProgressText(doneFraction, elapsed);
+  return runShareText(doneFraction) + slowNumberText(slowQ, slowSeconds);
+}
 
 std::string runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
-  const std::string percent = std::to_string(static_cast<int>(done * 100)) + " %";
+  const std::string percent = runShareText(done);
   const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
   if (!left) return percent + ", оценка оставшегося времени…";
   return percent + ", осталось около " + durationText(*left);

@@ -1,6 +1,5 @@
 #include "desktop/run_worker.hpp"
 
-#include <exception>
 #include <utility>
 
 #include "desktop/utf16.hpp"
@@ -15,27 +14,22 @@ struct ReportAreaFull {};
 }  // namespace
 
 RunWorker::RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd)
-    : inputs_(std::move(inputs)),
-      lineCapacity_(lineCapacity),
-      lineEnd_(std::move(lineEnd)),
-      thread_(&RunWorker::run, this) {}
+    : inputs_(std::move(inputs)), lineCapacity_(lineCapacity), lineEnd_(std::move(lineEnd)) {
+  frame_.start([this] { run(); });
+}
 
 RunWorker::~RunWorker() {
+  // The frame then waits for the thread.
   requestStop();
-  thread_.join();
 }
 
 void RunWorker::requestStop() {
   {
+    // Under the lock: a run waiting for room sees the request before it waits again.
     std::lock_guard lock(mutex_);
-    stop_.store(true, std::memory_order_relaxed);
+    frame_.requestStop();
   }
   roomForLines_.notify_all();
-}
-
-bool RunWorker::waitUntilReturned(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return returned_.wait_for(lock, timeout, [this] { return hasReturned_; });
 }
 
 std::optional<RunWorker::Chunk> RunWorker::takeChunk() {
@@ -52,41 +46,32 @@ std::optional<RunWorker::Chunk> RunWorker::takeChunk() {
 }
 
 bool RunWorker::drained() {
+  // Returned first: every line is queued by then.
+  if (!frame_.returned()) return false;
   std::lock_guard lock(mutex_);
-  return hasReturned_ && chunks_.empty();
+  return chunks_.empty();
 }
 
 RunWorker::Ending RunWorker::ending() {
+  if (frame_.failure()) return Ending::Failed;
   std::lock_guard lock(mutex_);
   return ending_;
 }
 
-std::string RunWorker::errorMessage() {
-  std::lock_guard lock(mutex_);
-  return errorMessage_;
-}
+std::string RunWorker::errorMessage() { return frame_.failure().value_or(std::string()); }
 
 void RunWorker::run() {
+  // The engine's errors end the run through the frame, which keeps their message.
   Ending ending = Ending::Completed;
-  std::string message;
   try {
     const series::RunOutcome outcome = series::calculationRun(
         inputs_, [this](std::string_view line) { addLine(line); }, this);
     if (outcome == series::RunOutcome::Stopped) ending = Ending::Stopped;
   } catch (const ReportAreaFull&) {
     ending = Ending::AreaFull;
-  } catch (const std::exception& error) {
-    // The engine's errors, and also a failed allocation: the thread must not end by an exception.
-    ending = Ending::Failed;
-    message = error.what();
   }
-  {
-    std::lock_guard lock(mutex_);
-    ending_ = ending;
-    errorMessage_ = std::move(message);
-    hasReturned_ = true;
-  }
-  returned_.notify_all();
+  std::lock_guard lock(mutex_);
+  ending_ = ending;
 }
 
 void RunWorker::addLine(std::string_view line) {
@@ -123,7 +108,7 @@ void RunWorker::progress(series::WholeNumber handled, series::WholeNumber total)
   progressPermille_.store(permille, std::memory_order_relaxed);
   const double fraction =
       total > 0 ? static_cast<double>(handled) / static_cast<double>(total) : 1.0;
-  doneFraction_.store(fraction, std::memory_order_relaxed);
+  frame_.setDoneFraction(fraction);
 }
 
 }  // namespace desktop

@@ -1,11 +1,15 @@
 // The Win32 window as a user meets it, driven from another process: the layout at start, runs
 // whose report reads back as the command line writes it, the residue and check boxes, the error
 // box, a stop, the end during a run, the line limit, keys pressed during a run, the save in both
-// encodings through the Save dialog (from Ctrl+S and from Memo1's menu), Ctrl+A and Ctrl+C.
+// encodings and as CSV records through the Save dialog (from Ctrl+S and from Memo1's menu), the
+// window answering while a save lasts, Ctrl+A and Ctrl+C.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli_process.hpp"
 #include "control_ids.hpp"
@@ -257,17 +261,18 @@ class SaveTest : public ::testing::Test {
     GetTempPathW(MAX_PATH, folder);
     // ASCII: under wine in the C locale a Unix file name holds no other character.
     path_ = std::wstring(folder) + L"protocol-" + std::to_wstring(GetCurrentProcessId());
-    DeleteFileW((path_ + L"-utf8.txt").c_str());
-    DeleteFileW((path_ + L"-1251.txt").c_str());
+    removeFiles();
   }
-  void TearDown() override {
-    DeleteFileW((path_ + L"-utf8.txt").c_str());
-    DeleteFileW((path_ + L"-1251.txt").c_str());
+  void TearDown() override { removeFiles(); }
+  void removeFiles() {
+    for (const wchar_t* suffix : {L"-utf8.txt", L"-1251.txt", L"-csv.csv"}) {
+      DeleteFileW((path_ + suffix).c_str());
+    }
   }
 
-  // Answers the Save dialog: the file's name and its type (1 UTF-8, 2 Windows-1251), then Save.
-  // The dialog shows before it has filled its boxes: it is answered once they hold the suggested
-  // name and the two types, so that its own start cannot overwrite the answer.
+  // Answers the Save dialog: the file's name and its type (1 UTF-8, 2 Windows-1251, 3 CSV), then
+  // Save. The dialog shows before it has filled its boxes: it is answered once they hold the
+  // suggested name and the three types, so that its own start cannot overwrite the answer.
   static void answerSaveDialog(HWND dialog, const std::wstring& path, int type) {
     constexpr int kFileNameBox = 0x47C;  // cmb13, or edt1 in the older dialog
     constexpr int kFileNameEdit = 0x480;
@@ -281,7 +286,7 @@ class SaveTest : public ::testing::Test {
       return std::wstring(text);
     };
     ASSERT_TRUE(waitFor([&] {
-      return nameText() == L"протокол.txt" && SendMessageW(types, CB_GETCOUNT, 0, 0) == 2;
+      return nameText() == L"протокол.txt" && SendMessageW(types, CB_GETCOUNT, 0, 0) == 3;
     })) << utf8(nameText());
     SendMessageW(types, CB_SETCURSEL, type - 1, 0);
     // What a choice with the mouse sends.
@@ -348,6 +353,109 @@ TEST_F(SaveTest, SavesInBothEncodingsWholeOrNotAtAll) {
       << utf8(window.errorBoxText(box));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(GetFileAttributesW((path_ + L"-1251.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The report's number lines as (Q, verdict), and the CSV rows' likewise.
+std::vector<std::pair<std::string, std::string>> protocolVerdicts(const std::string& report) {
+  std::vector<std::pair<std::string, std::string>> verdicts;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Число ", 0) != 0) continue;
+    const std::string rest = line.substr(std::string("Число ").size());
+    const std::string q = rest.substr(0, rest.find(' '));
+    const bool prime = rest.find(" - простое") != std::string::npos;
+    verdicts.emplace_back(q, prime ? "prime" : "composite");
+  }
+  return verdicts;
+}
+
+std::vector<std::pair<std::string, std::string>> csvVerdicts(const std::string& csv,
+                                                             std::string& summary) {
+  std::vector<std::pair<std::string, std::string>> verdicts;
+  std::istringstream rows(csv);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row.substr(0, row.find('\r')), "x,q,verdict,divisor,cofactor,factors");
+  while (std::getline(rows, row)) {
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    std::vector<std::string> fields(1);
+    for (const char c : row) {
+      if (c == ',') {
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    }
+    EXPECT_EQ(fields.size(), 6u) << row;
+    if (fields.size() < 6) continue;
+    if (fields[2] == "summary") {
+      summary = fields[5];
+    } else {
+      verdicts.emplace_back(fields[1], fields[2]);
+    }
+  }
+  return verdicts;
+}
+
+TEST_F(SaveTest, SavesTheProtocolAsCsvRecords) {
+  WindowUnderTest window;
+  window.click(kCheckBox2);  // the detailed report: a line a number
+  window.click(kCheckBox1);  // factor mode
+  window.type(kEdit2, L"300");
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  const std::string report = utf8(window.text(kMemo1));
+
+  // Typed without its extension: the chosen type gives it.
+  window.focus(kMemo1);
+  window.pressKeys({VK_CONTROL, 'S'});
+  const HWND dialog = window.waitForDialog(L"Сохранить протокол");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-csv", 3));
+  const std::wstring file = path_ + L"-csv.csv";
+  ASSERT_TRUE(waitFor([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+  std::string summary;
+  const auto saved = csvVerdicts(win_test::fileBytes(file), summary);
+  const auto shown = protocolVerdicts(report);
+  EXPECT_EQ(shown.size(), 300u);
+  EXPECT_EQ(saved, shown);
+  // The summary row as the command line writes it for the same run.
+  const cli_test::Result cli = cli_test::runCli({"--end", "300", "--factors", "--format", "csv"});
+  ASSERT_EQ(cli.status, 0);
+  std::string cliSummary;
+  EXPECT_TRUE(csvVerdicts(cli.out, cliSummary).empty());
+  EXPECT_EQ(summary, cliSummary);
+  EXPECT_EQ(summary.rfind("numbers=300;handled=300;", 0), 0u) << summary;
+}
+
+TEST_F(SaveTest, WindowAnswersWhileASaveLasts) {
+  // The save waits for this event before it writes.
+  const std::wstring gateName = L"primecheck-save-gate-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, gateName.c_str());
+  ASSERT_NE(gate, nullptr);
+  WindowUnderTest window(L"PRIMECHECK_SAVE_GATE=" + gateName);
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return contains(window.text(kMemo1), L"Исключений - "); }));
+  const std::wstring report = window.text(kMemo1);
+  window.focus(kMemo1);
+  window.pressKeys({VK_CONTROL, 'S'});
+  const HWND dialog = window.waitForDialog(L"Сохранить протокол");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-utf8.txt", 1));
+  ASSERT_TRUE(waitFor([&] { return !IsWindowVisible(dialog); }));
+
+  // While the save waits: the window answers at once, and a second run starts and ends.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(window.form(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+  window.click(kButton1);
+  EXPECT_TRUE(waitFor([&] { return occurrences(window.text(kMemo1), L"Исключений - ") == 2; }));
+  EXPECT_EQ(GetFileAttributesW((path_ + L"-utf8.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Let go, the save writes the text as it was when the save began.
+  SetEvent(gate);
+  EXPECT_TRUE(waitFor([&] { return win_test::fileBytes(path_ + L"-utf8.txt") == utf8(report); }));
+  CloseHandle(gate);
 }
 
 TEST(TForm1WinTest, CtrlACtrlCCopiesTheReport) {

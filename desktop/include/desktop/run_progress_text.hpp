@@ -5,9 +5,19 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace desktop {
 
 std::string runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed);
+
+// While one number has held the run up for long, the time left means nothing: the bar shows
+// the share and that number (its digits, UTF-8) in its place, "42 %" and
+// "; Q = 12345678…87654321 (97 цифр), 12 с". With slowQ empty, runProgressText above.
+std::string runProgressText(double doneFraction, std::chrono::steady_clock::duration elapsed,
+                            std::string_view slowQ, double slowSeconds);
+
+std::string runShareText(double doneFraction);
+std::string slowNumberText(std::string_view q, double seconds);
 
 }  // namespace desktop

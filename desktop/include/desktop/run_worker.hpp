@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "desktop/worker_thread.hpp"
 #include "series/calculation_run.hpp"
 
 namespace desktop {
@@ -45,7 +45,9 @@ class RunWorker : private series::RunObserver {
 
   void requestStop();
   // True when the run has returned within the timeout; its last lines may still wait.
-  bool waitUntilReturned(std::chrono::milliseconds timeout);
+  bool waitUntilReturned(std::chrono::milliseconds timeout) {
+    return frame_.waitUntilReturned(timeout);
+  }
 
   // The oldest lines not yet taken, in order.
   std::optional<Chunk> takeChunk();
@@ -54,7 +56,7 @@ class RunWorker : private series::RunObserver {
   // Numbers handled so far, in thousandths of the run.
   int progressPermille() const { return progressPermille_.load(std::memory_order_relaxed); }
   // The same share from 0 to 1, unrounded: the time left is extrapolated from it.
-  double doneFraction() const { return doneFraction_.load(std::memory_order_relaxed); }
+  double doneFraction() const { return frame_.doneFraction(); }
   // The number the run has been on for long (past 2^64), with the seconds so far; q (UTF-8)
   // empty when none.
   struct SlowNumber {
@@ -72,10 +74,10 @@ class RunWorker : private series::RunObserver {
   // Lines waiting for the window before the run must wait: a few ticks' worth of appending.
   static constexpr std::size_t kMaxWaitingLines = 16 * kChunkLines;
 
-  void run();
+  void run();  // on the frame's thread
   void addLine(std::string_view line);
   void progress(series::WholeNumber handled, series::WholeNumber total) override;
-  bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+  bool stopRequested() override { return frame_.stopRequested(); }
   void slowNumber(std::string_view q, double seconds) override;
 
   const series::RunInputs inputs_;
@@ -86,18 +88,13 @@ class RunWorker : private series::RunObserver {
 
   std::mutex mutex_;
   std::condition_variable roomForLines_;
-  std::condition_variable returned_;
   std::deque<Chunk> chunks_;  // the last one is still being filled until it is taken
   std::size_t waitingLines_ = 0;
-  bool hasReturned_ = false;
-  Ending ending_ = Ending::Completed;
-  std::string errorMessage_;
+  Ending ending_ = Ending::Completed;  // Stopped or AreaFull, set before the run returns
   SlowNumber slowNumber_;
 
-  std::atomic<bool> stop_{false};
   std::atomic<int> progressPermille_{0};
-  std::atomic<double> doneFraction_{0};
-  std::thread thread_;  // last: starts when everything above exists
+  WorkerThread frame_;  // last: its thread ends before the members above go
 };
 
 }  // namespace desktop

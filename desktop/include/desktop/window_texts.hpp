@@ -25,6 +25,9 @@ inline constexpr std::string_view kReportFilePattern = "*.txt";
 inline constexpr std::string_view kReportFileSuffix = "txt";
 inline constexpr std::string_view kUtf8FileType = "Текст в UTF-8";
 inline constexpr std::string_view kCp1251FileType = "Текст в кодировке Windows-1251";
+inline constexpr std::string_view kCsvFileType = "Таблица CSV: числа и итоги";
+inline constexpr std::string_view kCsvFilePattern = "*.csv";
+inline constexpr std::string_view kCsvFileSuffix = "csv";
 
 // "Не удалось сохранить протокол в файл <path>: <reason>", the path in the system's spelling.
 std::string saveFailedMessage(std::string_view path, std::string_view reason);
