@@ -38,7 +38,9 @@ std::vector<std::string> modulePlaces() {
 const PariCalls* loadCalls() {
   std::string why;
   for (const std::string& place : modulePlaces()) {
-    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy: binding all of libpari's functions at once would cost millions of instructions,
+    // most of them for functions that a run never calls.
+    void* module = dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       why = dlerror();
       continue;
