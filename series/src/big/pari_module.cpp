@@ -4,10 +4,6 @@
 #include "big/pari_threads.hpp"
 #include "big/proven_primes.hpp"
 
-namespace series {
-void installPariStopHandler();
-}
-
 extern "C" __attribute__((visibility("default"))) const series::PariCalls* primecheck_pari_calls() {
   static const series::PariCalls calls{
       series::PariCalls::kVersion,     series::usePariOnThisThread, series::installPariStopHandler,
