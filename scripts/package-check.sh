@@ -34,6 +34,12 @@ expected+=$'Исключений - 55 % '
 [[ "$(LC_ALL=C /usr/bin/primecheck-cli)" == "$expected" ]] ||
   fail "/usr/bin/primecheck-cli does not write the default protocol"
 
+# Past 2^64 the engine loads its PARI module from the package's lib/primecheck.
+big=$(LC_ALL=C /usr/bin/primecheck-cli --start 1024819115206086190 --end 1024819115206086210 \
+  --residue 13) || fail "/usr/bin/primecheck-cli fails past 2^64: $big"
+grep -q 'Похожих на простые числа из выборки - 2$' <<<"$big" ||
+  fail "/usr/bin/primecheck-cli counts wrongly past 2^64: $big"
+
 # The window starts offscreen, closes itself after a second and ends with 0.
 status=0
 QT_QPA_PLATFORM=offscreen PRIMECHECK_CLOSE_AFTER_MS=1000 timeout 60 /usr/bin/primecheck ||

@@ -166,6 +166,32 @@ TEST(CliBigNumbers, ProgressNamesANumberThatTakesLong) {
   EXPECT_NE(r.err.find("; on Q = 26737711…23913139 (70 digits) for "), std::string::npos) << r.err;
 }
 
+// PARI lives in a module that the engine loads for the first number past 2^64 only: the
+// loader's own account of the files it maps (LD_DEBUG=files) names libpari for such a run and
+// for no other, the largest numbers below 2^64 in every mode included.
+TEST(CliBigNumbers, LoadsPariOnlyForNumbersPastTwoTo64) {
+  const std::vector<std::string> environment{"LC_ALL=C", "LD_DEBUG=files"};
+  const std::string lastBelow = "1024819115206086200";  // Q = 2^64 − 3 with A = 13
+  const std::vector<std::vector<std::string>> belowTwoTo64{
+      {"--version"},
+      {"--start", "10000000000000", "--end", "10000000100000"},
+      {"--start", "1024819115206086100", "--end", lastBelow, "--residue", "13", "--detailed",
+       "--factors"},
+      {"--start", "1024819115206086100", "--end", lastBelow, "--residue", "13", "--detailed"},
+  };
+  for (const auto& arguments : belowTwoTo64) {
+    const Result r = runCli(arguments, environment);
+    EXPECT_EQ(r.status, 0) << arguments.front();
+    EXPECT_EQ(r.err.find("libpari"), std::string::npos) << arguments.front() << "\n" << r.err;
+  }
+  const Result past =
+      runCli({"--start", "1024819115206086190", "--end", "1024819115206086210", "--residue", "13"},
+             environment);
+  EXPECT_EQ(past.status, 0);
+  EXPECT_NE(past.err.find("libpari"), std::string::npos) << past.err;
+  EXPECT_NE(past.out.find("Похожих на простые числа из выборки - "), std::string::npos);
+}
+
 TEST(CliBigNumbers, ReadsBigBoundsExactlyAndRefusesTheCap) {
   const Result r = runCli({"--start", "1E+30", "--end", "1000000000000000000000000000001",
                            "--series-only", "--residue", "7"});

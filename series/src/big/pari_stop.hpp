@@ -8,12 +8,17 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <vector>
 
 namespace series {
 
-// One per run, shared by its workers.
+// A real-time signal that only the engine sends, with pthread_kill, to its own enrolled threads.
+inline int pariStopSignal() { return SIGRTMIN + 3; }
+
+// One per run, shared by its workers. Made only where PARI is used: it loads the PARI module
+// (pari_module.hpp), whose handler of pariStopSignal() it installs.
 class PariStop {
  public:
   PariStop();
@@ -37,6 +42,11 @@ class PariStop {
 };
 
 enum class PariOutcome { Done, Stopped, Failed };
+
+// The rest is the PARI module's own (pari_interrupt.cpp).
+
+// Installs the handler of pariStopSignal() once for the process.
+void installPariStopHandler();
 
 // Runs body(context) on a thread with PARI in use. body may only call PARI and write plain
 // values: a stop or a PARI error leaves it at any point by a long jump, past every destructor.
