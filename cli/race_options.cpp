@@ -89,7 +89,8 @@ void addRaceOptions(CLI::App& app, RaceOptionTexts& texts) {
       ->type_name("SET:SET")
       ->group(group)
       ->excludes(table);
-  app.add_option("--to", texts.to, "The last x of a race (1e18 is 10^18), below 10^22; below 2^64 for --first-lead")
+  app.add_option("--to", texts.to,
+                 "The last x of a race (1e18 is 10^18), below 10^22; below 2^64 for --first-lead")
       ->type_name("X")
       ->group(group);
   app.add_option("--from", texts.from, "The table's first x")
@@ -133,7 +134,8 @@ std::string readRaceOptions(const CLI::App& app, const RaceOptionTexts& texts,
     // The lead is found by walking the primes one by one, which ends below 2^64 (and in
     // practice far sooner); the table's counts reach further.
     if (made.to >= series::kTwoTo64)
-      return "--to: " + inQuotes(texts.to) + " is out of range for --first-lead, which walks the "
+      return "--to: " + inQuotes(texts.to) +
+             " is out of range for --first-lead, which walks the "
              "primes below 2^64";
     if (std::string problem = readSets(texts.firstLead, made); !problem.empty()) return problem;
     request = made;

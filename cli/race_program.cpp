@@ -69,9 +69,8 @@ void writeTable(const RaceRequest& request, unsigned threads, const ProgramStrea
 
 void writeFirstLead(const RaceRequest& request, unsigned threads, const ProgramStreams& streams,
                     std::optional<ProgressLine>& line, RaceWatch& watch, bool& stopped) {
-  const series::LeadSearch found =
-      series::firstLead(request.leading, request.trailing, static_cast<std::uint64_t>(request.to),
-                        threads, &watch);
+  const series::LeadSearch found = series::firstLead(
+      request.leading, request.trailing, static_cast<std::uint64_t>(request.to), threads, &watch);
   if (line) line->clear();
   const std::string sets = "the primes up to x congruent to " + classesText(request.leading) +
                            " mod 18 outnumber those congruent to " + classesText(request.trailing);

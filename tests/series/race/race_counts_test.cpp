@@ -35,7 +35,7 @@ std::vector<WideResidueCounts> countedByPrimesieve(const std::vector<WholeNumber
 
 // Every point's counts, checking that each comes once and in order.
 std::vector<WideResidueCounts> raceCountsInOrder(const std::vector<WholeNumber>& xs,
-                                             unsigned threads) {
+                                                 unsigned threads) {
   std::vector<WideResidueCounts> received;
   EXPECT_TRUE(raceCounts(
       xs,
@@ -50,17 +50,17 @@ std::vector<WideResidueCounts> raceCountsInOrder(const std::vector<WholeNumber>&
 TEST(RaceCounts, SixClassesAgreeWithPrimesieveAroundTheWalksEnd) {
   constexpr std::uint64_t walkEnd = race::kWalkBound;
   const std::vector<WholeNumber> xs = {0,           1,          2,           5,
-                                         17,          18,         19,          37,
-                                         1000,        1000003,    walkEnd - 1, walkEnd,
-                                         walkEnd + 1, 123456789,  1000000007,  2147483648ull,
-                                         6000000000,  10000000000};
+                                       17,          18,         19,          37,
+                                       1000,        1000003,    walkEnd - 1, walkEnd,
+                                       walkEnd + 1, 123456789,  1000000007,  2147483648ull,
+                                       6000000000,  10000000000};
   const std::vector<WideResidueCounts> expected = countedByPrimesieve(xs);
   for (unsigned threads : {1u, 2u}) EXPECT_EQ(raceCountsInOrder(xs, threads), expected);
 }
 
 TEST(RaceCounts, SumsAgreeWithPrimecountFarOut) {
   const std::vector<WholeNumber> xs = {99999999977ull, 1000000000000ull, 1099511627776ull,
-                                         3000000000017ull};
+                                       3000000000017ull};
   const std::vector<WideResidueCounts> received = raceCountsInOrder(xs, 2);
   ASSERT_EQ(received.size(), xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) {
