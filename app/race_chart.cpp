@@ -65,12 +65,12 @@ RaceChart::RaceChart(QWidget* parent) : QChartView(parent) {
   reset(10, 1000);
 }
 
-void RaceChart::reset(std::uint64_t from, std::uint64_t to) {
+void RaceChart::reset(series::WholeNumber from, series::WholeNumber to) {
   points_.clear();
   for (QLineSeries* curve : curves_) curve->clear();
   // A log axis needs a range of positive width.
-  xAxis_->setRange(static_cast<double>(std::max<std::uint64_t>(from, 1)),
-                   static_cast<double>(std::max<std::uint64_t>(to, from + 1)));
+  xAxis_->setRange(static_cast<double>(std::max<series::WholeNumber>(from, 1)),
+                   static_cast<double>(std::max<series::WholeNumber>(to, from + 1)));
   lowest_ = -1, highest_ = 1;
   yAxis_->setRange(lowest_, highest_);
 }
@@ -95,7 +95,8 @@ QString RaceChart::readoutNear(double x) const {
       });
   // x in full, as the saved numbers write it; the values with the Russian decimal comma.
   const QLocale russian(QLocale::Russian, QLocale::Russia);
-  QString text = QStringLiteral("x = %1:").arg(nearest->x);
+  QString text =
+      QStringLiteral("x = %1:").arg(QString::fromStdString(series::wholeNumberText(nearest->x)));
   for (int i = 0; i < kCurveCount; ++i) {
     const QString name =
         i < series::kResidueClassCount

@@ -29,7 +29,7 @@ class RaceChart : public QChartView {
   explicit RaceChart(QWidget* parent = nullptr);
 
   // Empties the chart for points from `from` to `to`.
-  void reset(std::uint64_t from, std::uint64_t to);
+  void reset(series::WholeNumber from, series::WholeNumber to);
   void addPoint(const RacePoint& point);
 
   const std::vector<RacePoint>& points() const { return points_; }

@@ -1,5 +1,6 @@
-// The curves' values in double precision: the counts' differences are exact integers, only the
-// scale ln x / √x is rounded.
+// The curves' values in double precision: the counts' differences are taken exactly in 128-bit
+// integers first (a count past 2^53 would lose its last digits as a double, and the difference
+// with them), then rounded with the scale ln x / √x.
 #include "race_curves.hpp"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 namespace app {
 namespace {
 
-double scale(std::uint64_t x) {
+double scale(series::WholeNumber x) {
   const double value = static_cast<double>(x);
   return std::log(value) / std::sqrt(value);
 }
@@ -22,26 +23,27 @@ bool isSquare(int classIndex) {
 
 }  // namespace
 
-std::uint64_t primeCount(std::uint64_t x, const series::ResidueCounts& counts) {
-  std::uint64_t sum = (x >= 2) + (x >= 3);
-  for (std::uint64_t count : counts) sum += count;
+series::WideCount primeCount(series::WholeNumber x, const series::WideResidueCounts& counts) {
+  series::WideCount sum = (x >= 2) + (x >= 3);
+  for (series::WideCount count : counts) sum += count;
   return sum;
 }
 
-double classCurve(std::uint64_t x, const series::ResidueCounts& counts, int classIndex) {
-  const double difference =
-      6.0 * static_cast<double>(counts[static_cast<std::size_t>(classIndex)]) -
-      static_cast<double>(primeCount(x, counts));
-  return difference * scale(x);
+double classCurve(series::WholeNumber x, const series::WideResidueCounts& counts, int classIndex) {
+  // Counts stay below 2^124 (x < 2^127), so the signed difference holds them.
+  const series::WholeNumber difference =
+      6 * static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(classIndex)]) -
+      static_cast<series::WholeNumber>(primeCount(x, counts));
+  return static_cast<double>(difference) * scale(x);
 }
 
-double squaresCurve(std::uint64_t x, const series::ResidueCounts& counts) {
-  double difference = 0;
+double squaresCurve(series::WholeNumber x, const series::WideResidueCounts& counts) {
+  series::WholeNumber difference = 0;
   for (int i = 0; i < series::kResidueClassCount; ++i) {
-    const double count = static_cast<double>(counts[static_cast<std::size_t>(i)]);
+    const auto count = static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(i)]);
     difference += isSquare(i) ? count : -count;
   }
-  return difference * scale(x);
+  return static_cast<double>(difference) * scale(x);
 }
 
 }  // namespace app

@@ -5,15 +5,14 @@
 // π(x) is the six classes' sum plus the primes 2 and 3 up to x.
 #pragma once
 
-#include <cstdint>
-
 #include "series/residue_class.hpp"
+#include "series/whole_number.hpp"
 
 namespace app {
 
-std::uint64_t primeCount(std::uint64_t x, const series::ResidueCounts& counts);
+series::WideCount primeCount(series::WholeNumber x, const series::WideResidueCounts& counts);
 // x ≥ 2 (ln x / √x is 0 at x = 1).
-double classCurve(std::uint64_t x, const series::ResidueCounts& counts, int classIndex);
-double squaresCurve(std::uint64_t x, const series::ResidueCounts& counts);
+double classCurve(series::WholeNumber x, const series::WideResidueCounts& counts, int classIndex);
+double squaresCurve(series::WholeNumber x, const series::WideResidueCounts& counts);
 
 }  // namespace app

@@ -35,7 +35,7 @@ constexpr int kDefaultPoints = 100;
 constexpr int kMostPoints = 10000;
 
 // The x a box holds, or nothing with the reason shown by the caller.
-std::optional<std::uint64_t> readX(const QLineEdit& edit, char decimalSeparator) {
+std::optional<series::WholeNumber> readX(const QLineEdit& edit, char decimalSeparator) {
   try {
     return series::readRaceBound(edit.text().toStdString(), decimalSeparator);
   } catch (const series::EConvertError&) {
@@ -104,26 +104,28 @@ RaceWindow::~RaceWindow() = default;
 
 void RaceWindow::startRace() {
   if (worker_) return;
-  const std::optional<std::uint64_t> from = readX(*fromEdit_, decimalSeparator_);
-  const std::optional<std::uint64_t> to = readX(*toEdit_, decimalSeparator_);
+  const std::optional<series::WholeNumber> from = readX(*fromEdit_, decimalSeparator_);
+  const std::optional<series::WholeNumber> to = readX(*toEdit_, decimalSeparator_);
   if (!from || *from < 1) {
-    showError(QStringLiteral("«%1» не подходит как начало: нужно целое число от 1 до 2^64 − 1")
+    showError(QStringLiteral("«%1» не подходит как начало: нужно целое число от 1 до 10^22 − 1")
                   .arg(fromEdit_->text()));
     return;
   }
   if (!to || *to < 1) {
-    showError(QStringLiteral("«%1» не подходит как конец: нужно целое число от 1 до 2^64 − 1")
+    showError(QStringLiteral("«%1» не подходит как конец: нужно целое число от 1 до 10^22 − 1")
                   .arg(toEdit_->text()));
     return;
   }
   if (*from > *to) {
-    showError(QStringLiteral("Начало %1 больше конца %2").arg(*from).arg(*to));
+    showError(QStringLiteral("Начало %1 больше конца %2")
+                  .arg(QString::fromStdString(series::wholeNumberText(*from)),
+                       QString::fromStdString(series::wholeNumberText(*to))));
     return;
   }
   const std::size_t count = *from == *to ? 1 : static_cast<std::size_t>(pointsBox_->value());
   chart_->reset(*from, *to);
   readout_->clear();
-  std::vector<std::uint64_t> points = series::racePoints(*from, *to, count);
+  std::vector<series::WholeNumber> points = series::racePoints(*from, *to, count);
   pointCount_ = static_cast<qulonglong>(points.size());
   worker_ = std::make_unique<desktop::RaceWorker>(std::move(points));
   raceClock_.start();
@@ -163,7 +165,7 @@ void RaceWindow::setRaceState(bool running) {
   if (running) progress_->setValue(0);
 }
 
-void RaceWindow::showPoints(std::uint64_t from, std::uint64_t to,
+void RaceWindow::showPoints(series::WholeNumber from, series::WholeNumber to,
                             const std::vector<RacePoint>& points) {
   chart_->reset(from, to);
   for (const RacePoint& point : points) chart_->addPoint(point);

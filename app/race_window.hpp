@@ -32,7 +32,8 @@ class RaceWindow : public QWidget {
   bool raceInProgress() const { return worker_ != nullptr; }
   RaceChart& chart() { return *chart_; }
   // Shows a table of counts made elsewhere, as if a race had just drawn it.
-  void showPoints(std::uint64_t from, std::uint64_t to, const std::vector<RacePoint>& points);
+  void showPoints(series::WholeNumber from, series::WholeNumber to,
+                  const std::vector<RacePoint>& points);
   // Write the chart as a PNG picture or its counts as CSV; false when the file cannot be written.
   bool savePicture(const QString& path);
   bool saveNumbers(const QString& path);

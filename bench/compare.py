@@ -18,12 +18,16 @@ Each figure is the median of several runs. The comparisons:
   9. 10^10 numbers from X = 10^15, plain and factor mode, against the two prime counts at the
      range's ends (bench/prime_count_driver, whole processes);
  10. count-only over every Q ≤ 10^20, A = 1 (the 128-bit count past 2^64), against
-     `primecount 1e20`, time and peak memory, one run each.
-Comparisons 6 to 10 take minutes to hours; they run only when asked for (--only 6,7,8,9,10).
+     `primecount 1e20`, time and peak memory, one run each;
+ 11. the race table, 100 points from 10 to 10^16, six classes (`--race-table`), against the sum of
+     `primecount x` over the same points (one process per point, as the table is one process).
+Comparisons 6 to 11 take minutes to hours; they run only when asked for (--only 6,7,8,9,10,11).
 
-Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...]
-The peers come from Debian (primesieve, primecount; factor is in coreutils); a missing one is installed
-with scripts/install-deps.sh.
+Usage: bench/compare.py [--build DIR] [--runs N] [--only 1,2,...] [--primecount PATH]
+The peers come from Debian (primesieve, primecount; factor is in coreutils); a missing one is
+installed with scripts/install-deps.sh. Debian's primecount is an older release built without
+POPCNT; --primecount names a primecount built from its newest source (bench/README.md says how),
+and rows 6, 7, 10 and 11 then compare with it as well, each peer on a row of its own.
 """
 
 import argparse
@@ -119,6 +123,8 @@ def main():
                         help="build directory holding cli/primecheck-cli (and bench/)")
     parser.add_argument("--runs", type=int, default=5, help="runs per figure (median)")
     parser.add_argument("--only", default="1,2,3,4,5", help="comparisons to run, e.g. 1,3")
+    parser.add_argument("--primecount", help="a primecount built from its newest source, compared "
+                        "beside Debian's in rows 6, 7, 10 and 11")
     args = parser.parse_args()
     build = Path(args.build)
     cli = build / "cli" / "primecheck-cli"
@@ -192,38 +198,64 @@ def main():
         table.append(("5. peak memory, count-only 10^8 numbers against 10^6 (KiB)",
                       large, small, "within 10%"))
 
-    def primecount(x):
-        return ["primecount", str(x), "--threads", "2"]
+    # Each primecount peer by name: Debian's, and the one built from source when given.
+    peers = [("primecount", "primecount")]
+    if args.primecount:
+        version = subprocess.run([args.primecount, "--version"], check=True,
+                                 capture_output=True, text=True).stdout.split("\n")[0]
+        peers.append((version.strip() or "primecount (source)", args.primecount))
+
+    def primecount(program, x):
+        return [program, str(x), "--threads", "2"]
 
     def counted_run(label, limit, goal, peer_runs):
         last_x = (limit - 1) // STEP
         command = cli_command(cli, 0, last_x)
         if peer_runs == 1:  # hours: time and memory from the same run
             ours, output, our_memory = run_with_memory(command)
-            peer, counted, peer_memory = run_with_memory(primecount(limit))
-            row(table, f"{label} ({prime_like_count(output)} pass; π(x) = {int(counted)})", ours,
-                peer, goal)
-            table.append(("   peak memory (KiB)", our_memory, peer_memory, "≤ 2× primecount"))
-            return
-        ours, output = median_of(peer_runs, command)
-        peer, counted = median_of(peer_runs, primecount(limit))
-        row(table, f"{label} ({prime_like_count(output)} pass; π(x) = {int(counted)})", ours,
-            peer, goal)
-        if Path("/usr/bin/time").exists():
-            table.append((f"   peak memory (KiB)", peak_memory(command),
-                          peak_memory(primecount(limit)), "≤ 2× primecount"))
+        else:
+            ours, output = median_of(peer_runs, command)
+            our_memory = peak_memory(command) if Path("/usr/bin/time").exists() else None
+        for name, program in peers:
+            if peer_runs == 1:
+                peer, counted, peer_memory = run_with_memory(primecount(program, limit))
+            else:
+                peer, counted = median_of(peer_runs, primecount(program, limit))
+                peer_memory = (peak_memory(primecount(program, limit)) if our_memory else None)
+            row(table, f"{label}, against {name} ({prime_like_count(output)} pass; "
+                       f"π(x) = {int(counted)})", ours, peer, goal)
+            if our_memory:
+                table.append(("   peak memory (KiB)", our_memory, peer_memory, "≤ 1.5× the peer"))
 
     if 6 in only:
-        counted_run("6. count-only, every Q ≤ 10^16, A = 1, against primecount 1e16", 10**16,
-                    "≤ 1.5× primecount", runs)
+        counted_run("6. count-only, every Q ≤ 10^16, A = 1", 10**16, "≤ 1.0× primecount 8.7", runs)
 
     if 7 in only:
-        counted_run("7. count-only, every Q ≤ 10^18, A = 1, against primecount 1e18", 10**18,
-                    "≤ 1.7× primecount", min(runs, 3))
+        counted_run("7. count-only, every Q ≤ 10^18, A = 1", 10**18, "≤ 1.0× primecount 8.7",
+                    min(runs, 3))
 
     if 10 in only:
-        counted_run("10. count-only, every Q ≤ 10^20, A = 1, against primecount 1e20", 10**20,
-                    "≤ 1.5× primecount", 1)
+        counted_run("10. count-only, every Q ≤ 10^20, A = 1", 10**20, "≤ 1.0× primecount 8.7", 1)
+
+    if 11 in only:
+        # The table's own points, read back from its first column.
+        table_command = [cli, "--race-table", "--from", "10", "--to", "1e16", "--points", "100",
+                         "--threads", "2"]
+        ours, output = median_of(max(1, min(runs, 3)), table_command)
+        rows = output.decode().split()[1:]
+        points = [int(line.split(",")[0]) for line in rows]
+        ours_sum = sum(sum(int(c) for c in line.split(",")[1:]) for line in rows)
+        small = sum((x >= 2) + (x >= 3) for x in points)
+        for name, program in peers:
+            peer = 0.0
+            peer_sum = 0
+            for x in points:
+                seconds, counted = run(primecount(program, x))
+                peer += seconds
+                peer_sum += int(counted)
+            agree = "" if ours_sum + small == peer_sum else ", SUMS DIFFER"
+            row(table, f"11. race table, 100 points to 10^16, six classes, against Σ {name} "
+                       f"at the points{agree}", ours, peer, "≤ 1.2× primecount 8.7")
 
     if 8 in only:
         last_x = (2**64 - 1 - 1) // STEP

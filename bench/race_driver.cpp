@@ -58,13 +58,13 @@ struct TableRound {
   bool sumsAgree;
 };
 
-TableRound tableRound(const std::vector<std::uint64_t>& xs, unsigned threads) {
+TableRound tableRound(const std::vector<series::WholeNumber>& xs, unsigned threads) {
   std::uint64_t ourSum = 0;
   auto start = Clock::now();
   series::raceCounts(
       xs,
-      [&](std::size_t, const series::ResidueCounts& counts) {
-        for (std::uint64_t c : counts) ourSum += c;
+      [&](std::size_t, const series::WideResidueCounts& counts) {
+        for (series::WideCount c : counts) ourSum += static_cast<std::uint64_t>(c);
       },
       threads);
   const double ours = secondsSince(start);
@@ -72,17 +72,18 @@ TableRound tableRound(const std::vector<std::uint64_t>& xs, unsigned threads) {
   primecount::set_num_threads(static_cast<int>(threads));
   std::uint64_t peerSum = 0;
   start = Clock::now();
-  for (std::uint64_t point : xs) peerSum += static_cast<std::uint64_t>(primecount::pi(point));
+  for (series::WholeNumber point : xs)
+    peerSum += static_cast<std::uint64_t>(primecount::pi(static_cast<std::int64_t>(point)));
   const double peer = secondsSince(start);
 
   // The sums agree when every point's six counts plus the primes 2 and 3 (below x) agree.
   std::uint64_t smallPrimes = 0;
-  for (std::uint64_t point : xs) smallPrimes += (point >= 2) + (point >= 3);
+  for (series::WholeNumber point : xs) smallPrimes += (point >= 2) + (point >= 3);
   return {ours, peer, ourSum + smallPrimes == peerSum};
 }
 
 int table(std::uint64_t x, std::size_t points, unsigned threads, unsigned rounds) {
-  const std::vector<std::uint64_t> xs = series::racePoints(10, x, points);
+  const std::vector<series::WholeNumber> xs = series::racePoints(10, x, points);
   double bestOurs = 1e300, bestPeer = 1e300;
   bool agree = true;
   for (unsigned round = 0; round < std::max(1u, rounds); ++round) {
@@ -137,19 +138,21 @@ int lead(series::ClassSet leading, series::ClassSet trailing, std::uint64_t limi
 }
 
 int bound(std::uint64_t x, unsigned threads) {
-  const std::vector<std::uint64_t> one{x};
+  const std::vector<series::WholeNumber> one{x};
   // Below the walk bound raceCounts walks; the count is timed on its own.
   auto start = Clock::now();
-  series::ResidueCounts walked{};
+  series::WideResidueCounts walked{};
   series::raceCounts(
-      one, [&](std::size_t, const series::ResidueCounts& c) { walked = c; }, threads);
+      one, [&](std::size_t, const series::WideResidueCounts& c) { walked = c; }, threads);
   const double race = secondsSince(start);
   start = Clock::now();
   const auto counted = series::primeCountsMod18(x, threads);
   const double count = secondsSince(start);
   std::printf("x = %llu: raceCounts %.4f s, six-class count %.4f s%s\n",
               static_cast<unsigned long long>(x), race, count,
-              counted && *counted == walked ? "" : "  COUNTS DIFFER");
+              counted && std::equal(counted->begin(), counted->end(), walked.begin())
+                  ? ""
+                  : "  COUNTS DIFFER");
   return 0;
 }
 

@@ -23,7 +23,7 @@ std::string inQuotes(std::string_view text) { return "'" + series::shownText(tex
 
 // A bound through the engine's reading; "" or the problem.
 std::string readX(const char* option, const std::string& text, char decimalSeparator,
-                  std::uint64_t& x) {
+                  series::WholeNumber& x) {
   try {
     x = series::readRaceBound(text, decimalSeparator);
   } catch (const series::EConvertError& error) {
@@ -89,7 +89,8 @@ void addRaceOptions(CLI::App& app, RaceOptionTexts& texts) {
       ->type_name("SET:SET")
       ->group(group)
       ->excludes(table);
-  app.add_option("--to", texts.to, "The last x of a race (1e18 is 10^18)")
+  app.add_option("--to", texts.to,
+                 "The last x of a race (1e18 is 10^18), below 10^22; below 2^64 for --first-lead")
       ->type_name("X")
       ->group(group);
   app.add_option("--from", texts.from, "The table's first x")
@@ -130,6 +131,12 @@ std::string readRaceOptions(const CLI::App& app, const RaceOptionTexts& texts,
   if (std::string problem = readX("--to", texts.to, decimalSeparator, made.to); !problem.empty())
     return problem;
   if (lead) {
+    // The lead is found by walking the primes one by one, which ends below 2^64 (and in
+    // practice far sooner); the table's counts reach further.
+    if (made.to >= series::kTwoTo64)
+      return "--to: " + inQuotes(texts.to) +
+             " is out of range for --first-lead, which walks the "
+             "primes below 2^64";
     if (std::string problem = readSets(texts.firstLead, made); !problem.empty()) return problem;
     request = made;
     return "";

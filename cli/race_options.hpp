@@ -9,6 +9,7 @@
 #include <string>
 
 #include "series/residue_class.hpp"
+#include "series/whole_number.hpp"
 
 namespace CLI {
 class App;
@@ -19,8 +20,8 @@ namespace cli {
 struct RaceRequest {
   enum class Kind { Table, FirstLead };
   Kind kind = Kind::Table;
-  std::uint64_t from = 10;  // the table's first x
-  std::uint64_t to = 0;
+  series::WholeNumber from = 10;  // the table's first x
+  series::WholeNumber to = 0;
   std::size_t points = 100;  // the table's
   series::ClassSet leading = 0, trailing = 0;
 };

@@ -55,12 +55,12 @@ std::string classesText(series::ClassSet set) {
 
 void writeTable(const RaceRequest& request, unsigned threads, const ProgramStreams& streams,
                 std::optional<ProgressLine>& line, RaceWatch& watch, bool& stopped) {
-  const std::vector<std::uint64_t> points =
+  const std::vector<series::WholeNumber> points =
       series::racePoints(request.from, request.to, request.points);
   writeAll(streams.out, series::raceTableHeader() + "\n");
   stopped = !series::raceCounts(
       points,
-      [&](std::size_t index, const series::ResidueCounts& counts) {
+      [&](std::size_t index, const series::WideResidueCounts& counts) {
         if (line) line->clear();
         writeAll(streams.out, series::raceTableRow(points[index], counts) + "\n");
       },
@@ -69,8 +69,8 @@ void writeTable(const RaceRequest& request, unsigned threads, const ProgramStrea
 
 void writeFirstLead(const RaceRequest& request, unsigned threads, const ProgramStreams& streams,
                     std::optional<ProgressLine>& line, RaceWatch& watch, bool& stopped) {
-  const series::LeadSearch found =
-      series::firstLead(request.leading, request.trailing, request.to, threads, &watch);
+  const series::LeadSearch found = series::firstLead(
+      request.leading, request.trailing, static_cast<std::uint64_t>(request.to), threads, &watch);
   if (line) line->clear();
   const std::string sets = "the primes up to x congruent to " + classesText(request.leading) +
                            " mod 18 outnumber those congruent to " + classesText(request.trailing);
@@ -80,7 +80,7 @@ void writeFirstLead(const RaceRequest& request, unsigned threads, const ProgramS
       break;
     case series::LeadSearch::Outcome::NotFound:
       writeAll(streams.out,
-               "No x up to " + std::to_string(request.to) + " at which " + sets + "\n");
+               "No x up to " + series::wholeNumberText(request.to) + " at which " + sets + "\n");
       break;
     case series::LeadSearch::Outcome::Stopped:
       stopped = true;

@@ -7,11 +7,11 @@
 
 namespace desktop {
 
-RaceWorker::RaceWorker(std::vector<std::uint64_t> points) : points_(std::move(points)) {
+RaceWorker::RaceWorker(std::vector<series::WholeNumber> points) : points_(std::move(points)) {
   frame_.start([this] {
     series::raceCounts(
         points_,
-        [this](std::size_t index, const series::ResidueCounts& counts) {
+        [this](std::size_t index, const series::WideResidueCounts& counts) {
           std::lock_guard lock(mutex_);
           done_.push_back({points_[index], counts});
         },

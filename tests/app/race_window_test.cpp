@@ -110,8 +110,8 @@ void RaceWindowTest::setInputs(const QString& from, const QString& to, int point
 void RaceWindowTest::curvesFromAFixedTable() {
   window_->showPoints(10, 1000000, {kAtHundred, kAtMillion});
   const app::RaceChart& chart = window_->chart();
-  QCOMPARE(app::primeCount(100, kAtHundred.counts), 25u);
-  QCOMPARE(app::primeCount(1000000, kAtMillion.counts), 78332u);
+  QVERIFY(app::primeCount(100, kAtHundred.counts) == 25);
+  QVERIFY(app::primeCount(1000000, kAtMillion.counts) == 78332);
   for (int curve = 0; curve < app::RaceChart::kCurveCount; ++curve) {
     const QList<QPointF> points = chart.curve(curve).points();
     QCOMPARE(points.size(), 2);
@@ -187,7 +187,13 @@ void RaceWindowTest::pointerMovesKeepTheWindowsSize() {
 }
 
 void RaceWindowTest::pictureAndNumbersSaveAndReadBack() {
-  window_->showPoints(10, 1000000, {kAtHundred, kAtMillion});
+  // A made-up point at 10^21, past 2^64 in x and in its counts, written in full too.
+  const series::WholeNumber far = series::WholeNumber{1'000'000'000'000} * 1'000'000'000;
+  const series::WideCount pastTwoTo64 = series::WideCount{1} << 64;  // 18446744073709551616
+  const app::RacePoint atFar{far,
+                             {pastTwoTo64, pastTwoTo64 + 1, pastTwoTo64 + 2, pastTwoTo64 + 3,
+                              pastTwoTo64 + 4, pastTwoTo64 + 5}};
+  window_->showPoints(10, far, {kAtHundred, kAtMillion, atFar});
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
   const QString picture = folder.filePath(QStringLiteral("гонка.png"));
@@ -209,7 +215,13 @@ void RaceWindowTest::pictureAndNumbersSaveAndReadBack() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), QByteArray("x,1,5,7,11,13,17\n"
                                       "100,3,4,5,4,3,4\n"
-                                      "1000000,13000,13100,13050,13080,12990,13110\n"));
+                                      "1000000,13000,13100,13050,13080,12990,13110\n"
+                                      "1000000000000000000000,18446744073709551616,"
+                                      "18446744073709551617,18446744073709551618,"
+                                      "18446744073709551619,18446744073709551620,"
+                                      "18446744073709551621\n"));
+  QVERIFY(
+      window_->chart().readoutNear(1e21).startsWith(QStringLiteral("x = 1000000000000000000000:")));
 
   // A file that cannot be written is told, not hidden.
   QVERIFY(!window_->saveNumbers(folder.filePath(QStringLiteral("нет/гонка.csv"))));
@@ -226,11 +238,11 @@ void RaceWindowTest::raceFillsTheChartPointByPoint() {
   QVERIFY(button(QStringLiteral("Построить"))->isEnabled());
   const std::vector<app::RacePoint>& points = window_->chart().points();
   QCOMPARE(points.size(), std::size_t{20});
-  QCOMPARE(points.front().x, 10u);
-  QCOMPARE(points.back().x, 1000000000u);
+  QVERIFY(points.front().x == 10);
+  QVERIFY(points.back().x == 1000000000);
   // π(10) = 4 and π(10^9) = 50 847 534.
-  QCOMPARE(app::primeCount(points.front().x, points.front().counts), 4u);
-  QCOMPARE(app::primeCount(points.back().x, points.back().counts), 50847534u);
+  QVERIFY(app::primeCount(points.front().x, points.front().counts) == 4);
+  QVERIFY(app::primeCount(points.back().x, points.back().counts) == 50847534);
   QCOMPARE(window_->chart().curve(3).points().size(), 20);
   QCOMPARE(window_->findChild<QProgressBar*>()->format(), QStringLiteral("Готово, точек: 20"));
 }
@@ -271,13 +283,13 @@ void RaceWindowTest::badInputShowsABox_data() {
   QTest::newRow("not a number") << "десять"
                                 << "1e9"
                                 << "«десять» не подходит как начало: нужно целое число от 1 до "
-                                   "2^64 − 1";
+                                   "10^22 − 1";
   QTest::newRow("zero") << "0"
                         << "1e9"
-                        << "«0» не подходит как начало: нужно целое число от 1 до 2^64 − 1";
+                        << "«0» не подходит как начало: нужно целое число от 1 до 10^22 − 1";
   QTest::newRow("too large") << "10"
-                             << "1e20"
-                             << "«1e20» не подходит как конец: нужно целое число от 1 до 2^64 − 1";
+                             << "1e22"
+                             << "«1e22» не подходит как конец: нужно целое число от 1 до 10^22 − 1";
   QTest::newRow("reversed") << "1000"
                             << "100"
                             << "Начало 1000 больше конца 100";

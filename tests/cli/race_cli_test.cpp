@@ -84,7 +84,9 @@ TEST(CliRace, UsageErrorsSayWhatIsWrong) {
       {{"--first-lead", "1,5", "--to", "10"},
        "--first-lead: '1,5' is not two sets of residues joined by ':', such as 1,7,13:5,11,17"},
       {{"--first-lead", "1:5"}, "--first-lead needs --to X, the last x of the race"},
-      {{"--race-table", "--to", "1e20"}, "--to: '1e20' is out of range"},
+      {{"--race-table", "--to", "1e22"}, "--to: '1e22' is out of range"},
+      {{"--first-lead", "1:5", "--to", "1e20"},
+       "--to: '1e20' is out of range for --first-lead, which walks the primes below 2^64"},
       {{"--race-table", "--to", "2.5"}, "--to: '2.5' is not a whole number"},
       {{"--race-table", "--to", "0"}, "--to: '0' is below 1"},
       {{"--race-table", "--to", "100", "--from", "-1"}, "--from: '-1' is negative"},
@@ -116,8 +118,8 @@ TEST(CliRace, FullDiskIsAnError) {
 }
 
 TEST(CliRace, SignalStopsARaceAndKeepsItsRows) {
-  // The first row comes at once, the second after minutes.
-  const Child table = startCli({"--race-table", "--from", "10", "--to", "1e18", "--points", "2"},
+  // The first row comes at once, the second after many minutes, from the count past 2^64.
+  const Child table = startCli({"--race-table", "--from", "10", "--to", "1e21", "--points", "2"},
                                {"LC_ALL=C"}, Output::File);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   auto bothRowsOut = [&] {

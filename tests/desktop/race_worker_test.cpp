@@ -69,11 +69,11 @@ TEST(RaceWorkerTest, CountsAtEachPointInOrder) {
   const std::vector<desktop::RacePoint> points = allPoints(worker);
   ASSERT_EQ(points.size(), 3u);
   // Classes 1, 5, 7, 11, 13, 17 of the primes up to x: 5 and 7; then 11 … 19; up to 97.
-  const std::vector<std::pair<std::uint64_t, series::ResidueCounts>> expected = {
+  const std::vector<std::pair<series::WholeNumber, series::WideResidueCounts>> expected = {
       {10, {0, 1, 1, 0, 0, 0}}, {20, {1, 1, 1, 1, 1, 1}}, {100, {3, 4, 5, 4, 3, 4}}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(points[i].x, expected[i].first);
-    EXPECT_EQ(points[i].counts, expected[i].second) << points[i].x;
+    EXPECT_TRUE(points[i].x == expected[i].first) << series::wholeNumberText(points[i].x);
+    EXPECT_TRUE(points[i].counts == expected[i].second) << series::wholeNumberText(points[i].x);
   }
   EXPECT_EQ(worker.failure(), "");
   EXPECT_FALSE(worker.stopped());

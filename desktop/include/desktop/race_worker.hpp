@@ -4,7 +4,6 @@
 // worker's frame (worker_thread.hpp).
 #pragma once
 
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,18 +11,19 @@
 #include "desktop/worker_thread.hpp"
 #include "series/progress_observer.hpp"
 #include "series/residue_class.hpp"
+#include "series/whole_number.hpp"
 
 namespace desktop {
 
 struct RacePoint {
-  std::uint64_t x = 0;
-  series::ResidueCounts counts{};
+  series::WholeNumber x = 0;
+  series::WideResidueCounts counts{};
 };
 
 class RaceWorker : private series::ProgressObserver {
  public:
   // Starts at once; points ascending.
-  explicit RaceWorker(std::vector<std::uint64_t> points);
+  explicit RaceWorker(std::vector<series::WholeNumber> points);
   // Asks the counts to stop and waits for the thread.
   ~RaceWorker() override = default;
   RaceWorker(const RaceWorker&) = delete;
@@ -43,7 +43,7 @@ class RaceWorker : private series::ProgressObserver {
   void progress(double doneFraction) override { frame_.setDoneFraction(doneFraction); }
   bool stopRequested() override { return frame_.stopRequested(); }
 
-  const std::vector<std::uint64_t> points_;
+  const std::vector<series::WholeNumber> points_;
   std::mutex mutex_;
   std::vector<RacePoint> done_;
   WorkerThread frame_;  // last: its thread ends before the members above go

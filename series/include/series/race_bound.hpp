@@ -2,14 +2,18 @@
 // fraction is allowed where its value is whole ("2,5e3" with a comma as decimal separator).
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "series/whole_number.hpp"
 
 namespace series {
 
-// The whole number 0 ≤ x < 2^64 that text stands for. Throws EConvertError with the bounds'
-// messages ("'<text>' is not a valid floating point value", "... is out of range", "... is not
-// a whole number"), or "'<text>' is negative".
-std::uint64_t readRaceBound(std::string_view text, char decimalSeparator);
+// The race reaches as far as the engine's prime count: every x below 10^22.
+inline constexpr WholeNumber kRaceLimit = WholeNumber{10'000'000'000} * 1'000'000'000'000;
+
+// The whole number 0 ≤ x < kRaceLimit that text stands for. Throws EConvertError with the
+// bounds' messages ("'<text>' is not a valid floating point value", "... is out of range",
+// "... is not a whole number"), or "'<text>' is negative".
+WholeNumber readRaceBound(std::string_view text, char decimalSeparator);
 
 }  // namespace series

@@ -4,23 +4,23 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <span>
 
 #include "series/progress_observer.hpp"
 #include "series/residue_class.hpp"
+#include "series/whole_number.hpp"
 
 namespace series {
 
 // Receives the counts of xs[index], the points in ascending order, each once.
-using RacePointSink = std::function<void(std::size_t index, const ResidueCounts& counts)>;
+using RacePointSink = std::function<void(std::size_t index, const WideResidueCounts& counts)>;
 
-// π(x; 18, a) of the six classes for every x of xs (ascending, each below 2^64), handed to the
-// sink as each is done; threads = 0 takes one per core. False when the observer asked to stop
-// (the points done so far have reached the sink). Throws std::invalid_argument when xs is not
-// ascending.
-bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, unsigned threads = 0,
+// π(x; 18, a) of the six classes for every x of xs (ascending, each from 0 to below kRaceLimit,
+// series/race_bound.hpp), handed to the sink as each is done; threads = 0 takes one per core.
+// False when the observer asked to stop (the points done so far have reached the sink). Throws
+// std::invalid_argument when xs is not ascending or leaves that range.
+bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsigned threads = 0,
                 ProgressObserver* observer = nullptr);
 
 }  // namespace series

@@ -3,14 +3,14 @@
 // table and the window's saved numbers are the same text.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "series/residue_class.hpp"
+#include "series/whole_number.hpp"
 
 namespace series {
 
-std::string raceTableHeader();                                           // without a line end
-std::string raceTableRow(std::uint64_t x, const ResidueCounts& counts);  // without a line end
+std::string raceTableHeader();                                             // without a line end
+std::string raceTableRow(WholeNumber x, const WideResidueCounts& counts);  // without a line end
 
 }  // namespace series

@@ -56,6 +56,9 @@ class ResidueClass {
 
 // One number per class, by class index: counts of primes, say.
 using ResidueCounts = std::array<std::uint64_t, kResidueClassCount>;
+// The same in 128 bits, for counts at x past 2^64, which themselves pass 2^64 near 10^21.
+__extension__ typedef unsigned __int128 WideCount;
+using WideResidueCounts = std::array<WideCount, kResidueClassCount>;
 
 // A set of the six classes: bit i stands for the class of index i.
 using ClassSet = unsigned;

@@ -42,8 +42,6 @@ namespace count {
 class SharedCountState;
 }
 
-using WideResidueCounts = std::array<unsigned __int128, kResidueClassCount>;
-
 // Told the progress and asked whether to stop, from the calling thread only, every
 // kObserverPeriod.
 using CountObserver = ProgressObserver;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "count/plan/tuning.hpp"
 #include "numbers/big_whole.hpp"
 #include "protocol/input_reading.hpp"
 #include "series/errors.hpp"
@@ -11,15 +12,17 @@
 
 namespace series {
 
-std::uint64_t readRaceBound(std::string_view text, char decimalSeparator) {
+static_assert(static_cast<count::UInt128>(kRaceLimit) == count::kWideCountLimit,
+              "the race reaches exactly as far as the count");
+
+WholeNumber readRaceBound(std::string_view text, char decimalSeparator) {
   // An empty box means a default to the bounds; here it means nothing, like any other non-number.
   if (text.empty()) throw EConvertError("'' is not a valid floating point value");
   const BigWhole value = readBound(text, decimalSeparator, 0, 1);
   if (value.isNegative()) throw EConvertError("'" + shownText(text) + "' is negative");
-  // The counts run to 2^64 − 1, while the bounds of a run reach further.
-  if (!value.fitsWholeNumber() || value.toWholeNumber() >= kTwoTo64)
+  if (!value.fitsWholeNumber() || value.toWholeNumber() >= kRaceLimit)
     throw EConvertError("'" + shownText(text) + "' is out of range");
-  return static_cast<std::uint64_t>(value.toWholeNumber());
+  return value.toWholeNumber();
 }
 
 }  // namespace series

@@ -1,11 +1,13 @@
 // The race's counts at a list of x: the points up to kWalkBound from one walk over the primes,
 // sorting each into its class and handing on the counts as the walk passes each point; every
-// later point from primeCountsMod18, all six classes in one count.
+// later point from primeCountsMod18, all six classes in one count, in 64-bit arithmetic below
+// 2^64 and in 128-bit beyond.
 #include "series/race_counts.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "count/plan/count_costs.hpp"
@@ -14,29 +16,31 @@
 #include "race/phase_observer.hpp"
 #include "race/prime_range.hpp"
 #include "race/race_tuning.hpp"
+#include "series/race_bound.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace series {
 namespace {
 
 // Counts the points xs[0 .. end) by walking the primes up to xs[end − 1]. False when stopped.
-bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePointSink& sink,
+bool walkPoints(std::span<const WholeNumber> xs, std::size_t end, const RacePointSink& sink,
                 race::PhaseObserver& observer) {
   if (end == 0) return true;
   using Clock = std::chrono::steady_clock;
   auto nextCall = Clock::now() + kObserverPeriod;
-  const double last = static_cast<double>(xs[end - 1]);
-  ResidueCounts counts{};
+  const auto lastX = static_cast<std::uint64_t>(xs[end - 1]);  // at most kWalkBound
+  const double last = static_cast<double>(lastX);
+  WideResidueCounts counts{};
   std::size_t next = 0;
   bool stopped = false;
   // Points below the next prime are handed on before it is counted.
   auto passPointsBelow = [&](std::uint64_t p) {
-    for (; next < end && xs[next] < p; ++next) sink(next, counts);
+    for (; next < end && xs[next] < WholeNumber{p}; ++next) sink(next, counts);
   };
   // The primes come one chunk at a time, so that a stop takes effect within one chunk.
   constexpr std::uint64_t kChunk = 1u << 20;
-  for (std::uint64_t low = 0; low <= xs[end - 1] && !stopped; low += kChunk) {
-    const std::uint64_t high = std::min(xs[end - 1], low + kChunk - 1);
+  for (std::uint64_t low = 0; low <= lastX && !stopped; low += kChunk) {
+    const std::uint64_t high = std::min(lastX, low + kChunk - 1);
     race::forEachPrimeIn(low, high, [&](std::uint64_t p) {
       passPointsBelow(p);
       if (const int cls = ResidueClass::indexOfNumber(p); cls >= 0) ++counts[cls];
@@ -52,18 +56,32 @@ bool walkPoints(std::span<const std::uint64_t> xs, std::size_t end, const RacePo
   return true;
 }
 
+// The six counts at x, in 64 bits where x allows it (the faster count), else in 128.
+std::optional<WideResidueCounts> sixCountsAt(WholeNumber x, unsigned threads,
+                                             ProgressObserver* observer) {
+  if (x >= kTwoTo64) return primeCountsMod18Wide(static_cast<count::UInt128>(x), threads, observer);
+  const std::optional<ResidueCounts> counts =
+      primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer);
+  if (!counts) return std::nullopt;
+  WideResidueCounts wide{};
+  std::copy(counts->begin(), counts->end(), wide.begin());
+  return wide;
+}
+
 }  // namespace
 
-bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, unsigned threads,
+bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsigned threads,
                 ProgressObserver* observer) {
   if (!std::is_sorted(xs.begin(), xs.end()))
     throw std::invalid_argument("raceCounts: the points must be ascending");
+  if (!xs.empty() && (xs.front() < 0 || xs.back() >= kRaceLimit))
+    throw std::invalid_argument("raceCounts: a point is outside [0, 10^22)");
   threads = tasks::threadsOrEveryCore(threads);
 
   // A CPU the count does not run on walks to every point.
   const bool countRuns = primeCountsRunOnThisCpu();
   const std::size_t walked = static_cast<std::size_t>(
-      countRuns ? std::upper_bound(xs.begin(), xs.end(), race::kWalkBound) - xs.begin()
+      countRuns ? std::upper_bound(xs.begin(), xs.end(), WholeNumber{race::kWalkBound}) - xs.begin()
                 : static_cast<std::ptrdiff_t>(xs.size()));
 
   // The progress by estimated time: the walk's share first, then each count's.
@@ -82,7 +100,7 @@ bool raceCounts(std::span<const std::uint64_t> xs, const RacePointSink& sink, un
   for (std::size_t i = walked; i < xs.size(); ++i) {
     const std::size_t share = i - walked + 1;
     phase.setPhase(shareEnds[share - 1] / total, shareEnds[share] / total);
-    const std::optional<ResidueCounts> counts = primeCountsMod18(xs[i], threads, &phase);
+    const std::optional<WideResidueCounts> counts = sixCountsAt(xs[i], threads, &phase);
     if (!counts) return false;
     sink(i, *counts);
     phase.progress(1.0);

@@ -9,9 +9,11 @@ std::string raceTableHeader() {
   return header;
 }
 
-std::string raceTableRow(std::uint64_t x, const ResidueCounts& counts) {
-  std::string row = std::to_string(x);
-  for (std::uint64_t count : counts) row.append(",").append(std::to_string(count));
+std::string raceTableRow(WholeNumber x, const WideResidueCounts& counts) {
+  std::string row = wholeNumberText(x);
+  // A count is below x < 2^127, so it keeps its value as a WholeNumber.
+  for (WideCount count : counts)
+    row.append(",").append(wholeNumberText(static_cast<WholeNumber>(count)));
   return row;
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,18 @@ TEST(RaceBound, ReadsLikeTheBounds) {
   struct Case {
     std::string text;
     char separator;
-    std::uint64_t expected;
+    WholeNumber expected;
   };
   const std::vector<Case> cases = {
-      {"10", '.', 10},        {"1e18", '.', 1000000000000000000ull},
-      {" 2,5E3 ", ',', 2500}, {"+7", '.', 7},
-      {"0", '.', 0},          {"18446744073709551615", '.', 18446744073709551615ull},
+      {"10", '.', 10},
+      {"1e18", '.', 1000000000000000000ull},
+      {" 2,5E3 ", ',', 2500},
+      {"+7", '.', 7},
+      {"0", '.', 0},
+      {"18446744073709551615", '.', 18446744073709551615ull},
+      {"18446744073709551616", '.', kTwoTo64},
+      {"1e20", '.', WholeNumber{100000000000} * 1000000000},
+      {"9999999999999999999999", '.', kRaceLimit - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(readRaceBound(c.text, c.separator), c.expected) << c.text;
 }
@@ -35,7 +40,8 @@ TEST(RaceBound, RefusesWithTheBoundsMessages) {
       {"", "'' is not a valid floating point value"},
       {"ten", "'ten' is not a valid floating point value"},
       {"2.5", "'2.5' is not a whole number"},
-      {"1e20", "'1e20' is out of range"},
+      {"1e22", "'1e22' is out of range"},
+      {"10000000000000000000000", "'10000000000000000000000' is out of range"},
       {"-1", "'-1' is negative"},
   };
   for (const Case& c : cases) {

@@ -13,19 +13,20 @@
 #include <vector>
 
 #include "race/race_tuning.hpp"
+#include "series/race_bound.hpp"
 
 namespace series {
 namespace {
 
-std::vector<ResidueCounts> countedByPrimesieve(const std::vector<std::uint64_t>& xs) {
-  std::vector<ResidueCounts> result;
-  ResidueCounts counts{};
+std::vector<WideResidueCounts> countedByPrimesieve(const std::vector<WholeNumber>& xs) {
+  std::vector<WideResidueCounts> result;
+  WideResidueCounts counts{};
   primesieve::iterator it;
   std::uint64_t p = it.next_prime();
   // The class of each residue mod 18 in the order 1, 5, 7, 11, 13, 17, written out; −1 for none.
   constexpr int kClassOf[18] = {-1, 0, -1, -1, -1, 1, -1, 2, -1, -1, -1, 3, -1, 4, -1, -1, -1, 5};
-  for (std::uint64_t x : xs) {
-    for (; p <= x; p = it.next_prime())
+  for (WholeNumber x : xs) {
+    for (; WholeNumber{p} <= x; p = it.next_prime())
       if (const int cls = kClassOf[p % 18]; cls >= 0) ++counts[static_cast<std::size_t>(cls)];
     result.push_back(counts);
   }
@@ -33,12 +34,12 @@ std::vector<ResidueCounts> countedByPrimesieve(const std::vector<std::uint64_t>&
 }
 
 // Every point's counts, checking that each comes once and in order.
-std::vector<ResidueCounts> raceCountsInOrder(const std::vector<std::uint64_t>& xs,
-                                             unsigned threads) {
-  std::vector<ResidueCounts> received;
+std::vector<WideResidueCounts> raceCountsInOrder(const std::vector<WholeNumber>& xs,
+                                                 unsigned threads) {
+  std::vector<WideResidueCounts> received;
   EXPECT_TRUE(raceCounts(
       xs,
-      [&](std::size_t index, const ResidueCounts& counts) {
+      [&](std::size_t index, const WideResidueCounts& counts) {
         EXPECT_EQ(index, received.size());
         received.push_back(counts);
       },
@@ -48,25 +49,25 @@ std::vector<ResidueCounts> raceCountsInOrder(const std::vector<std::uint64_t>& x
 
 TEST(RaceCounts, SixClassesAgreeWithPrimesieveAroundTheWalksEnd) {
   constexpr std::uint64_t walkEnd = race::kWalkBound;
-  const std::vector<std::uint64_t> xs = {0,           1,          2,           5,
-                                         17,          18,         19,          37,
-                                         1000,        1000003,    walkEnd - 1, walkEnd,
-                                         walkEnd + 1, 123456789,  1000000007,  2147483648ull,
-                                         6000000000,  10000000000};
-  const std::vector<ResidueCounts> expected = countedByPrimesieve(xs);
+  const std::vector<WholeNumber> xs = {0,           1,          2,           5,
+                                       17,          18,         19,          37,
+                                       1000,        1000003,    walkEnd - 1, walkEnd,
+                                       walkEnd + 1, 123456789,  1000000007,  2147483648ull,
+                                       6000000000,  10000000000};
+  const std::vector<WideResidueCounts> expected = countedByPrimesieve(xs);
   for (unsigned threads : {1u, 2u}) EXPECT_EQ(raceCountsInOrder(xs, threads), expected);
 }
 
 TEST(RaceCounts, SumsAgreeWithPrimecountFarOut) {
-  const std::vector<std::uint64_t> xs = {99999999977ull, 1000000000000ull, 1099511627776ull,
-                                         3000000000017ull};
-  const std::vector<ResidueCounts> received = raceCountsInOrder(xs, 2);
+  const std::vector<WholeNumber> xs = {99999999977ull, 1000000000000ull, 1099511627776ull,
+                                       3000000000017ull};
+  const std::vector<WideResidueCounts> received = raceCountsInOrder(xs, 2);
   ASSERT_EQ(received.size(), xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    std::uint64_t sum = 2;  // the primes 2 and 3
-    for (std::uint64_t count : received[i]) sum += count;
-    EXPECT_EQ(sum, static_cast<std::uint64_t>(primecount::pi(static_cast<std::int64_t>(xs[i]))))
-        << "x = " << xs[i];
+    WideCount sum = 2;  // the primes 2 and 3
+    for (WideCount count : received[i]) sum += count;
+    EXPECT_TRUE(sum == static_cast<WideCount>(primecount::pi(static_cast<std::int64_t>(xs[i]))))
+        << "x = " << wholeNumberText(xs[i]);
   }
 }
 
@@ -79,18 +80,21 @@ class StopAtOnce : public ProgressObserver {
 TEST(RaceCounts, AStopKeepsThePointsDoneBeforeIt) {
   // The walk's points come before the walk's first look at the observer ends it; the counts
   // above the walk stop at the first.
-  const std::vector<std::uint64_t> xs = {10, 100, 1000000000000000ull, 2000000000000000ull};
+  const std::vector<WholeNumber> xs = {10, 100, 1000000000000000ull, 2000000000000000ull};
   std::vector<std::size_t> received;
   StopAtOnce observer;
   EXPECT_FALSE(raceCounts(
-      xs, [&](std::size_t index, const ResidueCounts&) { received.push_back(index); }, 2,
+      xs, [&](std::size_t index, const WideResidueCounts&) { received.push_back(index); }, 2,
       &observer));
   EXPECT_EQ(received, (std::vector<std::size_t>{0, 1}));
 }
 
-TEST(RaceCounts, RefusesPointsOutOfOrder) {
-  const std::vector<std::uint64_t> xs = {100, 10};
-  EXPECT_THROW(raceCounts(xs, [](std::size_t, const ResidueCounts&) {}), std::invalid_argument);
+TEST(RaceCounts, RefusesPointsOutOfOrderOrOutOfReach) {
+  const auto ignore = [](std::size_t, const WideResidueCounts&) {};
+  for (const std::vector<WholeNumber>& xs :
+       {std::vector<WholeNumber>{100, 10}, {-1, 10}, {10, kRaceLimit}}) {
+    EXPECT_THROW(raceCounts(xs, ignore), std::invalid_argument) << wholeNumberText(xs.back());
+  }
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 namespace series {
 namespace {
 
-using Points = std::vector<std::uint64_t>;
+using Points = std::vector<WholeNumber>;
 
 TEST(RacePoints, PowersOfTenAndShortRanges) {
   struct Case {
-    std::uint64_t from, to;
+    WholeNumber from, to;
     std::size_t count;
     Points expected;
   };
@@ -36,7 +36,8 @@ TEST(RacePoints, PowersOfTenAndShortRanges) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(racePoints(c.from, c.to, c.count), c.expected)
-        << c.from << " .. " << c.to << ", " << c.count << " points";
+        << wholeNumberText(c.from) << " .. " << wholeNumberText(c.to) << ", " << c.count
+        << " points";
 }
 
 TEST(RacePoints, HundredPointsToTenToTheSixteenAreEvenInLogX) {
@@ -51,13 +52,31 @@ TEST(RacePoints, HundredPointsToTenToTheSixteenAreEvenInLogX) {
   }
 }
 
+// Past 2^64 long double holds x to about 19 digits, and exp(log) loses a few of its last bits:
+// each point within 10^-17 of its value, the ends exact, the 128-bit points still ascending.
+TEST(RacePoints, PointsPastTwoTo64StayEvenInLogX) {
+  const WholeNumber to = WholeNumber{10000000000} * 100000000000;  // 10^21
+  const Points points = racePoints(10, to, 41);
+  ASSERT_EQ(points.size(), 41u);
+  EXPECT_EQ(points.front(), 10);
+  EXPECT_EQ(points.back(), to);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const long double expected = std::pow(10.0L, 1.0L + 20.0L * static_cast<long double>(i) / 40);
+    const long double got = static_cast<long double>(points[i]);
+    EXPECT_LE(std::fabs(got - expected), 0.5L + expected * 1e-17L) << "i = " << i;
+    if (i > 0) {
+      EXPECT_LT(points[i - 1], points[i]);
+    }
+  }
+}
+
 TEST(RacePoints, ManyPointsOnAShortRangeStayAscendingWithoutRepeats) {
   const Points points = racePoints(10, 100, 100);
   EXPECT_EQ(points.front(), 10u);
   EXPECT_EQ(points.back(), 100u);
   // Spacing below one near 10, above one near 100: 10 … 40 all appear, some later ones not.
   for (std::size_t i = 1; i < points.size(); ++i) EXPECT_LT(points[i - 1], points[i]);
-  for (std::uint64_t x = 10; x <= 40; ++x) EXPECT_EQ(points[x - 10], x);
+  for (WholeNumber x = 10; x <= 40; ++x) EXPECT_EQ(points[static_cast<std::size_t>(x - 10)], x);
   EXPECT_LT(points.size(), 91u);
 }
 
