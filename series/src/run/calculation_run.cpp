@@ -206,7 +206,7 @@ RunOutcome checkSmallRange(const SeriesRange& range, bool crossesTwoTo64, const 
   const DivisorSearch& search = options.search ? *options.search : fastSearch();
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
 
-  // Counted blocks carry no lines: each worker can then walk a contiguous share, its
+  // Counted blocks carry no lines: each worker can then walk a contiguous slice, its
   // searcher's sieve carried from one block to the next.
   const bool countedBlocks = !inputs.detailedReport;
   // A range that one block holds is checked on the calling thread: starting workers would

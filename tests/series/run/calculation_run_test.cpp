@@ -317,8 +317,8 @@ TEST(CalculationRun, ThreadsDoNotChangeTheProtocol) {
   EXPECT_EQ(serial.lines, parallel.lines);
 }
 
-TEST(CalculationRun, CountOnlySharesAgreeWithTheReference) {
-  // Three workers split 300001 numbers into uneven contiguous shares of many blocks each.
+TEST(CalculationRun, CountOnlySlicesAgreeWithTheReference) {
+  // Three workers split 300001 numbers into uneven contiguous slices of many blocks each.
   RunInputs in = inputs("-0", "300000", 17);
   RunOptions reference;
   reference.search = &trialDivisionSearch();
