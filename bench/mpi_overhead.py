@@ -3,7 +3,7 @@
 `mpirun -np 2 primecheck-cli --threads 1` against the plain build's `--threads 2`, the same
 cores either way. Each time is the median of --runs runs; the protocols must agree. Each
 rank runs under GNU time, which gives its processor time: the ranks' imbalance is the spread
-of those times over their mean (the shares are cut by estimated weights, not handed out as
+of those times over their mean (the slices are cut by estimated weights, not handed out as
 they finish). The plain run's processor time too: on a machine that other work shares, the
 processor times compare where the wall-clock ones wander.
 

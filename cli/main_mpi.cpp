@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   int status = 0;
   if (rank != 0) {
-    status = cli::serveCountShares(threadsOption(argc, argv));
+    status = cli::serveCountTeam(threadsOption(argc, argv));
   } else {
     cli::MpiCountTeam team;
     status = cli::runProgram(argc, argv, {}, cli::makeOutputEncoder, &team);

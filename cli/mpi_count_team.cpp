@@ -76,7 +76,7 @@ std::optional<Message> tryReceive(int source, int tag) {
   return message;
 }
 
-// The other ranks' share: stopped by a signal or by any message from the leader, which during
+// The other ranks' slice: stopped by a signal or by any message from the leader, which during
 // a count can only be its drop (left for the idle loop to take).
 class LeaderWatch final : public series::ProgressObserver {
  public:
@@ -96,10 +96,10 @@ series::CountMessage replyOf(ReplyKind kind, const void* payload = nullptr, std:
   return reply;
 }
 
-series::CountMessage shareReply(const series::CountMessage& request, int rank, unsigned threads) {
+series::CountMessage sliceReply(const series::CountMessage& request, int rank, unsigned threads) {
   try {
     LeaderWatch watch;
-    const auto partial = series::countShare(request, static_cast<unsigned>(rank), threads, &watch);
+    const auto partial = series::countSlice(request, static_cast<unsigned>(rank), threads, &watch);
     if (!partial) return replyOf(ReplyKind::Stopped);
     return replyOf(ReplyKind::Done, partial->data(), partial->size());
   } catch (const std::exception& error) {
@@ -129,12 +129,12 @@ struct MpiCountTeam::Reply {
 };
 
 MpiCountTeam::MpiCountTeam()
-    : shares_(static_cast<unsigned>(worldSize())), busy_(static_cast<std::size_t>(shares_)) {}
+    : members_(static_cast<unsigned>(worldSize())), busy_(static_cast<std::size_t>(members_)) {}
 
 MpiCountTeam::~MpiCountTeam() { end(); }
 
 void MpiCountTeam::start(const series::CountMessage& request) {
-  for (unsigned rank = 1; rank < shares_; ++rank) {
+  for (unsigned rank = 1; rank < members_; ++rank) {
     sendSmall(request, static_cast<int>(rank), kRequest);
     busy_[rank] = true;
   }
@@ -157,7 +157,7 @@ bool MpiCountTeam::anyBusy() const {
 
 std::optional<std::vector<series::CountMessage>> MpiCountTeam::collect(
     series::ProgressObserver* observer) {
-  std::vector<series::CountMessage> partials(shares_ - 1);
+  std::vector<series::CountMessage> partials(members_ - 1);
   bool stopped = false;
   std::string failure;
   auto nextStopCheck = std::chrono::steady_clock::now() + series::kObserverPeriod;
@@ -192,7 +192,7 @@ std::optional<std::vector<series::CountMessage>> MpiCountTeam::collect(
 }
 
 void MpiCountTeam::sendDrops() noexcept {
-  for (unsigned rank = 1; rank < shares_; ++rank)
+  for (unsigned rank = 1; rank < members_; ++rank)
     if (busy_[rank]) sendSmall({}, static_cast<int>(rank), kDrop);
 }
 
@@ -206,10 +206,10 @@ void MpiCountTeam::end() noexcept {
   if (ended_) return;
   ended_ = true;
   drop();
-  for (unsigned rank = 1; rank < shares_; ++rank) sendSmall({}, static_cast<int>(rank), kEnd);
+  for (unsigned rank = 1; rank < members_; ++rank) sendSmall({}, static_cast<int>(rank), kEnd);
 }
 
-int serveCountShares(unsigned threads) {
+int serveCountTeam(unsigned threads) {
   const StopSignals signals;
   const int rank = worldRank();
   for (;;) {
@@ -218,7 +218,7 @@ int serveCountShares(unsigned threads) {
     if (message->tag == kEnd) return 0;
     // A drop that crossed this rank's reply finds it idle: there is nothing left to drop.
     if (message->tag != kRequest) continue;
-    sendReply(shareReply(message->bytes, rank, threads));
+    sendReply(sliceReply(message->bytes, rank, threads));
   }
 }
 

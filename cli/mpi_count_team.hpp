@@ -1,6 +1,6 @@
 // The prime counts shared over the ranks of an MPI job. Rank 0 runs the program and leads
-// (MpiCountTeam); every other rank serves it (serveCountShares): it waits for a count's request,
-// runs its share with its own threads, sends the partial count back, and waits again until rank
+// (MpiCountTeam); every other rank serves it (serveCountTeam): it waits for a count's request,
+// runs its slice with its own threads, sends the partial count back, and waits again until rank
 // 0 says the end. Bytes go by MPI_Send and MPI_Recv; every wait polls with short sleeps, since
 // Open MPI's blocking calls spin and would take a core from the ranks that count.
 #pragma once
@@ -20,13 +20,13 @@ class MpiCountTeam final : public series::CountTeam {
   MpiCountTeam(const MpiCountTeam&) = delete;
   MpiCountTeam& operator=(const MpiCountTeam&) = delete;
 
-  unsigned shares() const override { return shares_; }
+  unsigned members() const override { return members_; }
   void start(const series::CountMessage& request) override;
   std::optional<std::vector<series::CountMessage>> collect(
       series::ProgressObserver* observer) override;
   void drop() noexcept override;
 
-  // Tells the other ranks that no count follows; they leave serveCountShares.
+  // Tells the other ranks that no count follows; they leave serveCountTeam.
   void end() noexcept;
 
  private:
@@ -35,14 +35,14 @@ class MpiCountTeam final : public series::CountTeam {
   bool anyBusy() const;
   void sendDrops() noexcept;
 
-  unsigned shares_;
+  unsigned members_;
   std::vector<bool> busy_;  // per rank: a request started and not yet answered
   bool ended_ = false;
 };
 
 // The loop of ranks 1 … N − 1 until rank 0 ends it; threads as --threads (0: one per core).
-// SIGINT and SIGTERM stop the share being counted (mpirun passes a stop on to every rank as
+// SIGINT and SIGTERM stop the slice being counted (mpirun passes a stop on to every rank as
 // SIGTERM); the rank then waits for rank 0's end like after any count. Writes nothing.
-int serveCountShares(unsigned threads);
+int serveCountTeam(unsigned threads);
 
 }  // namespace cli

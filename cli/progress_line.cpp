@@ -45,7 +45,7 @@ std::string durationText(double seconds) {
 ProgressLine::ProgressLine(int terminal, Clock::time_point started)
     : terminal_(terminal), started_(started) {}
 
-std::string ProgressLine::shareText(double doneFraction) {
+std::string ProgressLine::doneFractionText(double doneFraction) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
   char percent[16];
   std::snprintf(percent, sizeof percent, "%d%% done", static_cast<int>(done * 100));
@@ -55,8 +55,8 @@ std::string ProgressLine::shareText(double doneFraction) {
 std::string ProgressLine::text(double doneFraction, Clock::duration elapsed) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
   const auto left = series::secondsLeft(done, std::chrono::duration<double>(elapsed).count());
-  if (!left) return shareText(done) + ", estimating the time left";
-  return shareText(done) + ", about " + durationText(*left) + " left";
+  if (!left) return doneFractionText(done) + ", estimating the time left";
+  return doneFractionText(done) + ", about " + durationText(*left) + " left";
 }
 
 std::string ProgressLine::slowNumberText(std::string_view q, double seconds) {
@@ -66,7 +66,7 @@ std::string ProgressLine::slowNumberText(std::string_view q, double seconds) {
 
 void ProgressLine::setSlowNumber(std::string_view q, double seconds) {
   slowNumber_ = q.empty() ? std::string() : slowNumberText(q, seconds);
-  // No share is told while one number holds the run up: the line is redrawn from here.
+  // No fraction is told while one number holds the run up: the line is redrawn from here.
   update(doneFraction_, Clock::now());
 }
 
@@ -77,7 +77,7 @@ void ProgressLine::update(double doneFraction, Clock::time_point now) {
   // Carriage return, the text, then erase to the end of the line (a shorter text leaves no tail).
   std::string line = "\r";
   line += slowNumber_.empty() ? text(doneFraction, now - started_)
-                              : shareText(doneFraction) + slowNumber_;
+                              : doneFractionText(doneFraction) + slowNumber_;
   line += "\033[K";
   write(line);
   drawn_ = now;

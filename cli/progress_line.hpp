@@ -1,4 +1,4 @@
-// The progress of a long run on a terminal: one line on standard error with the share done and
+// The progress of a long run on a terminal: one line on standard error with the fraction done and
 // the time left, redrawn a few times a second and erased at the end, so that nothing of it stays
 // between the protocol's lines on screen. Runs shorter than half a second show nothing.
 #pragma once
@@ -30,8 +30,8 @@ class ProgressLine {
   // "42% done, about 1 min 20 s left", the time left extrapolated from the time so far.
   static std::string text(double doneFraction, Clock::duration elapsed);
   // "42% done"
-  static std::string shareText(double doneFraction);
-  // "; on Q = 12345678…87654321 (97 digits) for 12 s", shown after the share in place of the
+  static std::string doneFractionText(double doneFraction);
+  // "; on Q = 12345678…87654321 (97 digits) for 12 s", shown after the fraction in place of the
   // time left, which a number that holds the run up makes meaningless.
   static std::string slowNumberText(std::string_view q, double seconds);
 

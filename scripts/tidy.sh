@@ -19,34 +19,22 @@ if [[ -f $build/app/Makefile || -f $build/build.ninja ]]; then
   cmake --build "$build" --target primecheck_window_autogen >/dev/null
 fi
 
-# The translation units of series/, cli/, app/ and desktop/ that this build compiles.
-mapfile -t sources < <(python3 - "$build/compile_commands.json" "$root" <<'PY'
-import json, os, sys
-root = sys.argv[2]
-paths = {os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-         for entry in json.load(open(sys.argv[1]))}
-for path in sorted(paths):
-    if os.path.relpath(path, root).split(os.sep)[0] in ("series", "cli", "app", "desktop"):
-        print(path)
-PY
-)
-((${#sources[@]} > 0)) || { echo "tidy: no sources in $build/compile_commands.json" >&2; exit 1; }
-
-cache=${PRIMECHECK_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/primecheck-tidy}
-mkdir -p "$cache"
-tool_key=$( { clang-tidy-14 --version; cat .clang-tidy; } | sha256sum | cut -c1-64)
-export build root cache tool_key
-
-# tidy_one FILE: clang-tidy over one translation unit, unless its verdict is kept.
-tidy_one() {
-  local file=$1 key
-  # The file's own compile command, with -E in place of -c and the output to standard output.
-  key=$(python3 - "$build/compile_commands.json" "$file" <<'PY' | sed "s|$root|@|g" | sha256sum | cut -c1-64
-import json, os, shlex, subprocess, sys
+# The translation units of series/, cli/, app/ and desktop/ that this build compiles, read from
+# the compile commands once. Each unit's own command (the first given for it), with -E in place
+# of -c and the output to standard output, goes into a file of its own in $commands: its words
+# NUL-separated, the folder it runs in first.
+commands=$(mktemp -d)
+trap 'rm -rf "$commands"' EXIT
+mapfile -t sources < <(python3 - "$build/compile_commands.json" "$root" "$commands" <<'PY'
+import json, os, shlex, sys
+root, commands = sys.argv[2], sys.argv[3]
+units = {}
 for entry in json.load(open(sys.argv[1])):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if path != sys.argv[2]:
-        continue
+    if os.path.relpath(path, root).split(os.sep)[0] in ("series", "cli", "app", "desktop"):
+        units.setdefault(path, entry)
+for path in sorted(units):
+    entry = units[path]
     args = entry.get("arguments") or shlex.split(entry["command"])
     # Past the compiler launcher (cmake -E env ... ccache) to the compiler itself.
     while args and (os.path.basename(args[0]) in ("cmake", "ccache") or args[0] in ("-E", "env")
@@ -64,18 +52,36 @@ for entry in json.load(open(sys.argv[1])):
         if arg in ("-c", "-MD", "-MMD"):
             continue
         out.append(arg)
-    sys.stdout.buffer.write(subprocess.run(out + ["-E"], cwd=entry["directory"],
-                                           capture_output=True, check=True).stdout)
-    break
+    words = [entry["directory"]] + out + ["-E"]
+    with open(os.path.join(commands, path.replace("/", "%")), "wb") as command:
+        command.write(b"".join(word.encode() + b"\0" for word in words))
+    print(path)
 PY
-  )
-  key=$(printf '%s %s' "$tool_key" "$key" | sha256sum | cut -c1-64)
-  [[ -e $cache/$key ]] && return 0
+)
+((${#sources[@]} > 0)) || { echo "tidy: no sources in $build/compile_commands.json" >&2; exit 1; }
+
+cache=${PRIMECHECK_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/primecheck-tidy}
+mkdir -p "$cache"
+tool_key=$( { clang-tidy-14 --version; cat .clang-tidy; } | sha256sum | cut -c1-64)
+export build root cache tool_key commands
+
+# tidy_one FILE: clang-tidy over one translation unit, unless its verdict is kept.
+tidy_one() {
+  local file=$1 key words
+  mapfile -d '' -t words <"$commands/${file//\//%}"
+  # A unit that does not preprocess gets no key: clang-tidy reads it and says why.
+  key=$(set -o pipefail
+        (cd "${words[0]}" && "${words[@]:1}" 2>/dev/null) | sed "s|$root|@|g" |
+          sha256sum | cut -c1-64) || key=""
+  if [[ -n $key ]]; then
+    key=$(printf '%s %s' "$tool_key" "$key" | sha256sum | cut -c1-64)
+    [[ -e $cache/$key ]] && return 0
+  fi
   clang-tidy-14 -p "$build" --quiet --warnings-as-errors='*' \
     --header-filter="^$root/(series|cli|app|desktop)/" "$file" 2>&1 |
     sed -E '/^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$/d'
   local status=${PIPESTATUS[0]}
-  ((status == 0)) && : >"$cache/$key"
+  ((status == 0)) && [[ -n $key ]] && : >"$cache/$key"
   return "$status"
 }
 export -f tidy_one

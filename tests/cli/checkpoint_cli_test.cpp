@@ -44,16 +44,6 @@ class CheckpointCli : public ::testing::Test {
   std::string file_;
 };
 
-// Polls until done() holds, for at most a minute.
-template <typename Done>
-bool waitFor(Done done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Starts the run, waits until it has written the checkpoint (or, for a run that writes none,
 // its header) and a while more, then stops it with the signal.
 Result stoppedRun(const std::vector<std::string>& arguments, const std::string& file,

@@ -370,16 +370,6 @@ TEST(CliEndToEnd, Table) {
 #ifndef _WIN32
 // Signals and a pseudo-terminal are POSIX's; a Windows child meets neither.
 
-// Polls until done() holds, for at most a minute (the run it waits for lasts days).
-template <typename Done>
-bool waitFor(Done done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -497,11 +487,7 @@ TEST(CliEndToEnd, FullDiskEndsALongCountAtOnce) {
         std::vector<std::string>{"--start", "1e16", "--end", "2e16", "--residue", "5",
                                  "--factors"}}) {
     const Child child = startCli(arguments, {"LC_ALL=C"}, Output::Full);
-    const auto started = std::chrono::steady_clock::now();
-    while (!hasEnded(child) &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool ended = hasEnded(child);
+    const bool ended = waitFor([&] { return hasEnded(child); }, std::chrono::seconds(20));
     if (!ended) ::kill(child.pid, SIGKILL);
     const Result r = finish(child);
     EXPECT_TRUE(ended) << arguments[3];

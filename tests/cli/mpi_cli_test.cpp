@@ -131,15 +131,8 @@ double cpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+// How long a rank may take to start, or to get to work.
+constexpr std::chrono::seconds kRankLimit{30};
 
 // A count that takes minutes on three ranks, stopped once every rank is at work: by SIGINT to
 // mpirun, as Ctrl-C sends it (mpirun hands every rank SIGTERM and kills them a second later),
@@ -159,17 +152,22 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
     std::vector<pid_t> ranks;
     for (const char* rank : {"0", "1", "2"}) {
       std::vector<pid_t> found;
-      ASSERT_TRUE(waitFor([&] {
-        found = processesWith(marker, std::string("OMPI_COMM_WORLD_RANK=") + rank);
-        return found.size() == 1;
-      })) << "rank "
-          << rank;
+      ASSERT_TRUE(waitFor(
+          [&] {
+            found = processesWith(marker, std::string("OMPI_COMM_WORLD_RANK=") + rank);
+            return found.size() == 1;
+          },
+          kRankLimit))
+          << "rank " << rank;
       ranks.push_back(found[0]);
     }
-    EXPECT_TRUE(waitFor([&] {
-      return std::all_of(ranks.begin(), ranks.end(),
-                         [](pid_t pid) { return cpuSeconds(pid) >= 0.5; });
-    })) << "a rank did not take part in the count";
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return std::all_of(ranks.begin(), ranks.end(),
+                             [](pid_t pid) { return cpuSeconds(pid) >= 0.5; });
+        },
+        kRankLimit))
+        << "a rank did not take part in the count";
     const std::vector<pid_t> rank0 = {ranks[0]};
     const auto stopped = std::chrono::steady_clock::now();
     ::kill(toMpirun ? child.pid : rank0[0], SIGINT);

@@ -12,7 +12,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-TEST(ProgressLine, TextGivesTheShareAndTheTimeLeft) {
+TEST(ProgressLine, TextGivesTheDoneFractionAndTheTimeLeft) {
   const struct {
     double done;
     ProgressLine::Clock::duration elapsed;
@@ -56,7 +56,7 @@ TEST(ProgressLine, QuietAtFirstThenRedrawnSparinglyAndErasedAtTheEnd) {
   std::fclose(terminal);
 }
 
-// A number that holds the run up is named at once, with the share told last, and the name goes
+// A number that holds the run up is named at once, with the fraction told last, and the name goes
 // once the number is done.
 TEST(ProgressLine, SlowNumberIsNamedUntilItIsDone) {
   EXPECT_EQ(ProgressLine::slowNumberText("123456789012345678901234567890", 75),
@@ -75,7 +75,7 @@ TEST(ProgressLine, SlowNumberIsNamedUntilItIsDone) {
     line.update(0.75, ProgressLine::Clock::now() + seconds(1));
   }
   const std::string text = written(terminal);
-  // Drawn at once, with the share told last in place of the time left.
+  // Drawn at once, with the fraction told last in place of the time left.
   EXPECT_NE(text.find("\r50% done; on Q = 18446744073709551629 (20 digits) for 4 s\033[K"),
             std::string::npos)
       << text;

@@ -121,14 +121,13 @@ TEST(CliRace, SignalStopsARaceAndKeepsItsRows) {
   // The first row comes at once, the second after many minutes, from the count past 2^64.
   const Child table = startCli({"--race-table", "--from", "10", "--to", "1e21", "--points", "2"},
                                {"LC_ALL=C"}, Output::File);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto bothRowsOut = [&] {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(table.outPath, error);
-    return !error && size >= 32;  // the header and the row of x = 10
-  };
-  while (!bothRowsOut() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitFor(
+      [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(table.outPath, error);
+        return !error && size >= 32;  // the header and the row of x = 10
+      },
+      std::chrono::seconds(20));
   ::kill(table.pid, SIGINT);
   const Result stopped = finish(table);
   EXPECT_EQ(stopped.status, 128 + SIGINT);

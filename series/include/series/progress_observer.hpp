@@ -1,5 +1,5 @@
 // The observer of the engine's long computations that are not runs (prime counts, the race of
-// the classes): told the share done and asked whether to stop, from the calling thread only,
+// the classes): told the fraction done and asked whether to stop, from the calling thread only,
 // every kObserverPeriod.
 #pragma once
 

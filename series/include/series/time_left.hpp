@@ -1,6 +1,6 @@
-// The time a run has left, extrapolated from the time so far in proportion to the share done
-// (the engine tells its progress by estimated work, so the share is a fair clock), and a duration
-// split into at most two units. Each front end words them in its own language.
+// The time a run has left, extrapolated from the time so far in proportion to the fraction done
+// (the engine tells its progress by estimated work, so the fraction is a fair clock), and a
+// duration split into at most two units. Each front end words them in its own language.
 #pragma once
 
 #include <cstdint>

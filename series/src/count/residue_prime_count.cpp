@@ -1,6 +1,6 @@
 // The driver: picks y, builds the tables up to y and adds the terms of the per-class formula
 // (see residue_prime_count.hpp); tiny x are counted directly. A count shared with a team of
-// processes hands them the request first, runs its own share, then absorbs theirs in order.
+// processes hands them the request first, counts its own slice, then absorbs theirs in order.
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include "count/plan/tuning.hpp"
 #include "count/state/count_state.hpp"
-#include "count/team/share_messages.hpp"
+#include "count/team/team_messages.hpp"
 #include "count/terms/count_parts.hpp"
 #include "sieve/prime_iterator.hpp"
 #include "tasks/task_pool.hpp"
@@ -52,7 +52,7 @@ bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool&
 
 template <CountedX X>
 ClassCounts<X> countsOf(const CountState& s, const LeafTables& tables, const ClassList& targets) {
-  // Shares planned otherwise (another build, another machine's arithmetic) would leave gaps.
+  // Slices planned otherwise (another build, another machine's arithmetic) would leave gaps.
   if (!s.complete()) throw std::runtime_error("the shares of the count left some of it undone");
   const SignedCounts p2 = twoPrimeProductsOf(s.twoPrimeProducts, tables, targets);
   ClassCounts<X> counts{};
@@ -66,7 +66,7 @@ ClassCounts<X> countsOf(const CountState& s, const LeafTables& tables, const Cla
 
 namespace {
 
-// The other shares of a count under way: dropped unless their states were collected, when the
+// The other members of a count under way: dropped unless their states were collected, when the
 // count ends early on this side (a stop or an error).
 class TeamCount {
  public:
@@ -79,13 +79,13 @@ class TeamCount {
   TeamCount(const TeamCount&) = delete;
   TeamCount& operator=(const TeamCount&) = delete;
 
-  // The other shares' states, in share order; empty when stopped.
+  // The other slices' states, in slice order; empty when stopped.
   std::optional<std::vector<CountState>> collect(CountObserver* observer) {
     collected_ = true;
     const auto messages = team_.collect(observer);
     if (!messages) return std::nullopt;
     std::vector<CountState> states;
-    for (const CountMessage& message : *messages) states.push_back(readShare(message));
+    for (const CountMessage& message : *messages) states.push_back(readSlice(message));
     return states;
   }
 
@@ -101,8 +101,8 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
                                                CountObserver* observer, ClassSet classes,
                                                SharedCountState* state, CountTeam* team) {
   threads = tasks::threadsOrEveryCore(threads);
-  const unsigned shares = team != nullptr ? std::max(1u, team->shares()) : 1;
-  if (shares > 1 && state != nullptr)
+  const unsigned slices = team != nullptr ? std::max(1u, team->members()) : 1;
+  if (slices > 1 && state != nullptr)
     throw std::invalid_argument("a count shared with other processes cannot be resumed");
   SharedCountState ownState;
   if (state == nullptr) state = &ownState;
@@ -110,9 +110,9 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
     if (!s.begun()) {
       s = CountState{};
       s.x = x, s.y = y, s.classes = classes;
-      // Every share cuts the tasks as for the team's workers, as if each had this one's.
-      s.planWorkers = threads * shares;
-      s.share = WorkShare{0, shares};
+      // Every member cuts the tasks as for the team's workers, as if each had this one's.
+      s.planWorkers = threads * slices;
+      s.slice = WorkSlice{0, slices};
     } else if (s.x != x || s.y != y || s.classes != classes) {
       throw std::invalid_argument("the saved count is of another x, y or other classes");
     } else if (s.planWorkers == 0) {
@@ -120,9 +120,9 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
     }
   });
   std::optional<TeamCount> teamCount;
-  if (shares > 1)
+  if (slices > 1)
     teamCount.emplace(
-        *team, CountRequest{x, y, classes, threads * shares, shares, std::is_same_v<X, UInt128>});
+        *team, CountRequest{x, y, classes, threads * slices, slices, std::is_same_v<X, UInt128>});
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
   const std::optional<LeafTables> tables = buildLeafTables(y, chooseZ(x, y), stopAsked(observer));
@@ -133,7 +133,7 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
     state->update([&](CountState& s) {
       for (std::size_t i = 0; i < others->size(); ++i) {
         const CountState& next = (*others)[i];
-        if (next.share.index != i + 1 || next.share.count != shares)
+        if (next.slice.index != i + 1 || next.slice.count != slices)
           throw std::runtime_error("a share of the count came back out of its order");
         s.absorb(next);
       }

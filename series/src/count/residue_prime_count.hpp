@@ -56,9 +56,9 @@ bool primeCountsRunOnThisCpu();
 // With a state (count/state/count_state.hpp) the count records its progress there as it goes, and
 // one that has begun goes on from where it was stopped; a state of another x or other classes is
 // refused with std::invalid_argument. Below 1000, where x is counted directly, it stays unused.
-// With a team of more than one share (series/count_team.hpp) the other processes count their
-// shares of it at the same time, and the counts come from all the shares; such a count takes
-// no state (std::invalid_argument), and a share's failure throws std::runtime_error.
+// With a team of more than one member (series/count_team.hpp) the other processes count their
+// slices of it at the same time, and the counts come from all the slices; such a count takes
+// no state (std::invalid_argument), and a member's failure throws std::runtime_error.
 std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads = 0,
                                               CountObserver* observer = nullptr,
                                               ClassSet classes = kAllClasses,

@@ -10,8 +10,8 @@ target_sources(series PRIVATE
   src/count/tables/class_sieve.cpp
   src/count/tables/leaf_tables.cpp
   src/count/tables/phi_wheel.cpp
-  src/count/team/count_share.cpp
-  src/count/team/share_messages.cpp
+  src/count/team/count_slice.cpp
+  src/count/team/team_messages.cpp
   src/count/terms/easy_leaves.cpp
   src/count/terms/ordinary_leaves.cpp
   src/count/terms/sieved_leaves.cpp

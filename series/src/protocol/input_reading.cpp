@@ -46,6 +46,10 @@ EConvertError outOfRange(std::string_view text) {
   return EConvertError("'" + shownText(text) + "' is out of range");
 }
 
+// From 2^64 on, adding 1 no longer moves X in Extended.
+bool isBelowTwoTo64(const BigWhole& x) { return BigWhole(-kTwoTo64) < x && x < BigWhole(kTwoTo64); }
+bool isBelowTwoTo64(Extended x) { return std::fabs(x) < static_cast<Extended>(kTwoTo64); }
+
 // 10^k rounded correctly. Beyond the exact table, strtold rounds correctly with glibc and with
 // mingw-w64 alike, where powl on mingw-w64 can miss by a unit in the last place.
 Extended powerOfTen(int k) {
@@ -189,8 +193,7 @@ Extended readNumber(std::string_view text, char decimalSeparator) {
 Extended readBoundValue(std::string_view text, char decimalSeparator, WholeNumber emptyValue) {
   if (text.empty()) return static_cast<Extended>(emptyValue);
   const Extended value = readNumber(text, decimalSeparator);
-  // From 2^64 on, adding 1 no longer moves X.
-  if (std::fabs(value) >= static_cast<Extended>(kTwoTo64)) throw outOfRange(text);
+  if (!isBelowTwoTo64(value)) throw outOfRange(text);
   return value;
 }
 
@@ -201,7 +204,7 @@ bool isBoundInRange(const BigWhole& x, int residue) {
   return q < kLimit && -kLimit < q;
 #else
   (void)residue;
-  return BigWhole(-kTwoTo64) < x && x < BigWhole(kTwoTo64);
+  return isBelowTwoTo64(x);
 #endif
 }
 
@@ -236,6 +239,12 @@ SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeN
   const ParsedBound bound = parseBound(text, decimalSeparator, residue);
   if (bound.whole) return {bound.whole};
   return {std::nullopt, readBoundValue(text, decimalSeparator, emptyValue)};
+}
+
+Extended seriesBoundInExtended(const SeriesBound& bound, std::string_view text) {
+  if (!bound.whole) return bound.value;
+  if (!isBelowTwoTo64(*bound.whole)) throw outOfRange(text);
+  return static_cast<Extended>(bound.whole->toWholeNumber());
 }
 
 BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,

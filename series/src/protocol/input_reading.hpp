@@ -63,6 +63,11 @@ struct SeriesBound {
 SeriesBound readSeriesBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                             int residue);
 
+// A series bound in Extended, for a series whose other bound is not whole and so walks X in
+// Extended: a whole bound must then have magnitude below 2^64 ("'<text>' is out of range", text
+// being the bound's own).
+Extended seriesBoundInExtended(const SeriesBound& bound, std::string_view text);
+
 // A bound of the check modes: as readSeriesBound, and a whole number as its text says
 // ("'<text>' is not a whole number" when it is within the range of bounds, else out of range).
 // In either, a text past the range whose value Extended cannot hold is no number ("'<text>' is

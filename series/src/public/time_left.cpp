@@ -6,12 +6,12 @@
 namespace series {
 
 namespace {
-constexpr double kLeastShareForAnEstimate = 0.005;
+constexpr double kLeastDoneFractionForAnEstimate = 0.005;
 }
 
 std::optional<double> secondsLeft(double doneFraction, double elapsedSeconds) {
   const double done = std::clamp(doneFraction, 0.0, 1.0);
-  if (done < kLeastShareForAnEstimate) return std::nullopt;
+  if (done < kLeastDoneFractionForAnEstimate) return std::nullopt;
   return std::max(elapsedSeconds, 0.0) * (1 - done) / done;
 }
 

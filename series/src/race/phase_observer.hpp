@@ -1,5 +1,5 @@
-// A progress observer for one phase of a longer computation: passes the phase's own share done
-// on as a share of the whole, [begin, end] of 0 … 1, and the stop request back unchanged.
+// A progress observer for one phase of a longer computation: passes the phase's own fraction done
+// on as a fraction of the whole, [begin, end] of 0 … 1, and the stop request back unchanged.
 #pragma once
 
 #include <algorithm>

@@ -84,22 +84,22 @@ bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsi
       countRuns ? std::upper_bound(xs.begin(), xs.end(), WholeNumber{race::kWalkBound}) - xs.begin()
                 : static_cast<std::ptrdiff_t>(xs.size()));
 
-  // The progress by estimated time: the walk's share first, then each count's.
-  std::vector<double> shareEnds;
+  // The progress by estimated time: the walk's phase first, then each count's.
+  std::vector<double> phaseEnds;
   double total = walked > 0 ? race::kWalkSecondsPerNumber * static_cast<double>(xs[walked - 1]) : 0;
-  shareEnds.push_back(total);
+  phaseEnds.push_back(total);
   for (std::size_t i = walked; i < xs.size(); ++i) {
     total += count::countSeconds(xs[i], kResidueClassCount);
-    shareEnds.push_back(total);
+    phaseEnds.push_back(total);
   }
   total = std::max(total, 1e-300);
 
   race::PhaseObserver phase(observer);
-  phase.setPhase(0, shareEnds[0] / total);
+  phase.setPhase(0, phaseEnds[0] / total);
   if (!walkPoints(xs, walked, sink, phase)) return false;
   for (std::size_t i = walked; i < xs.size(); ++i) {
-    const std::size_t share = i - walked + 1;
-    phase.setPhase(shareEnds[share - 1] / total, shareEnds[share] / total);
+    const std::size_t phaseIndex = i - walked + 1;
+    phase.setPhase(phaseEnds[phaseIndex - 1] / total, phaseEnds[phaseIndex] / total);
     const std::optional<WideResidueCounts> counts = sixCountsAt(xs[i], threads, &phase);
     if (!counts) return false;
     sink(i, *counts);

@@ -18,8 +18,8 @@ std::vector<WholeNumber> racePoints(WholeNumber from, WholeNumber to, std::size_
   const long double logFrom = std::log(static_cast<long double>(from));
   const long double logSpan = std::log(static_cast<long double>(to)) - logFrom;
   for (std::size_t i = 1; i + 1 < count; ++i) {
-    const long double share = static_cast<long double>(i) / static_cast<long double>(count - 1);
-    const long double value = std::round(std::exp(logFrom + logSpan * share));
+    const long double fraction = static_cast<long double>(i) / static_cast<long double>(count - 1);
+    const long double value = std::round(std::exp(logFrom + logSpan * fraction));
     // Rounding cannot leave the range in exact arithmetic; the clamp keeps it so in floating point.
     WholeNumber x = to;
     if (value < static_cast<long double>(to)) x = static_cast<WholeNumber>(value);

@@ -12,7 +12,7 @@ namespace series::race {
 // table of 100 points to 10^8: 0.19 s with the bound at 10^7, 0.026 s at 10^8).
 inline constexpr std::uint64_t kWalkBound = 100'000'000;
 
-// The walk's time per number, for the share of the progress that its points make up.
+// The walk's time per number, for the fraction of the progress that its points make up.
 inline constexpr double kWalkSecondsPerNumber = 3e-9;
 
 // The first lead is searched in chunks of the number line, counted in parallel a wave at a time

@@ -26,7 +26,6 @@
 #include "run/run_progress.hpp"
 #include "search/divisor_search.hpp"
 #include "series/errors.hpp"
-#include "series/shown_text.hpp"
 #include "tasks/task_pool.hpp"
 
 #if PRIMECHECK_BIG_NUMBERS
@@ -207,7 +206,7 @@ RunOutcome checkSmallRange(const SeriesRange& range, bool crossesTwoTo64, const 
   const DivisorSearch& search = options.search ? *options.search : fastSearch();
   const ReportStyle style{inputs.detailedReport, inputs.decimalSeparator};
 
-  // Counted blocks carry no lines: each worker can then walk a contiguous share, its
+  // Counted blocks carry no lines: each worker can then walk a contiguous slice, its
   // searcher's sieve carried from one block to the next.
   const bool countedBlocks = !inputs.detailedReport;
   // A range that one block holds is checked on the calling thread: starting workers would
@@ -346,15 +345,8 @@ RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunOb
       }
     } else {
       // A bound that is not whole walks X in Extended, where whole bounds stay below 2^64.
-      const auto inExtended = [&](const SeriesBound& bound, const std::string& text) {
-        if (!bound.whole) return bound.value;
-        if (!(BigWhole(-kTwoTo64) < *bound.whole && *bound.whole < BigWhole(kTwoTo64))) {
-          throw EConvertError("'" + shownText(text) + "' is out of range");
-        }
-        return static_cast<Extended>(bound.whole->toWholeNumber());
-      };
-      Extended start = inExtended(startBound, inputs.startText);
-      Extended end = inExtended(endBound, inputs.endText);
+      Extended start = seriesBoundInExtended(startBound, inputs.startText);
+      Extended end = seriesBoundInExtended(endBound, inputs.endText);
       if (end < start) std::swap(start, end);
       if (start == std::trunc(start) && end == std::trunc(end)) {
         const SeriesRange range{static_cast<WholeNumber>(start), static_cast<WholeNumber>(end),

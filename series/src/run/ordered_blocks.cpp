@@ -25,24 +25,24 @@ OrderedBlocks::OrderedBlocks(WholeNumber firstX, WholeNumber lastX, unsigned thr
     : blockLength_(options.firstBlockLength) {
   if (options.workersEvenForOne) threads = std::max(threads, 1u);
   if (threads == 0 || (threads == 1 && !options.workersEvenForOne)) {
-    shares_.push_back({firstX, lastX});
+    slices_.push_back({firstX, lastX});
     inlineHandler_ = makeHandler();
     return;
   }
   if (sharing == BlockSharing::Interleaved) {
-    shares_.push_back({firstX, lastX});
+    slices_.push_back({firstX, lastX});
     maxInFlight_ = 2 * static_cast<std::size_t>(threads);
   } else {
     const WholeNumber total = lastX - firstX + 1;
     for (unsigned i = 0; i < threads; ++i) {
-      shares_.push_back({firstX + total * i / threads, firstX + total * (i + 1) / threads - 1});
+      slices_.push_back({firstX + total * i / threads, firstX + total * (i + 1) / threads - 1});
     }
   }
   workers_.reserve(threads);
   try {
     for (unsigned i = 0; i < threads; ++i) {
-      const std::size_t share = sharing == BlockSharing::Interleaved ? 0 : i;
-      workers_.emplace_back(&OrderedBlocks::workerLoop, this, share, makeHandler());
+      const std::size_t slice = sharing == BlockSharing::Interleaved ? 0 : i;
+      workers_.emplace_back(&OrderedBlocks::workerLoop, this, slice, makeHandler());
     }
   } catch (const std::system_error& error) {
     // No thread more (a limit on threads or on address space): the workers made take every
@@ -73,8 +73,8 @@ void OrderedBlocks::stopWorkers() {
 
 OrderedBlocks::~OrderedBlocks() { stopWorkers(); }
 
-bool OrderedBlocks::claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key) {
-  Share& from = shares_[share];
+bool OrderedBlocks::claimBlock(std::size_t slice, SeriesBlock& block, BlockKey& key) {
+  Slice& from = slices_[slice];
   if (from.exhausted()) return false;
   const WholeNumber remaining = from.lastX - from.nextX + 1;
   block.firstX = from.nextX;
@@ -82,13 +82,13 @@ bool OrderedBlocks::claimBlock(std::size_t share, SeriesBlock& block, BlockKey& 
                      ? static_cast<std::uint64_t>(remaining)
                      : blockLength_;
   from.nextX += block.length;
-  key = {share, from.claimed++};
+  key = {slice, from.claimed++};
   return true;
 }
 
-bool OrderedBlocks::mayClaim(std::size_t share) const {
-  if (maxInFlight_ == 0 || share != nextToEmit_.first) return true;
-  return shares_[share].claimed - nextToEmit_.second < maxInFlight_;
+bool OrderedBlocks::mayClaim(std::size_t slice) const {
+  if (maxInFlight_ == 0 || slice != nextToEmit_.first) return true;
+  return slices_[slice].claimed - nextToEmit_.second < maxInFlight_;
 }
 
 void OrderedBlocks::adaptLength(std::chrono::steady_clock::duration work) {
@@ -100,10 +100,10 @@ void OrderedBlocks::adaptLength(std::chrono::steady_clock::duration work) {
 }
 
 bool OrderedBlocks::allEmitted() {
-  // Move past shares whose every block has been given back.
-  while (nextToEmit_.first < shares_.size()) {
-    const Share& share = shares_[nextToEmit_.first];
-    if (!share.exhausted() || nextToEmit_.second < share.claimed) return false;
+  // Move past slices whose every block has been given back.
+  while (nextToEmit_.first < slices_.size()) {
+    const Slice& slice = slices_[nextToEmit_.first];
+    if (!slice.exhausted() || nextToEmit_.second < slice.claimed) return false;
     nextToEmit_ = {nextToEmit_.first + 1, 0};
   }
   return true;
@@ -122,9 +122,9 @@ std::unique_ptr<BlockResult> OrderedBlocks::handle(BlockHandler& handler, const 
   return result;
 }
 
-void OrderedBlocks::workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler) {
+void OrderedBlocks::workerLoop(std::size_t slice, std::unique_ptr<BlockHandler> handler) {
   try {
-    runWorker(share, *handler);
+    runWorker(slice, *handler);
   } catch (...) {
     // Outside a handler (memory for a result, say): the block claimed never comes, so the
     // emitter is told instead, once the blocks before it are out.
@@ -136,15 +136,15 @@ void OrderedBlocks::workerLoop(std::size_t share, std::unique_ptr<BlockHandler> 
   }
 }
 
-void OrderedBlocks::runWorker(std::size_t share, BlockHandler& handler) {
+void OrderedBlocks::runWorker(std::size_t slice, BlockHandler& handler) {
   for (;;) {
     SeriesBlock block;
     BlockKey key;
     {
       std::unique_lock lock(mutex_);
       slotFree_.wait(lock,
-                     [&] { return stopping_ || shares_[share].exhausted() || mayClaim(share); });
-      if (stopping_ || !claimBlock(share, block, key)) return;
+                     [&] { return stopping_ || slices_[slice].exhausted() || mayClaim(slice); });
+      if (stopping_ || !claimBlock(slice, block, key)) return;
     }
     std::chrono::steady_clock::duration work{};
     auto result = handle(handler, block, work);
@@ -154,7 +154,7 @@ void OrderedBlocks::runWorker(std::size_t share, BlockHandler& handler) {
       numbersFinished_ += result->handled;
       finished_.emplace(key, std::move(result));
     }
-    // The emitter waits for a result and may also wait for a share to run out.
+    // The emitter waits for a result and may also wait for a slice to run out.
     resultReady_.notify_all();
   }
 }

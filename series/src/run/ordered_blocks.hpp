@@ -5,9 +5,9 @@
 // Two ways to share the series out:
 //  - interleaved: the workers take the next block in turn, and at most a few blocks are in
 //    flight, so memory stays bounded by the block size however many lines the blocks carry;
-//  - contiguous: each worker walks its own contiguous share of the series, so a sieve carried
+//  - contiguous: each worker walks its own contiguous slice of the series, so a sieve carried
 //    from block to block never has to step over another worker's blocks. Results wait until the
-//    shares before theirs are given back, so this suits only blocks that carry no lines.
+//    slices before theirs are given back, so this suits only blocks that carry no lines.
 #pragma once
 
 #include <chrono>
@@ -73,39 +73,39 @@ class OrderedBlocks {
   std::unique_ptr<BlockResult> nextWithin(std::chrono::milliseconds wait, bool& finished);
 
   // Numbers handled by every block finished so far, given back or not: the progress of a run
-  // whose later shares finish ahead of their turn.
+  // whose later slices finish ahead of their turn.
   std::uint64_t numbersFinished();
 
  private:
   // Stops the workers and waits for them.
   void stopWorkers();
-  void runWorker(std::size_t share, BlockHandler& handler);
+  void runWorker(std::size_t slice, BlockHandler& handler);
   // A stretch of the series that one or more workers take blocks from, front to back.
-  struct Share {
+  struct Slice {
     WholeNumber nextX;
     WholeNumber lastX;
     std::uint64_t claimed = 0;  // blocks taken so far
     bool exhausted() const { return nextX > lastX; }
   };
-  using BlockKey = std::pair<std::size_t, std::uint64_t>;  // share, block within the share
+  using BlockKey = std::pair<std::size_t, std::uint64_t>;  // slice, block within the slice
 
-  bool claimBlock(std::size_t share, SeriesBlock& block, BlockKey& key);  // holds mutex_
-  bool mayClaim(std::size_t share) const;                                 // holds mutex_
+  bool claimBlock(std::size_t slice, SeriesBlock& block, BlockKey& key);  // holds mutex_
+  bool mayClaim(std::size_t slice) const;                                 // holds mutex_
   void adaptLength(std::chrono::steady_clock::duration work);             // holds mutex_
   bool allEmitted();                                                      // holds mutex_
   static std::unique_ptr<BlockResult> handle(BlockHandler& handler, const SeriesBlock& block,
                                              std::chrono::steady_clock::duration& work);
-  void workerLoop(std::size_t share, std::unique_ptr<BlockHandler> handler);
+  void workerLoop(std::size_t slice, std::unique_ptr<BlockHandler> handler);
   bool nextReady();  // holds mutex_
   std::unique_ptr<BlockResult> takeNext(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::condition_variable resultReady_;
   std::condition_variable slotFree_;
-  std::vector<Share> shares_;
+  std::vector<Slice> slices_;
   BlockKey nextToEmit_{0, 0};
   std::uint64_t blockLength_ = 4096;
-  std::size_t maxInFlight_ = 0;  // 0: no bound (contiguous shares)
+  std::size_t maxInFlight_ = 0;  // 0: no bound (contiguous slices)
   bool stopping_ = false;
   std::uint64_t numbersFinished_ = 0;
   std::map<BlockKey, std::unique_ptr<BlockResult>> finished_;

@@ -19,22 +19,22 @@ namespace {
 using checkpoint::RangeCheckpoint;
 using checkpoint::RangeEnd;
 
-// Relays one prime count's progress to the run's observer (if any) as its share of the whole
+// Relays one prime count's progress to the run's observer (if any) as its fraction of the whole
 // work, and saves the count's state when due. A failed save stops the count and is thrown once
 // the count has returned: thrown from here, it would wait for the running tasks to end.
 class RelayedProgress final : public CountObserver {
  public:
-  RelayedProgress(RunObserver* observer, WholeNumber total, double doneBefore, double share,
+  RelayedProgress(RunObserver* observer, WholeNumber total, double doneBefore, double fraction,
                   RangeCheckpoint* checkpoint, const count::SharedCountState& state)
       : observer_(observer),
         total_(total),
         doneBefore_(doneBefore),
-        share_(share),
+        fraction_(fraction),
         checkpoint_(checkpoint),
         state_(state) {}
 
   void progress(double doneFraction) override {
-    workDone_ = doneBefore_ + share_ * std::clamp(doneFraction, 0.0, 1.0);
+    workDone_ = doneBefore_ + fraction_ * std::clamp(doneFraction, 0.0, 1.0);
     if (observer_ != nullptr) {
       const long double done = workDone_;
       const auto handled = static_cast<WholeNumber>(done * static_cast<long double>(total_));
@@ -54,14 +54,14 @@ class RelayedProgress final : public CountObserver {
   void throwSaveError() const {
     if (saveError_) std::rethrow_exception(saveError_);
   }
-  // The share of the run's estimated work done, as last told.
+  // The fraction of the run's estimated work done, as last told.
   double workDone() const { return workDone_; }
 
  private:
   RunObserver* observer_;
   WholeNumber total_;
   double doneBefore_;
-  double share_;
+  double fraction_;
   RangeCheckpoint* checkpoint_;
   const count::SharedCountState& state_;
   std::exception_ptr saveError_;
@@ -73,7 +73,7 @@ class RelayedProgress final : public CountObserver {
 std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned threads,
                                       CountObserver* observer, count::SharedCountState& state,
                                       CountTeam* team) {
-  const bool shared = team != nullptr && team->shares() > 1 &&
+  const bool shared = team != nullptr && team->members() > 1 &&
                       !state.update([](const count::CountState& s) { return s.begun(); });
   count::SharedCountState* recorded = shared ? nullptr : &state;
   if (!shared) team = nullptr;
@@ -91,9 +91,9 @@ std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned 
 
 // The count at one end of the range: from the checkpoint when it holds it, else counted, from
 // the checkpoint's saved state when there is one; saved when stopped or done.
-// workDone: the share of the run's work done when the count returned.
+// workDone: the fraction of the run's work done when the count returned.
 std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, unsigned threads,
-                                    RunObserver* observer, double doneBefore, double share,
+                                    RunObserver* observer, double doneBefore, double fraction,
                                     RangeCheckpoint* checkpoint, CountTeam* team,
                                     double& workDone) {
   workDone = doneBefore;
@@ -104,7 +104,7 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
   }
   count::SharedCountState state(checkpoint != nullptr ? checkpoint->progress().running
                                                       : count::CountState{});
-  RelayedProgress relay(observer, range.count(), doneBefore, share, checkpoint, state);
+  RelayedProgress relay(observer, range.count(), doneBefore, fraction, checkpoint, state);
   std::optional<WholeNumber> counted;
   try {
     counted = classCount(countedX(identity, end), range.cls, threads, &relay, state, team);
@@ -126,7 +126,7 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
   return counted;
 }
 
-// What a stopped run's file holds, for its user: which ends' counts, and the share of the
+// What a stopped run's file holds, for its user: which ends' counts, and the fraction of the
 // estimated work they stand for.
 std::string savedNote(const std::string& path, const checkpoint::RangeProgress& saved,
                       double workDone, bool sharedCount) {
@@ -166,7 +166,7 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
                                                          unsigned threads, RunObserver* observer,
                                                          const CheckpointPlace& place,
                                                          CountTeam* team) {
-  const double upperShare =
+  const double upperFraction =
       count::countSeconds(range.lastQ, 1) / rangeCountSeconds(range.firstQ, range.lastQ);
   std::optional<RangeCheckpoint> checkpoint;
   if (!place.path.empty())
@@ -178,15 +178,15 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
   auto stopped = [&] {
     if (checkpoint && place.tellSaved)
       place.tellSaved(savedNote(place.path, checkpoint->progress(), workDone,
-                                team != nullptr && team->shares() > 1));
+                                team != nullptr && team->members() > 1));
     return std::nullopt;
   };
-  const auto upper =
-      endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperShare, saved, team, workDone);
+  const auto upper = endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperFraction, saved,
+                              team, workDone);
   if (!upper) return stopped();
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
-  const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperShare,
-                              1.0 - upperShare, saved, team, workDone);
+  const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperFraction,
+                              1.0 - upperFraction, saved, team, workDone);
   if (!lower) return stopped();
   if (observer) observer->progress(range.count(), range.count());
   const WholeNumber count = *upper - *lower + (range.firstQ == 1 ? 1 : 0);

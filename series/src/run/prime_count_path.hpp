@@ -45,7 +45,7 @@ struct CheckpointPlace {
 };
 
 // P as above, or nothing when the observer asked to stop. The observer hears the progress as a
-// share of the range's numbers, in proportion to the estimated work done. With a checkpoint the
+// fraction of the range's numbers, in proportion to the estimated work done. With a checkpoint the
 // run goes on from the file when there is one, saves to it as it goes and at a stop, and
 // removes it once P is reported (checkpoint/range_checkpoint.hpp). With a team the prime counts are
 // shared with its other processes; a shared count records no state to go on from, so the file

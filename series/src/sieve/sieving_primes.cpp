@@ -18,7 +18,7 @@ std::shared_ptr<const SievingPrimeTable> sievingPrimesUpTo(std::uint32_t limit) 
   if (shared && shared->limit >= limit) return shared;
   auto table = std::make_shared<SievingPrimeTable>();
   const std::uint64_t grown = shared ? std::uint64_t{2} * shared->limit : 0;
-  // Headroom: the workers of one run start on shares a little apart, and the one that asks
+  // Headroom: the workers of one run start on slices a little apart, and the one that asks
   // second must not make the table grow (and two tables live) for a slightly higher limit.
   const std::uint64_t withHeadroom = std::uint64_t{limit} + limit / 8;
   table->limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(

@@ -46,7 +46,7 @@ class TaskPool {
   TaskPool(unsigned threads, ProgressObserver* observer);
 
   unsigned workers() const { return workers_; }
-  // The share of the whole work that the next run covers, in [begin, end] of 0 … 1.
+  // The fraction of the whole work that the next run covers, in [begin, end] of 0 … 1.
   void setPhase(double begin, double end) { phaseBegin_ = begin, phaseEnd_ = end; }
   bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 

@@ -8,6 +8,7 @@
 
 #include "flint_oracle.hpp"
 #include "numbers/big_whole.hpp"
+#include "run_recorder.hpp"
 #include "series/calculation_run.hpp"
 #include "series/errors.hpp"
 
@@ -17,23 +18,10 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr std::size_t kHeaderLines = 3;
 
-struct RecordedRun {
-  Lines lines;
-  std::string error;
-  RunOutcome outcome = RunOutcome::Completed;
-};
-
-RecordedRun record(const RunInputs& inputs, RunObserver* observer = nullptr, unsigned threads = 0) {
-  RecordedRun run;
+RunOptions withThreads(unsigned threads) {
   RunOptions options;
   options.threads = threads;
-  try {
-    run.outcome = calculationRun(
-        inputs, [&](std::string_view line) { run.lines.emplace_back(line); }, observer, options);
-  } catch (const RunError& e) {
-    run.error = e.what();
-  }
-  return run;
+  return options;
 }
 
 RunInputs inputs(std::string start, std::string end, int residue, bool detailed, bool factorMode) {
@@ -140,7 +128,7 @@ TEST(BigRun, CountOnlyMatchesTheOracleOnBothSidesOfTwoTo64) {
     for (const unsigned threads : {1u, 2u}) {
       const RecordedRun run =
           record(inputs(range.firstX, plus(range.firstX, range.count - 1), 11, false, false),
-                 nullptr, threads);
+                 nullptr, withThreads(threads));
       ASSERT_EQ(run.lines.size(), kHeaderLines + 3);
       EXPECT_EQ(run.lines[kHeaderLines],
                 "Похожих на простые числа из выборки - " + std::to_string(primes));

@@ -43,30 +43,30 @@ class CountOnlyCheckpoint : public ::testing::Test {
   std::string file_;
 };
 
-// Stops once the run has told a share of its progress; may watch each progress call.
-class StopAtShare final : public RunObserver {
+// Stops once the run has told a fraction of its progress; may watch each progress call.
+class StopAtFraction final : public RunObserver {
  public:
-  explicit StopAtShare(double share, std::function<void()> watch = {})
-      : share_(share), watch_(std::move(watch)) {}
+  explicit StopAtFraction(double fraction, std::function<void()> watch = {})
+      : fraction_(fraction), watch_(std::move(watch)) {}
   void progress(WholeNumber handled, WholeNumber total) override {
     if (watch_) watch_();
-    reached_ = static_cast<double>(handled) >= share_ * static_cast<double>(total);
+    reached_ = static_cast<double>(handled) >= fraction_ * static_cast<double>(total);
   }
   bool stopRequested() override { return reached_; }
 
  private:
-  double share_;
+  double fraction_;
   std::function<void()> watch_;
   bool reached_ = false;
 };
 
-// Two shares of each count, the other one run here when collected.
-class TwoShares final : public CountTeam {
+// A team of two: member 1 counts its slice here when member 0 collects it.
+class TwoMembers final : public CountTeam {
  public:
-  unsigned shares() const override { return 2; }
+  unsigned members() const override { return 2; }
   void start(const CountMessage& request) override { request_ = request; }
   std::optional<std::vector<CountMessage>> collect(ProgressObserver* observer) override {
-    auto state = countShare(request_, 1, 1, observer);
+    auto state = countSlice(request_, 1, 1, observer);
     if (!state) return std::nullopt;
     return std::vector<CountMessage>{std::move(*state)};
   }
@@ -83,12 +83,12 @@ WholeNumber straightCount() {
 
 TEST_F(CountOnlyCheckpoint, StoppedInEitherEndAndRunAgainGivesTheSameCount) {
   const struct {
-    double share;  // of the progress, the upper end's about the first 60 %
+    double fraction;  // of the progress, the upper end's about the first 60 %
     bool upperDone;
   } stops[] = {{0.25, false}, {0.85, true}};
   for (const auto& stop : stops) {
-    SCOPED_TRACE(stop.share);
-    StopAtShare observer(stop.share);
+    SCOPED_TRACE(stop.fraction);
+    StopAtFraction observer(stop.fraction);
     EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, {file_, 0.0}));
     {
       const checkpoint::RangeProgress saved = RangeCheckpoint(file_, kIdentity, 60).progress();
@@ -105,8 +105,8 @@ TEST_F(CountOnlyCheckpoint, StoppedInEitherEndAndRunAgainGivesTheSameCount) {
 TEST_F(CountOnlyCheckpoint, SavesAtMostAsOftenAsAsked) {
   for (const double seconds : {0.0, 3600.0}) {
     std::vector<std::string> seen;  // the file's contents, as the progress calls find them
-    StopAtShare observer(0.4,
-                         [&] { seen.push_back(checkpoint::readWholeFile(file_).value_or("")); });
+    StopAtFraction observer(0.4,
+                            [&] { seen.push_back(checkpoint::readWholeFile(file_).value_or("")); });
     EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, {file_, seconds}));
     ASSERT_GE(seen.size(), 3u);
     std::size_t changes = 0;
@@ -126,7 +126,7 @@ TEST_F(CountOnlyCheckpoint, SavesAtMostAsOftenAsAsked) {
 
 TEST_F(CountOnlyCheckpoint, RefusesAFileItCannotGoOnFromAndLeavesIt) {
   // A file of this range stopped in its upper end, to be damaged or changed.
-  StopAtShare stopSoon(0.2);
+  StopAtFraction stopSoon(0.2);
   EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &stopSoon, {file_, 0.0}));
   const std::string saved = *checkpoint::readWholeFile(file_);
   // The same with the ordinary leaves cut into one task more than this program cuts them.
@@ -188,7 +188,7 @@ TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
   const std::string file = (folder_ / "runs" / "count.checkpoint").string();
   std::string lastSeen;
   int calls = 0;
-  StopAtShare neverStops(2.0, [&] {
+  StopAtFraction neverStops(2.0, [&] {
     if (++calls <= 5) lastSeen = checkpoint::readWholeFile(file).value_or("");
     // The folder moved away: no new file can be made beside the old one.
     if (calls == 5) fs::rename(folder_ / "runs", folder_ / "moved");
@@ -228,7 +228,7 @@ TEST_F(CountOnlyCheckpoint, ACountIsKeptUntilItIsReported) {
     EXPECT_FALSE(saved.running.begun());
   }
   // A run that counted anything would stop at once.
-  StopAtShare stopAtOnce(0.0);
+  StopAtFraction stopAtOnce(0.0);
   std::optional<WholeNumber> reported;
   CheckpointPlace place{file_, 60};
   place.report = [&](WholeNumber count) {
@@ -244,29 +244,29 @@ TEST_F(CountOnlyCheckpoint, ACountIsKeptUntilItIsReported) {
 // of it yet.
 TEST_F(CountOnlyCheckpoint, AStopSaysWhatTheFileHolds) {
   const struct {
-    double share;
+    double fraction;
     const char* holds;
   } stops[] = {{0.25, "' holds the upper end's count part way, about "},
                {0.85,
                 "' holds the count at the range's upper end, and the lower end's part way, "
                 "about "}};
   for (const auto& stop : stops) {
-    StopAtShare observer(stop.share);
+    StopAtFraction observer(stop.fraction);
     std::string note;
     CheckpointPlace place{file_, 60};
     place.tellSaved = [&](const std::string& told) { note = told; };
     EXPECT_FALSE(primeLikeCountFromPrimeCounts(kRange, 2, &observer, place));
     EXPECT_EQ(note.rfind("'" + file_ + stop.holds, 0), 0u) << note;
     const int percent = std::stoi(note.substr(note.rfind("about ") + 6));
-    EXPECT_GE(percent, static_cast<int>(stop.share * 100)) << note;
+    EXPECT_GE(percent, static_cast<int>(stop.fraction * 100)) << note;
     EXPECT_LT(percent, 100) << note;
     EXPECT_NE(note.find(" % of the work; the same command goes on from it"), std::string::npos);
     fs::remove(file_);
   }
 
   // A count shared with other processes keeps no state: the file holds nothing of it.
-  TwoShares team;
-  StopAtShare observer(0.25);
+  TwoMembers team;
+  StopAtFraction observer(0.25);
   std::string note;
   CheckpointPlace place{file_, 60};
   place.tellSaved = [&](const std::string& told) { note = told; };

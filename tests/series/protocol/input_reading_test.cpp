@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "series/errors.hpp"
@@ -168,6 +169,21 @@ TEST(ReadBound, TextsThatAreNotWholeKeepTheirExtendedValue) {
   const SeriesBound tiny = readSeriesBound("1.5E-499", '.', 1, 1);
   EXPECT_FALSE(tiny.whole.has_value());
   EXPECT_NEAR(tiny.value / 1.5E-499L, 1.0L, 1E-15L);
+}
+
+TEST(ReadBound, WholeBoundsInExtendedStayBelowTwoTo64) {
+  const BigWhole twoTo64 = BigWhole(kTwoTo64);
+  EXPECT_EQ(seriesBoundInExtended({std::nullopt, 2.5L}, "2.5"), 2.5L);
+  EXPECT_EQ(seriesBoundInExtended({twoTo64 - BigWhole(1)}, "x"), 18446744073709551615.0L);
+  EXPECT_EQ(seriesBoundInExtended({BigWhole(1) - twoTo64}, "x"), -18446744073709551615.0L);
+  for (const BigWhole& whole : {twoTo64, -twoTo64, twoTo64 * 10}) {
+    try {
+      seriesBoundInExtended({whole}, " 1E20");
+      ADD_FAILURE() << bigWholeText(whole) << " accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), "' 1E20' is out of range");
+    }
+  }
 }
 
 #if PRIMECHECK_BIG_NUMBERS

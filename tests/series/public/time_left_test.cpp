@@ -11,7 +11,7 @@ TEST(TimeLeft, ExtrapolatesFromHalfAPercentOn) {
   EXPECT_FALSE(secondsLeft(0.0049, 10).has_value());
   EXPECT_DOUBLE_EQ(secondsLeft(0.25, 10).value(), 30);  // a quarter in 10 s: 30 s to go
   EXPECT_DOUBLE_EQ(secondsLeft(1.0, 10).value(), 0);
-  EXPECT_DOUBLE_EQ(secondsLeft(1.5, 10).value(), 0);  // shares past 1 count as done
+  EXPECT_DOUBLE_EQ(secondsLeft(1.5, 10).value(), 0);  // fractions past 1 count as done
 }
 
 TEST(TimeLeft, TwoLargestUnitsOfTheRoundedSeconds) {

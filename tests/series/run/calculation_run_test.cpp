@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run_recorder.hpp"
 #include "search/divisor_search.hpp"
 #include "series/errors.hpp"
 
@@ -20,25 +21,6 @@ Lines withHeader(const Lines& body) {
   Lines lines = kHeader;
   lines.insert(lines.end(), body.begin(), body.end());
   return lines;
-}
-
-// Records the lines of one run, and the error that ended it.
-struct RecordedRun {
-  Lines lines;
-  std::string error;
-  RunOutcome outcome = RunOutcome::Completed;
-};
-
-RecordedRun record(const RunInputs& inputs, RunObserver* observer = nullptr,
-                   const RunOptions& options = {}) {
-  RecordedRun run;
-  try {
-    run.outcome = calculationRun(
-        inputs, [&](std::string_view line) { run.lines.emplace_back(line); }, observer, options);
-  } catch (const RunError& e) {
-    run.error = e.what();
-  }
-  return run;
 }
 
 RunInputs inputs(std::string start, std::string end, int residue = 1) {
@@ -335,8 +317,8 @@ TEST(CalculationRun, ThreadsDoNotChangeTheProtocol) {
   EXPECT_EQ(serial.lines, parallel.lines);
 }
 
-TEST(CalculationRun, CountOnlySharesAgreeWithTheReference) {
-  // Three workers split 300001 numbers into uneven contiguous shares of many blocks each.
+TEST(CalculationRun, CountOnlySlicesAgreeWithTheReference) {
+  // Three workers split 300001 numbers into uneven contiguous slices of many blocks each.
   RunInputs in = inputs("-0", "300000", 17);
   RunOptions reference;
   reference.search = &trialDivisionSearch();

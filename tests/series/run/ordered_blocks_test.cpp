@@ -78,7 +78,7 @@ std::string describe(const Setting& setting, std::uint64_t count) {
          ", " + std::to_string(setting.threads) + " threads, " + std::to_string(count) + " X";
 }
 
-// Ranges shorter than the thread count (some contiguous shares empty), of one block, and of many
+// Ranges shorter than the thread count (some contiguous slices empty), of one block, and of many
 // blocks (which start at 4096 X); the last one across 2^64.
 TEST(OrderedBlocks, GivesEveryXBackOnceInSeriesOrder) {
   const struct {
@@ -99,7 +99,7 @@ TEST(OrderedBlocks, GivesEveryXBackOnceInSeriesOrder) {
         for (std::size_t i = 0; i < result->lines.size(); ++i) {
           ASSERT_EQ(std::string(result->lines[i]), std::to_string(nextOffset++));
         }
-        // Everything given back is finished; later shares may have finished more.
+        // Everything given back is finished; later slices may have finished more.
         const std::uint64_t finished = blocks.numbersFinished();
         EXPECT_GE(finished, nextOffset);
         EXPECT_GE(finished, finishedBefore);

@@ -47,7 +47,7 @@ inline constexpr std::uint64_t kLargestYForZ = std::uint64_t{1} << 23;
 template <CountedX X>
 std::uint64_t chooseZ(X x, std::uint64_t y);
 
-// Shares of the whole count's time taken by its terms, for progress (measured at x = 10^17 ..
+// Fractions of the whole count's time taken by its terms, for progress (measured at x = 10^17 ..
 // 10^18, one class): ordinary leaves, easy leaves, sieved leaves, then the two-prime products.
 inline constexpr double kOrdinaryLeavesEnd = 0.01;
 inline constexpr double kEasyLeavesEnd = 0.48;
@@ -96,9 +96,9 @@ inline constexpr std::size_t kSievedBacklogBytes = std::size_t{24} << 20;
 inline constexpr unsigned kSievedLeadPerThread = 2;
 
 // The sieved leaves of a count shared by several processes: their segments are cut into this
-// many runs per share and dealt out by weight (work_share.hpp). At 10^15 one contiguous range
-// per share left two shares 40 % apart in this term; 16 runs each, dealt out, within 10 %.
-inline constexpr unsigned kSievedRunsPerShare = 16;
+// many runs per slice and dealt out by weight (work_slice.hpp). At 10^15 one contiguous range
+// per slice left two slices 40 % apart in this term; 16 runs each, dealt out, within 10 %.
+inline constexpr unsigned kSievedRunsPerSlice = 16;
 
 // The two-prime products: chunks of p per thread, for an even finish.
 inline constexpr std::size_t kProductChunksPerThread = 32;

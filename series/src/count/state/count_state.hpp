@@ -2,8 +2,8 @@
 // result: what is counted (x, y, the classes and the workers its tasks were planned for) and
 // the state of each of its four terms (term_state.hpp). The workers record into one shared
 // state under a lock as tasks end; any other thread may take a consistent copy meanwhile.
-// A count shared by several processes gives each a state of its share's tasks; the first
-// share's state absorbs the others', and then holds the whole count.
+// A count shared by several processes gives each a state of its slice's tasks; the first
+// slice's state absorbs the others', and then holds the whole count.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "count/state/term_state.hpp"
-#include "count/state/work_share.hpp"
+#include "count/state/work_slice.hpp"
 
 namespace series::count {
 
@@ -23,13 +23,13 @@ struct CountState {
   // The easy leaves and the two-prime products cut their tasks by the number of workers; a
   // resumed count keeps the cut of the first run whatever its own number of threads.
   unsigned planWorkers = 0;
-  WorkShare share;  // the tasks this state's count runs: the whole count by default
+  WorkSlice slice;  // the tasks this state's count runs: the whole count by default
   SummedTermState ordinaryLeaves;
   SummedTermState easyLeaves;
   MergedTermState sievedLeaves;
   KeptResultsState<ProductChunkCounts> twoPrimeProducts;
-  // A shared count's sieved leaves: the share's runs of segments, each merged from its own
-  // start; share 0 gathers every share's runs into sievedLeaves.
+  // A shared count's sieved leaves: the slice's runs of segments, each merged from its own
+  // start; slice 0 gathers every slice's runs into sievedLeaves.
   std::vector<MergedTermState> sievedRuns;
 
   bool begun() const { return y != 0; }
@@ -44,7 +44,7 @@ struct CountState {
                        [](const auto& r) { return r.has_value(); });
   }
 
-  // Takes in another share's state of the same count.
+  // Takes in another slice's state of the same count.
   void absorb(const CountState& other) {
     if (other.x != x || other.y != y || other.classes != classes ||
         other.planWorkers != planWorkers)
@@ -55,7 +55,7 @@ struct CountState {
     sievedRuns.insert(sievedRuns.end(), other.sievedRuns.begin(), other.sievedRuns.end());
   }
 
-  // Once every share is absorbed: the sieved leaves' runs merged in segment order.
+  // Once every slice is absorbed: the sieved leaves' runs merged in segment order.
   void gatherSievedRuns() {
     if (sievedRuns.empty()) return;
     std::sort(sievedRuns.begin(), sievedRuns.end(),

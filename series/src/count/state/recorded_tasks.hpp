@@ -1,7 +1,7 @@
 // Runs the tasks of a term that are not yet recorded in the count's shared state, and records
 // each as it ends: its result goes to the state under the lock (tasks take milliseconds, so a
 // lock per task costs nothing). The tasks recorded before are skipped, each credited at once to
-// the progress. Of a count's share only the share's tasks run (work_share.hpp).
+// the progress. Of a count's slice only the slice's tasks run (work_slice.hpp).
 #pragma once
 
 #include <cstddef>
@@ -24,15 +24,15 @@ bool runTasks(tasks::TaskPool& pool, const std::vector<double>& weights,
                   [&](tasks::TaskWorker& worker, std::size_t i) { task(worker, chosen[i]); });
 }
 
-// The share's tasks of a term whose tasks stand alone.
-inline std::vector<std::size_t> tasksOf(const WorkShare& share, std::size_t tasks) {
+// The slice's tasks of a term whose tasks stand alone.
+inline std::vector<std::size_t> tasksOf(const WorkSlice& slice, std::size_t tasks) {
   std::vector<std::size_t> mine;
   for (std::size_t i = 0; i < tasks; ++i)
-    if (share.owns(i)) mine.push_back(i);
+    if (slice.owns(i)) mine.push_back(i);
   return mine;
 }
 
-// The sum of the share's tasks once they have ended, nothing when stopped. task(worker, i, sum)
+// The sum of the slice's tasks once they have ended, nothing when stopped. task(worker, i, sum)
 // adds task i's result to sum, a sum of its own, and returns false when it stopped before its
 // end.
 template <typename PerTask>
@@ -43,7 +43,7 @@ std::optional<SignedCounts> runSummedTasks(const char* name, tasks::TaskPool& po
   std::vector<std::size_t> mine;
   const std::vector<bool> finished = state.update([&](CountState& s) {
     (s.*term).begin(name, weights.size());
-    mine = tasksOf(s.share, weights.size());
+    mine = tasksOf(s.slice, weights.size());
     return (s.*term).finished;
   });
   const bool ended = runTasks(pool, weights, mine, [&](tasks::TaskWorker& worker, std::size_t i) {
@@ -55,7 +55,7 @@ std::optional<SignedCounts> runSummedTasks(const char* name, tasks::TaskPool& po
   return state.update([&](CountState& s) { return (s.*term).sum; });
 }
 
-// Runs the share's tasks, each result kept in the state; false when stopped.
+// Runs the slice's tasks, each result kept in the state; false when stopped.
 // task(worker, i, result) fills task i's result and returns false when it stopped before its end.
 template <typename Result, typename PerTask>
 bool runKeptTasks(const char* name, tasks::TaskPool& pool, const std::vector<double>& weights,
@@ -65,7 +65,7 @@ bool runKeptTasks(const char* name, tasks::TaskPool& pool, const std::vector<dou
   std::vector<std::size_t> mine;
   state.update([&](CountState& s) {
     (s.*term).begin(name, weights.size());
-    mine = tasksOf(s.share, weights.size());
+    mine = tasksOf(s.slice, weights.size());
     for (std::size_t i = 0; i < weights.size(); ++i) finished[i] = (s.*term).results[i].has_value();
   });
   return runTasks(pool, weights, mine, [&](tasks::TaskWorker& worker, std::size_t i) {

@@ -2,8 +2,8 @@
 // as independent tasks keeps which tasks ended and what they gave; the sieved leaves, whose
 // segments build on each other, keep the prefix merged in segment order. A task stopped midway
 // is never recorded, so a resumed term runs it again from its start. The states of a count's
-// shares, each run by another process (work_share.hpp), are of the same kinds and add up:
-// absorb() takes in the next share's.
+// slices, each run by another process (work_slice.hpp), are of the same kinds and add up:
+// absorb() takes in the next slice's.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@
 
 namespace series::count {
 
-// The shares of a count must not overlap.
+// The slices of a count must not overlap.
 inline std::string twiceText(const char* term) {
   return std::string("two shares of the count ran the same task of the ") + term;
 }
@@ -96,7 +96,7 @@ struct ProductChunkCounts {
 // The sieved leaves: the segments from firstSegment to nextSegment are merged, their leaves
 // summed in total and their counts in base, which the leaves of the segments after them build
 // on. Results of later segments that ended out of order are not kept: they are quick to redo.
-// A whole count starts at segment 0; a share of one at the start of its range of segments, and
+// A whole count starts at segment 0; a slice of one at the start of its range of segments, and
 // counts from there as if nothing came before: signs keeps what the counts before it add to its
 // leaves, which absorb() adds when it follows the ranges before it.
 struct MergedTermState {

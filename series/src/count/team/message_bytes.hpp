@@ -1,4 +1,4 @@
-// The bytes of the messages between a count's shares (series/count_team.hpp): unsigned words
+// The bytes of the messages between a count's team members (series/count_team.hpp): unsigned words
 // of 64 bits, little-endian whatever the host, 128-bit values as two words, signed ones in two's
 // complement. Reading past the end or leaving bytes over throws std::invalid_argument.
 #pragma once

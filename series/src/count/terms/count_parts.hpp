@@ -1,7 +1,7 @@
 // The terms of the per-class Meissel-Lehmer formula (see residue_prime_count.hpp), each run as
 // tasks of the pool that record their results in the count's state, from which a stopped term
-// resumes; false when the count was stopped. A count's share runs only its share of each term's
-// tasks (work_share.hpp). The terms' values are read from the state once every share's tasks
+// resumes; false when the count was stopped. A count's slice runs only its slice of each term's
+// tasks (work_slice.hpp). The terms' values are read from the state once every slice's tasks
 // are in it (termsOf). Each term is summed for the target classes only; the other classes'
 // sums are left 0.
 #pragma once
@@ -67,7 +67,7 @@ inline std::function<bool()> stopAsked(ProgressObserver* observer) {
   return [observer] { return observer->stopRequested(); };
 }
 
-// Runs this state's share of the four terms in turn, their progress told as shares of the
+// Runs this state's slice of the four terms in turn, their progress told as fractions of the
 // count's; false when stopped.
 template <CountedX X>
 bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,

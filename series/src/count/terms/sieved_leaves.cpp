@@ -4,13 +4,13 @@
 // runs on any worker (with the worker's own sieve) and counts relative to its own start; the
 // results are merged in order, which adds the counts of all earlier segments (per b and class)
 // to each segment's leaves. The merged prefix is the term's state, from which it resumes. A
-// shared count's share sieves its runs of segments (work_share.hpp), each merged from its start.
+// shared count's slice sieves its runs of segments (work_slice.hpp), each merged from its start.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "count/plan/tuning.hpp"
-#include "count/state/work_share.hpp"
+#include "count/state/work_slice.hpp"
 #include "count/tables/class_sieve.hpp"
 #include "count/tables/phi_wheel.hpp"
 #include "count/terms/count_parts.hpp"
@@ -125,16 +125,16 @@ class SievedLeaves {
     return leaves;
   }
 
-  // Sieves the segments from the first not merged yet, or a shared count's share of them;
+  // Sieves the segments from the first not merged yet, or a shared count's slice of them;
   // false when stopped.
   bool run(TaskPool& pool, SharedCountState& state) {
     std::vector<double> weights(static_cast<std::size_t>(segments_));
     for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
-    const WorkShare share = state.update([](CountState& s) { return s.share; });
+    const WorkSlice slice = state.update([](CountState& s) { return s.slice; });
     std::vector<std::size_t> segments;  // in the order they are merged
     std::vector<bool> startsRun;        // per entry of segments
     std::size_t merged = 0;             // entries merged; the merge is called in order
-    if (share.whole()) {
+    if (slice.whole()) {
       merged = state.update([&](CountState& s) {
         s.sievedLeaves.begin("sieved leaves", segments_, lastB_ + 1);
         return s.sievedLeaves.nextSegment;
@@ -142,7 +142,7 @@ class SievedLeaves {
       for (std::uint64_t i = 0; i < segments_; ++i) segments.push_back(i);
       startsRun.assign(segments.size(), false);
     } else {
-      for (const TaskRange& run : runsOfShare(share, weights, kSievedRunsPerShare))
+      for (const TaskRange& run : runsOfSlice(slice, weights, kSievedRunsPerSlice))
         for (std::size_t i = run.begin; i < run.end; ++i) {
           segments.push_back(i);
           startsRun.push_back(i == run.begin);
@@ -158,7 +158,7 @@ class SievedLeaves {
         [&](const SegmentResult& r) {
           const std::size_t i = merged++;
           state.update([&](CountState& s) {
-            if (share.whole()) {
+            if (slice.whole()) {
               s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_);
               return;
             }
@@ -205,17 +205,17 @@ class SievedLeaves {
     if (lastB < kFirstSieved) return true;
     r.signs.assign(lastB + 1, {});
     r.counts.assign(lastB + 1, {});
-    const double crossingShares = invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
+    const double crossingTotal = invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
     std::uint32_t creditedB = kFirstSieved - 1;
     sieve.reset(low);
     const X xLow = low == 0 ? x_ : x_ / low;  // leaves: m·p_b in (x/high, x/low]
     const X xHigh = x_ / sieve.high();
     for (std::uint32_t b = kFirstSieved; b <= lastB; ++b) {
       // The first segments near 2^64 take minutes: a stop must not wait for their end, and
-      // their progress is told as it is made, by the share of the crossing off done (Σ 1/p).
+      // their progress is told as it is made, by the fraction of the crossing off done (Σ 1/p).
       if (b % kPrimesBetweenPolls == 0) {
         if (worker.stopped()) return false;
-        worker.credit(weight * (invPrimes_[b] - invPrimes_[creditedB]) / crossingShares);
+        worker.credit(weight * (invPrimes_[b] - invPrimes_[creditedB]) / crossingTotal);
         creditedB = b;
       }
       const std::uint64_t pb = t_.primes[b];

@@ -1,7 +1,7 @@
-// The part of a term's tasks that one share of a count runs (series/count_team.hpp). Every
+// The part of a term's tasks that one slice of a count runs (series/count_team.hpp). Every
 // process plans the term alike, for the same number of workers, and takes its own tasks out of
 // the plan. The task weights are rough estimates, fit for progress but off by a good part in
-// places: a share takes tasks spread over the whole term, so that the errors even out.
+// places: a slice takes tasks spread over the whole term, so that the errors even out.
 #pragma once
 
 #include <algorithm>
@@ -10,13 +10,13 @@
 
 namespace series::count {
 
-struct WorkShare {
+struct WorkSlice {
   unsigned index = 0;  // 0 … count − 1
   unsigned count = 1;
   bool whole() const { return count == 1; }
   // Of a term whose tasks stand alone: every count-th task, from the index-th.
   bool owns(std::size_t task) const { return task % count == index; }
-  bool operator==(const WorkShare&) const = default;
+  bool operator==(const WorkSlice&) const = default;
 };
 
 struct TaskRange {
@@ -24,15 +24,15 @@ struct TaskRange {
 };
 
 // Of a term whose tasks build on the ones before (the sieved leaves' segments): the tasks cut
-// into count · runsPerShare contiguous runs of about equal weight (a cut lands at the task
+// into count · runsPerSlice contiguous runs of about equal weight (a cut lands at the task
 // boundary nearer its target; a task heavier than a run leaves runs empty), then the runs dealt
-// out heaviest first, each to the share with the least weight so far. The first segments each
-// weigh several runs; dealt out in turn they would pile up on some shares. Returns the share's
+// out heaviest first, each to the slice with the least weight so far. The first segments each
+// weigh several runs; dealt out in turn they would pile up on some slices. Returns the slice's
 // runs in task order, computed alike from the same weights on every process.
-inline std::vector<TaskRange> runsOfShare(const WorkShare& share,
+inline std::vector<TaskRange> runsOfSlice(const WorkSlice& slice,
                                           const std::vector<double>& weights,
-                                          unsigned runsPerShare) {
-  const unsigned runCount = share.count * runsPerShare;
+                                          unsigned runsPerSlice) {
+  const unsigned runCount = slice.count * runsPerSlice;
   double total = 0;
   for (const double w : weights) total += w;
   std::vector<TaskRange> runs;
@@ -57,13 +57,13 @@ inline std::vector<TaskRange> runsOfShare(const WorkShare& share,
   for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return runWeights[a] > runWeights[b]; });
-  std::vector<double> load(share.count, 0.0);
+  std::vector<double> load(slice.count, 0.0);
   std::vector<TaskRange> mine;
   for (const std::size_t r : order) {
     const auto lightest =
         static_cast<unsigned>(std::min_element(load.begin(), load.end()) - load.begin());
     load[lightest] += runWeights[r];
-    if (lightest == share.index) mine.push_back(runs[r]);
+    if (lightest == slice.index) mine.push_back(runs[r]);
   }
   std::sort(mine.begin(), mine.end(),
             [](const TaskRange& a, const TaskRange& b) { return a.begin < b.begin; });

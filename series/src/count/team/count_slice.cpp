@@ -1,9 +1,9 @@
-// The other shares' side of a shared count (series/count_team.hpp): the request read, the
-// share's tasks of every term run with this process's threads, its state sent back as it is.
+// The other members' side of a shared count (series/count_team.hpp): the request read, the
+// slice's tasks of every term run with this process's threads, its state sent back as it is.
 #include <algorithm>
 
 #include "count/plan/tuning.hpp"
-#include "count/team/share_messages.hpp"
+#include "count/team/team_messages.hpp"
 #include "count/terms/count_parts.hpp"
 #include "tasks/task_pool.hpp"
 
@@ -11,7 +11,7 @@ namespace series {
 namespace {
 
 template <count::CountedX X>
-bool runShare(X x, const count::CountRequest& request, unsigned threads, ProgressObserver* observer,
+bool runSlice(X x, const count::CountRequest& request, unsigned threads, ProgressObserver* observer,
               count::SharedCountState& state) {
   threads = tasks::threadsOrEveryCore(threads);
   tasks::TaskPool pool(threads, observer);
@@ -23,22 +23,22 @@ bool runShare(X x, const count::CountRequest& request, unsigned threads, Progres
 
 }  // namespace
 
-std::optional<CountMessage> countShare(const CountMessage& message, unsigned share,
+std::optional<CountMessage> countSlice(const CountMessage& message, unsigned slice,
                                        unsigned threads, ProgressObserver* observer) {
   const count::CountRequest request = count::readRequest(message);
-  if (share == 0 || share >= request.shares)
-    throw std::invalid_argument("share " + std::to_string(share) + " of a count in " +
-                                std::to_string(request.shares) + " shares");
+  if (slice == 0 || slice >= request.slices)
+    throw std::invalid_argument("share " + std::to_string(slice) + " of a count in " +
+                                std::to_string(request.slices) + " shares");
   count::CountState fresh;
   fresh.x = request.x, fresh.y = request.y, fresh.classes = request.classes;
   fresh.planWorkers = request.planWorkers;
-  fresh.share = count::WorkShare{share, request.shares};
+  fresh.slice = count::WorkSlice{slice, request.slices};
   count::SharedCountState state(std::move(fresh));
-  const bool ended = request.wide ? runShare(request.x, request, threads, observer, state)
-                                  : runShare(static_cast<std::uint64_t>(request.x), request,
+  const bool ended = request.wide ? runSlice(request.x, request, threads, observer, state)
+                                  : runSlice(static_cast<std::uint64_t>(request.x), request,
                                              threads, observer, state);
   if (!ended) return std::nullopt;
-  return count::shareMessage(state.snapshot());
+  return count::sliceMessage(state.snapshot());
 }
 
 }  // namespace series

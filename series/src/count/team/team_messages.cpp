@@ -1,7 +1,7 @@
-// A share's state goes as it is held: the finished flags of the summed terms as bits, the kept
-// chunk counts of the share's own chunks with their indices, each merged run of segments with
+// A slice's state goes as it is held: the finished flags of the summed terms as bits, the kept
+// chunk counts of the slice's own chunks with their indices, each merged run of segments with
 // its base and signs per sieving prime.
-#include "count/team/share_messages.hpp"
+#include "count/team/team_messages.hpp"
 
 #include <stdexcept>
 
@@ -13,7 +13,7 @@ namespace {
 
 // Changes whenever a message's layout does.
 constexpr std::uint64_t kRequestFormat = 0x7072636b'72657101;  // "prck", "req", 1
-constexpr std::uint64_t kShareFormat = 0x7072636b'73687202;    // "prck", "shr", 2
+constexpr std::uint64_t kSliceFormat = 0x7072636b'73687202;    // "prck", "shr", 2
 
 void requireFormat(MessageReader& in, std::uint64_t format, const char* what) {
   if (in.word() != format)
@@ -118,7 +118,7 @@ CountMessage requestMessage(const CountRequest& request) {
   out.word(request.y);
   out.word(request.classes);
   out.word(request.planWorkers);
-  out.word(request.shares);
+  out.word(request.slices);
   out.word(request.wide ? 1 : 0);
   return out.take();
 }
@@ -131,25 +131,25 @@ CountRequest readRequest(const CountMessage& message) {
   request.y = in.word();
   request.classes = static_cast<ClassSet>(in.size(kAllClasses));
   request.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  request.shares = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  request.slices = static_cast<unsigned>(in.size(kMostPlanWorkers));
   request.wide = in.size(1) == 1;
   in.expectEnd();
   if (!isCountedX(request.x) || !isLegalY(request.x, request.y) || request.classes == 0 ||
       (!request.wide && request.x > ~std::uint64_t{0}) || request.planWorkers == 0 ||
-      request.shares == 0)
+      request.slices == 0)
     throw std::invalid_argument("a count request out of the count's range");
   return request;
 }
 
-CountMessage shareMessage(const CountState& state) {
+CountMessage sliceMessage(const CountState& state) {
   MessageWriter out;
-  out.word(kShareFormat);
+  out.word(kSliceFormat);
   out.wide(state.x);
   out.word(state.y);
   out.word(state.classes);
   out.word(state.planWorkers);
-  out.word(state.share.index);
-  out.word(state.share.count);
+  out.word(state.slice.index);
+  out.word(state.slice.count);
   writeSummed(out, state.ordinaryLeaves);
   writeSummed(out, state.easyLeaves);
   writeMerged(out, state.sievedLeaves);
@@ -159,18 +159,18 @@ CountMessage shareMessage(const CountState& state) {
   return out.take();
 }
 
-CountState readShare(const CountMessage& message) {
+CountState readSlice(const CountMessage& message) {
   // No list holds more entries than the message has bits.
   const std::size_t limit = message.size() * 8;
   MessageReader in(message);
-  requireFormat(in, kShareFormat, "share's state");
+  requireFormat(in, kSliceFormat, "share's state");
   CountState state;
   state.x = in.wide();
   state.y = in.word();
   state.classes = static_cast<ClassSet>(in.size(kAllClasses));
   state.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  state.share.index = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  state.share.count = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  state.slice.index = static_cast<unsigned>(in.size(kMostPlanWorkers));
+  state.slice.count = static_cast<unsigned>(in.size(kMostPlanWorkers));
   state.ordinaryLeaves = readSummed(in, limit);
   state.easyLeaves = readSummed(in, limit);
   state.sievedLeaves = readMerged(in, limit);
