@@ -75,32 +75,37 @@ TEST(CliRace, TablesAndLeads) {
 
 TEST(CliRace, UsageErrorsSayWhatIsWrong) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--first-lead", "3:5", "--to", "10"},
-       "--first-lead: '3' is not a residue coprime to 18; they are 1, 5, 7, 11, 13, 17"},
-      {{"--first-lead", "1,5:5,7", "--to", "10"},
-       "--first-lead: 5 is in both sets; they must not overlap"},
-      {{"--first-lead", ":5", "--to", "10"}, "--first-lead: the set before ':' is empty"},
-      {{"--first-lead", "1:", "--to", "10"}, "--first-lead: the set after ':' is empty"},
-      {{"--first-lead", "1,5", "--to", "10"},
-       "--first-lead: '1,5' is not two sets of residues joined by ':', such as 1,7,13:5,11,17"},
-      {{"--first-lead", "1:5"}, "--first-lead needs --to X, the last x of the race"},
-      {{"--race-table", "--to", "1e22"}, "--to: '1e22' is out of range"},
-      {{"--first-lead", "1:5", "--to", "1e20"},
-       "--to: '1e20' is out of range for --first-lead, which walks the primes below 2^64"},
-      {{"--race-table", "--to", "2.5"}, "--to: '2.5' is not a whole number"},
-      {{"--race-table", "--to", "0"}, "--to: '0' is below 1"},
-      {{"--race-table", "--to", "100", "--from", "-1"}, "--from: '-1' is negative"},
-      {{"--race-table", "--to", "100", "--from", "1000"}, "--from '1000' is beyond --to '100'"},
-      {{"--race-table", "--to", "100", "--points", "1"},
-       "--points: '1' is not a whole number from 2 to 1000000"},
-      {{"--race-table", "--to", "100", "--points", "1e2"},
-       "--points: '1e2' is not a whole number from 2 to 1000000"},
-      {{"--race-table", "--to", "100", "--residue", "5"},
-       "--race-table is a race, not a run: --residue does not go with it"},
-      {{"--race-table", "--first-lead", "1:5", "--to", "10"}, "--race-table excludes --first-lead"},
-      {{"--to", "10"}, "--to, --from and --points belong to --race-table or --first-lead"},
-      // The first argument the parser does not know, in the order given.
-      {{"--start", "5", "--frm", "1", "--bar"}, "unknown argument '--frm'"},
+    {{"--first-lead", "3:5", "--to", "10"},
+     "--first-lead: '3' is not a residue coprime to 18; they are 1, 5, 7, 11, 13, 17"},
+    {{"--first-lead", "1,5:5,7", "--to", "10"},
+     "--first-lead: 5 is in both sets; they must not overlap"},
+    {{"--first-lead", ":5", "--to", "10"}, "--first-lead: the set before ':' is empty"},
+    {{"--first-lead", "1:", "--to", "10"}, "--first-lead: the set after ':' is empty"},
+    {{"--first-lead", "1,5", "--to", "10"},
+     "--first-lead: '1,5' is not two sets of residues joined by ':', such as 1,7,13:5,11,17"},
+    {{"--first-lead", "1:5"}, "--first-lead needs --to X, the last x of the race"},
+    {{"--race-table", "--to", "1e22"}, "--to: '1e22' is out of range"},
+#if PRIMECHECK_BIG_NUMBERS
+    {{"--first-lead", "1:5", "--to", "1e20"},
+     "--to: '1e20' is out of range for --first-lead, which walks the primes below 2^64"},
+#else
+    // Where the bounds end at 2^64, the race's x ends there too.
+    {{"--race-table", "--to", "1e20"}, "--to: '1e20' is out of range"},
+#endif
+    {{"--race-table", "--to", "2.5"}, "--to: '2.5' is not a whole number"},
+    {{"--race-table", "--to", "0"}, "--to: '0' is below 1"},
+    {{"--race-table", "--to", "100", "--from", "-1"}, "--from: '-1' is negative"},
+    {{"--race-table", "--to", "100", "--from", "1000"}, "--from '1000' is beyond --to '100'"},
+    {{"--race-table", "--to", "100", "--points", "1"},
+     "--points: '1' is not a whole number from 2 to 1000000"},
+    {{"--race-table", "--to", "100", "--points", "1e2"},
+     "--points: '1e2' is not a whole number from 2 to 1000000"},
+    {{"--race-table", "--to", "100", "--residue", "5"},
+     "--race-table is a race, not a run: --residue does not go with it"},
+    {{"--race-table", "--first-lead", "1:5", "--to", "10"}, "--race-table excludes --first-lead"},
+    {{"--to", "10"}, "--to, --from and --points belong to --race-table or --first-lead"},
+    // The first argument the parser does not know, in the order given.
+    {{"--start", "5", "--frm", "1", "--bar"}, "unknown argument '--frm'"},
   };
   for (const auto& [arguments, message] : cases) {
     const Result r = runCli(arguments);
