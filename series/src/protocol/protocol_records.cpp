@@ -251,15 +251,6 @@ void ProtocolReader::endRun() {
 
 void ProtocolReader::finish() { endRun(); }
 
-RunOutcome calculationRunRecords(const RunInputs& inputs, RecordSink& sink, RunObserver* observer,
-                                 const RunOptions& options) {
-  ProtocolReader reader(sink, inputs.decimalSeparator);
-  const RunOutcome outcome = calculationRun(
-      inputs, [&reader](std::string_view line) { reader.line(line); }, observer, options);
-  reader.finish();
-  return outcome;
-}
-
 std::string csvHeader() { return "x,q,verdict,divisor,cofactor,factors"; }
 
 std::string csvRow(const NumberRecord& record) {
