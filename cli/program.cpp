@@ -17,6 +17,7 @@
 #include "series/checkpoint_error.hpp"
 #include "series/error_box_text.hpp"
 #include "series/errors.hpp"
+#include "series/run_records.hpp"
 #include "series/shown_text.hpp"
 #include "stop_signals.hpp"
 #include "terminal.hpp"

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "series/calculation_run.hpp"
-
 namespace series {
 
 enum class RecordVerdict {
@@ -66,10 +64,6 @@ class ProtocolReader {
   bool runOpen_ = false;
   NumberRecord record_;
 };
-
-// A calculation run whose protocol goes to sink as records, line by line as the run writes it.
-RunOutcome calculationRunRecords(const RunInputs& inputs, RecordSink& sink,
-                                 RunObserver* observer = nullptr, const RunOptions& options = {});
 
 // The records as text. CSV: the header `x,q,verdict,divisor,cofactor,factors`, one row a number,
 // then a summary row with `summary` (or `stopped`) as its verdict and its figures as

@@ -1,7 +1,6 @@
 // A run read into records as it goes: the run's own lines through the protocol's reader, so that
 // a record says exactly what the protocol would.
-#include "series/calculation_run.hpp"
-#include "series/protocol_records.hpp"
+#include "series/run_records.hpp"
 
 namespace series {
 
