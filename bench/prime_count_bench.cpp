@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <primesieve.hpp>
 
+#include "count/plan/count_costs.hpp"
 #include "count/plan/tuning.hpp"
 #include "count/residue_prime_count.hpp"
 #include "count/terms/count_parts.hpp"

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "count/plan/tuning.hpp"
+#include "count/residue_prime_count.hpp"
 #include "count/terms/count_parts.hpp"
 
 namespace {
