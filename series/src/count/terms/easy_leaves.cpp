@@ -58,26 +58,19 @@ class EasyLeaves {
   // Adds the easy and trivial leaves of p_b to sum.
   void addLeavesOf(std::uint32_t b, SignedCounts& sum) const {
     const Range range = rangeOf(b);
-    const std::uint64_t pb = t_.primes[b];
-    const int pbCls = classOf(pb);
-    const ClassOffsets offset = phiOffsets(t_, b);
-    const std::uint64_t xp = range.xp, sparseHigh = range.sparseHigh;
-    LeafSums leaves{};
-    // Up to q = √(x/p_b), where v = q, there are fewer q than primes r ≤ v: each leaf is read;
-    // beyond, fewer r than q, and the leaves are summed by the r.
+    const int pbCls = classOf(t_.primes[b]);
+    LeafSums sums{};  // by target's place k
+    addClosedTerms(range, pbCls, phiOffsets(t_, b), sums);
     if (targets_.size() == 1) {
-      addPrimeLeaves<1>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset, TablePi{t_.pi},
-                        leaves);
-      addSwappedLeaves<1, ClassCountSums>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
+      addReads<1, ClassCountSums>(range, pbCls, sums);
     } else {
       withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
-        addPrimeLeaves<0, TablePi, Sums>(t_, targets_, range.easyLow, sparseHigh, xp, pbCls, offset,
-                                         TablePi{t_.pi}, leaves);
-        addSwappedLeaves<0, Sums>(sparseHigh, range.trivialLow, xp, pbCls, offset, leaves);
+        addReads<0, Sums>(range, pbCls, sums);
       });
     }
-    for (const int c : targets_) {
-      sum[c] += leaves[c];
+    for (int k = 0; k < targets_.size(); ++k) {
+      const int c = targets_[k];
+      sum[c] += sums[k];
       // The trivial leaves: φ = [d = 1], so n = p_b·q is in class c for q in class c/p_b.
       const int e = kClassQuotient[c][pbCls];
       sum[c] += t_.pi.count(t_.y, e) - t_.pi.count(range.trivialLow, e);
@@ -85,10 +78,17 @@ class EasyLeaves {
   }
 
  private:
+  // p_b's easy leaves fall in two ranges of q. Up to q = √(x/p_b), where v = q, there are fewer q
+  // than primes r ≤ v: each leaf is read. Beyond, fewer r than q, and the leaves are summed the
+  // other way round: Σ_q π(v; d) over q in (qLow, qHigh] counts the pairs of q and a prime
+  // r ≤ v = ⌊xp/q⌋ of class d, that is q ≤ ⌊xp/r⌋. Every q counts the primes r ≤ ⌊xp/qHigh⌋;
+  // each prime r above, up to ⌊xp/(qLow + 1)⌋, counts the q from qLow to ⌊xp/r⌋: one read of
+  // π(xp/r) per r. Those r are nearly the same primes as the read q, and a prime's read is the
+  // same for both (prime_leaf_sums.hpp), so a prime of both ranges is read once, counted twice.
   struct Range {
-    // Sparse q in (easyLow, sparseHigh], then q in (sparseHigh, trivialLow] summed by the primes
-    // r ≤ v; trivial above.
-    std::uint64_t xp, easyLow, sparseHigh, trivialLow;
+    // Read q in (easyLow, sparseHigh], then q in (sparseHigh, trivialLow] summed by the primes r
+    // in (rLow, rHigh]; trivial above.
+    std::uint64_t xp, easyLow, sparseHigh, trivialLow, rLow, rHigh;
   };
 
   Range rangeOf(std::uint32_t b) const {
@@ -98,78 +98,70 @@ class EasyLeaves {
     const std::uint64_t easyLow = std::max(pb, tableLeafBound(x_, t_.y, pb));
     const std::uint64_t sparseHigh =
         std::max(easyLow, std::min<std::uint64_t>(trivialLow, floorSquareRoot(xp)));
-    return Range{xp, easyLow, sparseHigh, trivialLow};
+    Range range{xp, easyLow, sparseHigh, trivialLow, sparseHigh, sparseHigh};
+    if (trivialLow > sparseHigh) range.rLow = xp / trivialLow, range.rHigh = xp / (sparseHigh + 1);
+    return range;
   }
 
-  // The table reads of p_b's leaves: one per sparse q and one per prime r.
+  // The table reads of p_b's leaves: one per prime of the two ranges.
   double leafCount(std::uint32_t b) const {
     const Range range = rangeOf(b);
-    auto primesUpTo = [&](std::uint64_t v) {
-      return static_cast<double>(std::upper_bound(t_.primes.begin(), t_.primes.end(), v) -
-                                 t_.primes.begin());
+    auto primesIn = [&](std::uint64_t low, std::uint64_t high) {
+      if (high <= low) return 0.0;
+      const auto begin = t_.primes.begin(), end = t_.primes.end();
+      return static_cast<double>(std::upper_bound(begin, end, high) -
+                                 std::upper_bound(begin, end, low));
     };
-    const double sparse = primesUpTo(range.sparseHigh) - primesUpTo(range.easyLow);
-    if (range.trivialLow <= range.sparseHigh) return sparse;
-    return sparse + primesUpTo(range.xp / (range.sparseHigh + 1)) -
-           primesUpTo(range.xp / range.trivialLow);
+    return primesIn(range.easyLow, range.sparseHigh) + primesIn(range.rLow, range.rHigh) -
+           primesIn(std::max(range.easyLow, range.rLow), std::min(range.sparseHigh, range.rHigh));
   }
 
-  // The leaves with q in (qLow, qHigh] and v < q, summed the other way round: Σ_q π(v; d) counts
-  // the pairs of q and a prime r ≤ v = ⌊xp/q⌋ of class d, that is q ≤ ⌊xp/r⌋. Every q counts the
-  // primes r ≤ ⌊xp/qHigh⌋; each prime r above, up to ⌊xp/(qLow + 1)⌋, counts the q from qLow to
-  // ⌊xp/r⌋: one table read per r, fewer than the q (r < v < q).
-  template <int kFixedTargets, typename Sums>
-  [[gnu::always_inline]] void addSwappedLeaves(std::uint64_t qLow, std::uint64_t qHigh,
-                                               std::uint64_t xp, int pbCls,
-                                               const ClassOffsets& offset, LeafSums& leaves) const {
-    if (qHigh <= qLow) return;
-    ClassIndices lowQ, highQ;  // [e]: π(qLow; e), π(qHigh; e)
-    t_.pi.countAll(qLow, lowQ);
-    t_.pi.countAll(qHigh, highQ);
-    const std::uint64_t rLow = xp / qHigh, rHigh = xp / (qLow + 1);
-    ClassIndices lowR, highR;    // [d]: the r of class d above rLow are classPrimes[d] from
-    t_.pi.countAll(rLow, lowR);  // lowR[d] to highR[d], exclusive
-    t_.pi.countAll(rHigh, highR);
-    const auto xpDouble = static_cast<double>(xp);
-    const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
-    LeafSums sums{};  // by target's place k
+  // Everything of p_b's easy leaves but the reads: φ's offset once per q, and the swapped
+  // leaves' pairs counted in closed form (the q against the r up to rLow, less the r above rLow
+  // against the q up to sparseHigh).
+  void addClosedTerms(const Range& range, int pbCls, const ClassOffsets& offset,
+                      LeafSums& sums) const {
+    ClassIndices easyQ, sparseQ;
+    t_.pi.countAll(range.easyLow, easyQ);
+    t_.pi.countAll(range.sparseHigh, sparseQ);
+    addLeafOffsets(targets_, easyQ, sparseQ, pbCls, offset, sums);
+    if (range.trivialLow <= range.sparseHigh) return;
+    ClassIndices trivialQ, lowR, highR;
+    t_.pi.countAll(range.trivialLow, trivialQ);
+    t_.pi.countAll(range.rLow, lowR);
+    t_.pi.countAll(range.rHigh, highR);
+    addLeafOffsets(targets_, sparseQ, trivialQ, pbCls, offset, sums);
     for (int d = 0; d < kClassCount; ++d) {
-      const std::uint32_t* rs = t_.classPrimes[d].values.data();
-      const double* inverses = t_.classPrimes[d].inverses.data();
       const std::int64_t rCount = static_cast<std::int64_t>(highR[d]) - lowR[d];
-      // pairs[e]: Σ over the q of class e of the primes of class d up to v.
-      std::array<std::int64_t, kClassCount> pairs{};
-      if constexpr (kFixedTargets == 1) {
-        // One target c reads, for r of class d, only the q of class e with c = p_b·q·d.
-        const int e = kClassQuotient[targets_[0]][kClassProduct[d][pbCls]];
-        std::int64_t sum = 0;
-        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i)
-          sum += t_.pi.countFrom17(divideByInverse(xp, xpDouble, rs[i], inverses[i]), e);
-        pairs[e] = sum;
-      } else {
-        Sums byClass;
-        for (std::uint32_t i = lowR[d]; i < highR[d]; ++i)
-          t_.pi.addAll(divideByInverse(xp, xpDouble, rs[i], inverses[i]), byClass);
-        const ClassSums summed = byClass.sums();
-        for (int e = 0; e < kClassCount; ++e) pairs[e] = static_cast<std::int64_t>(summed[e]);
-      }
-      for (int e = 0; e < kClassCount; ++e) {
-        const std::int64_t qs = static_cast<std::int64_t>(highQ[e]) - lowQ[e];
-        pairs[e] += qs * lowR[d] - rCount * static_cast<std::int64_t>(lowQ[e]);
-      }
       // The k-th target takes the pairs of the q of class e with c = p_b·q·d.
-      for (int k = 0; k < targetCount; ++k) {
+      for (int k = 0; k < targets_.size(); ++k) {
         const int e = kClassQuotient[targets_[k]][kClassProduct[d][pbCls]];
-        sums[k] += pairs[e];
+        const std::int64_t qs = static_cast<std::int64_t>(trivialQ[e]) - sparseQ[e];
+        sums[k] += qs * lowR[d] - rCount * static_cast<std::int64_t>(sparseQ[e]);
       }
     }
-    // And φ's offset once per q: the q of class e take the offset of class c/(p_b·e).
-    for (int k = 0; k < targetCount; ++k)
-      for (int e = 0; e < kClassCount; ++e) {
-        const int d = kClassQuotient[targets_[k]][kClassProduct[e][pbCls]];
-        sums[k] += offset[d] * (static_cast<std::int64_t>(highQ[e]) - lowQ[e]);
-      }
-    for (int k = 0; k < targetCount; ++k) leaves[targets_[k]] += sums[k];
+  }
+
+  // The reads of p_b's leaves: the two ranges' ends cut the primes into at most three pieces,
+  // each read once and counted once for each range that holds it.
+  template <int kFixedTargets, typename Sums>
+  [[gnu::always_inline]] void addReads(const Range& range, int pbCls, LeafSums& sums) const {
+    std::array<std::uint64_t, 4> ends{range.easyLow, range.sparseHigh, range.rLow, range.rHigh};
+    std::sort(ends.begin(), ends.end());
+    std::array<ClassIndices, 4> indices;
+    for (std::size_t i = 0; i < ends.size(); ++i) t_.pi.countAll(ends[i], indices[i]);
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+      const std::uint64_t low = ends[i], high = ends[i + 1];
+      if (high <= low) continue;
+      const auto inRange = [&](std::uint64_t first, std::uint64_t last) {
+        return static_cast<std::int64_t>(first <= low && high <= last);
+      };
+      const std::int64_t weight =
+          inRange(range.easyLow, range.sparseHigh) + inRange(range.rLow, range.rHigh);
+      if (weight > 0)
+        addLeafReads<kFixedTargets, TablePi, Sums>(t_, targets_, indices[i], indices[i + 1],
+                                                   range.xp, pbCls, weight, TablePi{t_.pi}, sums);
+    }
   }
 
   X x_;

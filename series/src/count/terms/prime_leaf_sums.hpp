@@ -51,51 +51,70 @@ struct WindowPi {
   }
 };
 
+// Adds weight · Σ π(xp/q; c/(p_b·q)) to sums[k] for the k-th target class c, over the primes q
+// of class e from classPrimes[e][first[e]] to classPrimes[e][end[e]], exclusive; xp = ⌊x/p_b⌋.
+// The read's class depends on q's class alone, so a prime read for two sums (a leaf and the
+// same prime as an r of the swapped leaves, easy_leaves.cpp) is read once with weight 2.
+// kFixedTargets: the number of target classes when known when compiling (a count of one class
+// keeps a loop without an inner one), 0 when not; several targets add up the six classes'
+// counts in Sums (class_count_sums.hpp).
+template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
+[[gnu::always_inline]] inline void addLeafReads(const LeafTables& t, const ClassList& targets,
+                                                const ClassIndices& first, const ClassIndices& end,
+                                                std::uint64_t xp, int pbCls, std::int64_t weight,
+                                                const Pi& pi, LeafSums& sums) {
+  const auto xpDouble = static_cast<double>(xp);
+  const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
+  for (int e = 0; e < kClassCount; ++e) {
+    if (end[e] <= first[e]) continue;
+    const std::uint32_t* qs = t.classPrimes[e].values.data();
+    const double* inverses = t.classPrimes[e].inverses.data();
+    if constexpr (kFixedTargets == 1) {
+      const int d = kClassQuotient[targets[0]][kClassProduct[e][pbCls]];
+      std::int64_t sum = 0;
+      for (std::uint32_t i = first[e]; i < end[e]; ++i)
+        sum += pi.count(divideByInverse(xp, xpDouble, qs[i], inverses[i]), d);
+      sums[0] += weight * sum;
+    } else {
+      Sums byClass;  // [d]: Σ π(v; d) over the q of class e
+      for (std::uint32_t i = first[e]; i < end[e]; ++i)
+        pi.addAll(divideByInverse(xp, xpDouble, qs[i], inverses[i]), byClass);
+      const ClassSums summed = byClass.sums();
+      for (int k = 0; k < targetCount; ++k)
+        sums[k] += weight * static_cast<std::int64_t>(
+                                summed[kClassQuotient[targets[k]][kClassProduct[e][pbCls]]]);
+    }
+  }
+}
+
+// Adds φ's offset of the k-th target c to sums[k] once per prime q of class e from first[e] to
+// end[e], exclusive: the q of class e take the offset of class c/(p_b·e).
+inline void addLeafOffsets(const ClassList& targets, const ClassIndices& first,
+                           const ClassIndices& end, int pbCls, const ClassOffsets& offset,
+                           LeafSums& sums) {
+  for (int k = 0; k < targets.size(); ++k)
+    for (int e = 0; e < kClassCount; ++e) {
+      const int d = kClassQuotient[targets[k]][kClassProduct[e][pbCls]];
+      sums[k] += offset[d] * (static_cast<std::int64_t>(end[e]) - first[e]);
+    }
+}
+
 // Adds to leaves[c] the leaves of p_b (of class pbCls) with q in (qLow, qHigh], q ≤ y, for each
-// target class c; xp = ⌊x/p_b⌋. kFixedTargets: the number of target classes when known when
-// compiling (a count of one class keeps a loop without an inner one), 0 when not; several
-// targets add up the six classes' counts in Sums (class_count_sums.hpp).
+// target class c; xp = ⌊x/p_b⌋ (addLeafReads for kFixedTargets and Sums).
 template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
 [[gnu::always_inline]] inline void addPrimeLeaves(const LeafTables& t, const ClassList& targets,
                                                   std::uint64_t qLow, std::uint64_t qHigh,
                                                   std::uint64_t xp, int pbCls,
                                                   const ClassOffsets& offset, const Pi& pi,
                                                   LeafSums& leaves) {
-  const auto xpDouble = static_cast<double>(xp);
   // The q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
   ClassIndices firstIndex, endIndex;
   t.pi.countAll(qLow, firstIndex);
   t.pi.countAll(qHigh, endIndex);
-  // Each leaf's v is taken once and read for every target class: the k-th target c needs
-  // φ of class d = c/(p_b·q), a different class for each target. One target reads its one
-  // class; several read the six classes at once and sum them by class, which the targets
-  // then take their class from.
-  const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
-  LeafSums sums{};                         // by target's place k
-  for (int e = 0; e < kClassCount; ++e) {  // −μ(q) = 1
-    std::array<int, kClassCount> phiClass{};
-    for (int k = 0; k < targetCount; ++k) {
-      const int d = kClassQuotient[targets[k]][kClassProduct[e][pbCls]];
-      phiClass[k] = d;
-      sums[k] += offset[d] * (static_cast<std::int64_t>(endIndex[e]) - firstIndex[e]);
-    }
-    const std::uint32_t* qs = t.classPrimes[e].values.data();
-    const double* inverses = t.classPrimes[e].inverses.data();
-    if constexpr (kFixedTargets == 1) {
-      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i) {
-        const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i], inverses[i]);
-        sums[0] += pi.count(v, phiClass[0]);
-      }
-    } else {
-      Sums byClass;  // [d]: Σ π(v; d) over the q of class e
-      for (std::uint32_t i = firstIndex[e]; i < endIndex[e]; ++i)
-        pi.addAll(divideByInverse(xp, xpDouble, qs[i], inverses[i]), byClass);
-      const ClassSums summed = byClass.sums();
-      for (int k = 0; k < targetCount; ++k)
-        sums[k] += static_cast<std::int64_t>(summed[phiClass[k]]);
-    }
-  }
-  for (int k = 0; k < targetCount; ++k) leaves[targets[k]] += sums[k];
+  LeafSums sums{};  // by target's place k
+  addLeafOffsets(targets, firstIndex, endIndex, pbCls, offset, sums);
+  addLeafReads<kFixedTargets, Pi, Sums>(t, targets, firstIndex, endIndex, xp, pbCls, 1, pi, sums);
+  for (int k = 0; k < targets.size(); ++k) leaves[targets[k]] += sums[k];
 }
 
 }  // namespace series::count
