@@ -15,6 +15,44 @@ namespace series::count {
 
 namespace {
 
+// Counts primes per class in one register, a field of kFieldBits bits per class: a prime is a
+// table read and an addition, where six counters in memory would chain their loads and stores
+// whenever two primes in a row share a class. The fields go to the counts before they can fill.
+class ClassTally {
+ public:
+  void add(std::uint64_t prime) {
+    packed_ += kOneOfResidue[prime % kSeriesStep];
+    if (++pending_ == kFieldMax) flush();
+  }
+  const std::array<std::uint64_t, kClassCount>& counts() {
+    flush();
+    return counts_;
+  }
+
+ private:
+  static constexpr unsigned kFieldBits = 10;
+  static constexpr std::uint64_t kFieldMax = (std::uint64_t{1} << kFieldBits) - 1;
+  static_assert(kFieldBits * kClassCount <= 64);
+  // 1 in the field of the residue's class; 0 for 2 and 3, in no class.
+  static constexpr std::array<std::uint64_t, kSeriesStep> kOneOfResidue = [] {
+    std::array<std::uint64_t, kSeriesStep> ones{};
+    for (std::uint64_t r = 0; r < kSeriesStep; ++r)
+      if (const int cls = classOf(r); cls >= 0)
+        ones[r] = std::uint64_t{1} << (kFieldBits * static_cast<unsigned>(cls));
+    return ones;
+  }();
+
+  void flush() {
+    for (int c = 0; c < kClassCount; ++c)
+      counts_[c] += (packed_ >> (kFieldBits * static_cast<unsigned>(c))) & kFieldMax;
+    packed_ = 0;
+    pending_ = 0;
+  }
+
+  std::uint64_t packed_ = 0, pending_ = 0;
+  std::array<std::uint64_t, kClassCount> counts_{};
+};
+
 // The p and q stay below x/y < 2^64.
 struct Chunk {
   std::uint64_t pHigh = 0, pLow = 0;   // primes p in (pLow, pHigh]
@@ -27,17 +65,16 @@ template <CountedX X>
 bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkCounts& counts) {
   PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.nextPrime();
-  std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
+  ClassTally qTally;
+  std::array<std::uint64_t, kClassCount> pCount{};
   std::array<X, kClassCount> upper{}, lower{};
   if (chunk.pHigh > chunk.pLow) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
       if (worker.stopped()) return false;
       const auto v = static_cast<std::uint64_t>(x / p);
-      for (; q <= v; q = qs.nextPrime()) {
-        const int cls = classOf(q);
-        if (cls >= 0) ++qCount[cls];
-      }
+      for (; q <= v; q = qs.nextPrime()) qTally.add(q);
+      const std::array<std::uint64_t, kClassCount>& qCount = qTally.counts();
       const int pCls = classOf(p);
       ++pCount[pCls];
       for (int e = 0; e < kClassCount; ++e) {
@@ -46,11 +83,8 @@ bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkC
       }
     }
   }
-  for (; q <= chunk.qEnd; q = qs.nextPrime()) {
-    const int cls = classOf(q);
-    if (cls >= 0) ++qCount[cls];
-  }
-  counts.qCount = qCount;
+  for (; q <= chunk.qEnd; q = qs.nextPrime()) qTally.add(q);
+  counts.qCount = qTally.counts();
   counts.pCount = pCount;
   for (int c = 0; c < kClassCount; ++c) counts.upper[c] = upper[c], counts.lower[c] = lower[c];
   return true;
