@@ -1,12 +1,15 @@
 // The terms of the per-class count one by one at any x < 2^64, each stopped after a time cap:
-//   prime_count_phases X [THREADS] [SECONDS_PER_TERM] [CLASSES]
+//   prime_count_phases X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y] [Z]
 // for tuning (time per term) and for running the code paths near 2^64 − 1 in a sanitizer build
 // without waiting for the whole count.
+// PRIMECHECK_PORTABLE_READS=1 takes the portable reads of several classes where the CPU has the
+// wide ones, to compare the two.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "count/plan/tuning.hpp"
 #include "count/residue_prime_count.hpp"
@@ -48,10 +51,15 @@ int main(int argc, char** argv) {
   const std::uint64_t y =
       argc > 5 ? std::strtoull(argv[5], nullptr, 10) : chooseY(x, targets.size());
   Deadline tables(1e300);
-  const LeafTables t =
-      buildLeafTables(y, argc > 6 ? std::strtoull(argv[6], nullptr, 10) : chooseZ(x, y));
-  std::printf("y %llu, z %llu, a %u, tables %.3f s\n", static_cast<unsigned long long>(t.y),
-              static_cast<unsigned long long>(t.z), t.a, tables.elapsed());
+  LeafTables t = buildLeafTables(y, argc > 6 ? std::strtoull(argv[6], nullptr, 10) : chooseZ(x, y));
+  // PRIMECHECK_PORTABLE_READS=1: the reads of several classes without the CPU's wide
+  // instructions, as on a CPU without them, to compare the two on one machine.
+  if (const char* portable = std::getenv("PRIMECHECK_PORTABLE_READS");
+      portable != nullptr && std::string_view(portable) == "1")
+    t.wideReads = false;
+  std::printf("y %llu, z %llu, a %u, tables %.3f s, %s reads\n",
+              static_cast<unsigned long long>(t.y), static_cast<unsigned long long>(t.z), t.a,
+              tables.elapsed(), t.wideReads ? "wide" : "portable");
   // Each term from its start: the count's state as primeCountsWithY would begin it.
   SharedCountState state;
   state.update([&](CountState& s) { s.x = x, s.y = t.y, s.planWorkers = threads; });

@@ -9,6 +9,7 @@ target_sources(series PRIVATE
   src/count/tables/class_pi_window.cpp
   src/count/tables/class_sieve.cpp
   src/count/tables/leaf_tables.cpp
+  src/count/tables/mu_lpf_table.cpp
   src/count/tables/phi_wheel.cpp
   src/count/team/count_slice.cpp
   src/count/team/team_messages.cpp

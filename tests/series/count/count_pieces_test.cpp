@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <numeric>
 #include <primesieve.hpp>
 #include <random>
 #include <vector>
@@ -141,17 +142,27 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
 
 TEST(CountPieces, LeafTablesMatchFactoring) {
   // μ·lpf reaches up to z, beyond y, where the m with a prime factor above y (up to five times
-  // one, z/y = 5.5) are left out.
-  const std::uint64_t y = 200000, z = 1100000;
+  // one, z/y = 5.5) are left out; π(y) passes the largest lpf index the table keeps.
+  const std::uint64_t y = 400000, z = 2200000;
   const LeafTables t = buildLeafTables(y, z);
   ASSERT_EQ(t.a, primesieve::count_primes(0, y));
+  ASSERT_GT(t.a, static_cast<std::uint32_t>(MuLpfTable::kLargestIndex));
   std::vector<std::uint64_t> primesToZ;
   primesieve::generate_primes(z, &primesToZ);
-  for (std::uint64_t m = 1; m <= z; m += (m % 6 == 1) ? 4 : 2) {
+  ASSERT_EQ(t.muLpf.lastIndex(), MuLpfTable::indexAtMost(z));
+  std::int64_t expectedIndex = -1;  // of the largest m' ≤ m free of 2 .. 13
+  for (std::uint64_t m = 0; m <= z; ++m) {
+    if (std::gcd(m, std::uint64_t{30030}) != 1) {
+      ASSERT_EQ(MuLpfTable::indexAtMost(m), expectedIndex) << "m = " << m;
+      continue;
+    }
+    ++expectedIndex;
+    ASSERT_EQ(MuLpfTable::indexAtMost(m), expectedIndex) << "m = " << m;
+    ASSERT_EQ(t.muLpf.numberAt(expectedIndex), m);
     // μ and the least prime factor's index by trial division.
     int mu = 1;
     std::uint64_t rest = m, lpf = 0, mpf = 0;
-    for (std::uint64_t p = 5; p * p <= rest; p += 2) {
+    for (std::uint64_t p = 17; p * p <= rest; p += 2) {
       if (rest % p != 0) continue;
       if (lpf == 0) lpf = p;
       mpf = p;
@@ -165,7 +176,8 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
     const std::int64_t index =
         lpf == 0 ? t.a + 1
                  : std::upper_bound(primesToZ.begin(), primesToZ.end(), lpf) - primesToZ.begin();
-    ASSERT_EQ(t.muLpfAt(m), mu * index) << "m = " << m;
+    ASSERT_EQ(t.muLpf.at(m), mu * std::min<std::int64_t>(index, MuLpfTable::kLargestIndex))
+        << "m = " << m;
   }
   std::vector<std::uint64_t> primes;
   primesieve::generate_primes(y, &primes);

@@ -202,11 +202,11 @@ TEST(PrimeCountMod18, AStopLandsWhileTheTablesAreBuilt) {
   for (int stopAt : {3, 8}) {
     int questions = 0;
     EXPECT_FALSE(
-        count::buildLeafTables(1'000'000, 20'000'000, [&] { return ++questions == stopAt; }));
+        count::buildLeafTables(1'000'000, 40'000'000, [&] { return ++questions == stopAt; }));
     EXPECT_EQ(questions, stopAt);
   }
   int questions = 0;
-  EXPECT_TRUE(count::buildLeafTables(1'000'000, 20'000'000, [&] { return ++questions == 0; }));
+  EXPECT_TRUE(count::buildLeafTables(1'000'000, 40'000'000, [&] { return ++questions == 0; }));
   EXPECT_GT(questions, 8);
 }
 

@@ -1,6 +1,4 @@
-// Builds the leaf tables: primes up to y (appendPrimesUpTo), μ·lpf up to z by sieving each prime's
-// multiples coprime to 6 (largest prime first so the least factor is written last), then the
-// multiples of the primes in (y, z] left out.
+// Builds the leaf tables: primes up to y (appendPrimesUpTo), the π table, and μ·lpf up to z.
 #include "count/tables/leaf_tables.hpp"
 
 #include <algorithm>
@@ -51,34 +49,7 @@ std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
   }
   if (stopRequested && stopRequested()) return std::nullopt;
 
-  const std::int64_t last = coprimeIndexAtMost(z);
-  t.muLpf.assign(static_cast<std::size_t>(last + 1), 0);
-  std::vector<std::int8_t> mu(t.muLpf.size(), 1);
-  for (std::uint32_t b = t.a; b >= 3; --b) {
-    const std::uint64_t p = t.primes[b];
-    // m = p·u with u coprime to 6 and u ≤ z/p.
-    const std::int64_t uLast = coprimeIndexAtMost(z / p);
-    for (std::int64_t u = 0; u <= uLast; ++u) {
-      const std::uint64_t m = p * coprimeAt(u);
-      t.muLpf[m / 3] = static_cast<std::int32_t>(b);
-      mu[m / 3] = static_cast<std::int8_t>(-mu[m / 3]);
-    }
-    if (p * p <= z) {
-      const std::int64_t sLast = coprimeIndexAtMost(z / (p * p));
-      for (std::int64_t u = 0; u <= sLast; ++u) mu[(p * p * coprimeAt(u)) / 3] = 0;
-    }
-    if (stopAfter(static_cast<std::uint64_t>(uLast) + 1)) return std::nullopt;
-  }
-  t.muLpf[0] = static_cast<std::int32_t>(t.a + 1);
-  for (std::size_t i = 1; i < t.muLpf.size(); ++i) t.muLpf[i] *= mu[i];
-  if (z > y) {
-    PrimeIterator above(y + 1, z);
-    for (std::uint64_t p = above.nextPrime(); p <= z; p = above.nextPrime()) {
-      const std::int64_t uLast = coprimeIndexAtMost(z / p);
-      for (std::int64_t u = 0; u <= uLast; ++u) t.muLpf[p * coprimeAt(u) / 3] = 0;
-      if (stopAfter(static_cast<std::uint64_t>(uLast) + 1)) return std::nullopt;
-    }
-  }
+  if (!t.muLpf.build(z, t.primes, t.a, stopAfter)) return std::nullopt;
   return t;
 }
 

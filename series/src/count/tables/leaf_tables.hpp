@@ -1,5 +1,5 @@
 // The tables up to y that the leaves read: the primes, μ and least prime factor of the numbers
-// coprime to 6, and π(v; c) per class. Built once per count, read by every thread.
+// up to z (mu_lpf_table.hpp), and π(v; c) per class. Built once per count, read by every thread.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "count/tables/class_pi_group.hpp"
+#include "count/tables/mu_lpf_table.hpp"
 #include "count/tables/residue_classes.hpp"
 
 namespace series::count {
@@ -58,26 +59,11 @@ struct LeafTables {
     std::vector<double> inverses;
   };
   std::array<ClassPrimes, 6> classPrimes;
-  std::vector<std::int32_t> muLpf;  // see muLpfAt
+  MuLpfTable muLpf;  // μ·lpf of the m ≤ z free of 2 .. 13
   ClassPiTable pi;
   // Whether the reads of several classes take the CPU's wide instructions (class_count_sums.hpp).
   bool wideReads = false;
-
-  // For m ≤ z coprime to 6: μ(m)·(index of the least prime factor of m), 0 when m is not
-  // squarefree or has a prime factor above y, a + 1 for m = 1 (no prime factor).
-  std::int32_t muLpfAt(std::uint64_t m) const { return muLpf[m / 3]; }
 };
-
-// Index i of the numbers coprime to 6: m = 3·i + 1 + (i & 1) (1, 5, 7, 11, ...).
-constexpr std::uint64_t coprimeAt(std::int64_t i) {
-  return 3 * static_cast<std::uint64_t>(i) + 1 + (static_cast<std::uint64_t>(i) & 1);
-}
-// The largest index with coprimeAt(i) ≤ m; −1 for m = 0.
-inline std::int64_t coprimeIndexAtMost(std::uint64_t m) {
-  std::int64_t i = static_cast<std::int64_t>(m / 3);
-  if (coprimeAt(i) > m) --i;
-  return i;
-}
 
 // The tables for y and z (z = y when not given, or below y).
 LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z = 0);

@@ -1,6 +1,6 @@
-// S1, the ordinary leaves: each squarefree n ≤ z free of 2 .. 13 and of the primes above y (their
-// μ·lpf is 0) adds μ(n)·φ(x/n, 6; c/n) to class c, read from the wheel table; split into ranges
-// of n for the threads.
+// S1, the ordinary leaves: each squarefree n ≤ z free of 2 .. 13 and of the primes above y (the
+// μ·lpf table's n with an entry other than 0) adds μ(n)·φ(x/n, 6; c/n) to class c, read from the
+// wheel table; split into ranges of n for the threads.
 #include <algorithm>
 
 #include "count/plan/tuning.hpp"
@@ -14,7 +14,7 @@ template <CountedX X>
 bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
                     SharedCountState& state) {
   const PhiWheel& wheel = phiWheel();
-  const std::int64_t last = static_cast<std::int64_t>(tables.muLpf.size()) - 1;
+  const std::int64_t last = tables.muLpf.lastIndex();
   const std::size_t tasks = static_cast<std::size_t>(last / kOrdinaryLeavesPerTask + 1);
   const std::vector<double> weights(tasks, taskWeight(kOrdinaryLeavesPerTask));
   return runSummedTasks(
@@ -23,10 +23,9 @@ bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, Tas
                const std::int64_t begin = static_cast<std::int64_t>(task) * kOrdinaryLeavesPerTask;
                const std::int64_t end = std::min(last + 1, begin + kOrdinaryLeavesPerTask);
                for (std::int64_t i = begin; i < end; ++i) {
-                 const std::int32_t muLpf = tables.muLpf[i];
-                 if (muLpf == 0 || std::abs(muLpf) <= static_cast<std::int32_t>(kWheelPrimeCount))
-                   continue;
-                 const std::uint64_t n = coprimeAt(i);
+                 const std::int16_t muLpf = tables.muLpf[i];
+                 if (muLpf == 0) continue;  // the table holds no n with a factor below 17
+                 const std::uint64_t n = tables.muLpf.numberAt(i);
                  const X v = x / n;
                  const int nCls = classOf(n);
                  for (const int c : targets) {

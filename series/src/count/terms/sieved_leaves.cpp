@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "count/plan/tuning.hpp"
 #include "count/state/work_slice.hpp"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr std::uint32_t kFirstSieved = kWheelPrimeCount + 1;  // b of p_7 = 17
 constexpr std::uint64_t kEveryM = ~0ull;
-
-// The class index of coprimeAt(i), which repeats with i mod 6 (m mod 18).
-constexpr std::array<std::uint8_t, 6> kCoprimeIndexClass = [] {
-  std::array<std::uint8_t, 6> t{};
-  for (int i = 0; i < 6; ++i) t[i] = static_cast<std::uint8_t>(classOf(coprimeAt(i)));
-  return t;
-}();
 
 using ClassSigns = std::array<std::int64_t, kClassCount>;
 
@@ -66,6 +60,10 @@ class SievedLeaves {
     for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
       const std::uint64_t pb = t.primes[b];
       if (pb * pb < t.z) {
+        // The μ·lpf table keeps the lpf indices up to kLargestIndex: π(√z) stays far below it
+        // for every z ≤ √x < 10^11.
+        if (b >= static_cast<std::uint32_t>(MuLpfTable::kLargestIndex))
+          throw std::logic_error("sieved leaves: the μ·lpf table's indices are too small for z");
         primeBound_[b] = kEveryM;
         lastB_ = b;  // composite m possible: every leaf goes through the sieve
       } else {
@@ -274,28 +272,30 @@ class SievedLeaves {
                        const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
-    // Whether m is a leaf is close to a coin toss: the indices of the leaves are gathered
-    // without branches first, a chunk at a time, then read in one go.
-    constexpr std::int64_t kChunk = 256;
-    std::array<std::int64_t, kChunk> chunk;
     // [2e + (μ(m) = 1)]: Σ φ(v; d) over the m of class e with −μ(m) = 1, then −μ(m) = −1.
     std::array<Sums, std::size_t{2} * kClassCount> bySign;
-    const std::int64_t end = coprimeIndexAtMost(mLow);
-    for (std::int64_t i = coprimeIndexAtMost(mHigh); i > end;) {
-      const std::int64_t chunkEnd = std::max(end, i - kChunk);
-      std::size_t found = 0;
-      for (; i > chunkEnd; --i) {
-        chunk[found] = i;
-        found += std::abs(t_.muLpf[i]) > static_cast<std::int32_t>(b);
-      }
-      // One target reads its one class; several read the six at once (a branch that goes the
-      // same way for the whole count).
-      const bool oneTarget = targets_.size() == 1;
-      for (std::size_t n = 0; n < found; ++n) {
-        const std::int64_t leafIndex = chunk[n];
-        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, coprimeAt(leafIndex));
-        const int e = kCoprimeIndexClass[leafIndex % kClassCount];
-        const std::int64_t sign = t_.muLpf[leafIndex] > 0 ? -1 : 1;
+    const MuLpfTable& muLpf = t_.muLpf;
+    const auto bIndex = static_cast<std::int16_t>(b);  // below MuLpfTable::kLargestIndex
+    // The m's indices from first to last; the leaves among them are the entries above b.
+    // Whether m is a leaf is close to a coin toss: 64 m are tested at once into a mask, whose
+    // bits are then read from the top (descending m, ascending v) without a test per m.
+    const std::int64_t first = MuLpfTable::indexAtMost(mLow) + 1;
+    const std::int64_t last = MuLpfTable::indexAtMost(mHigh);
+    // One target reads its one class; several read the six at once (a branch that goes the
+    // same way for the whole count).
+    const bool oneTarget = targets_.size() == 1;
+    for (std::int64_t base = last - last % 64; base + 63 >= first; base -= 64) {
+      std::uint64_t leaves = muLpf.entriesAbove(base, bIndex);
+      if (last - base < 63) leaves &= ~0ull >> (63 - (last - base));
+      if (base < first) leaves &= ~0ull << (first - base);
+      while (leaves != 0) {
+        const int k = 63 - __builtin_clzll(leaves);
+        leaves ^= 1ull << k;
+        const std::int64_t leafIndex = base + k;
+        const std::uint64_t m = muLpf.numberAt(leafIndex);
+        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, m);
+        const int e = classOf(m);
+        const std::int64_t sign = muLpf[leafIndex] > 0 ? -1 : 1;
         signs[e] += sign;
         if (oneTarget)
           phiSums[targets_[0]] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
