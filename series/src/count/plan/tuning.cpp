@@ -45,7 +45,6 @@ std::uint64_t chooseY(X x, int classCount) {
 
 template <CountedX X>
 std::uint64_t chooseZ(X x, std::uint64_t y) {
-  if (y > kLargestYForZ) return y;
   return std::max(y, std::min(kZPerY * y, floorRootOf(x)));
 }
 

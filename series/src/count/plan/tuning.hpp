@@ -39,11 +39,10 @@ template <CountedX X>
 std::uint64_t chooseY(X x, int classCount);
 
 // z = kZPerY·y, within [y, √x]: the ordinary leaves reach up to z and the sieve covers [1, x/z].
-// At 10^16 z = 2y was 3 % to 4 % faster than z = y (one and six classes), 3y and 4y slower. The
-// μ·lpf table up to z takes 4z/3 bytes: beyond y = kLargestYForZ (an extra 11 MB) z stays y, as
-// the memory of the largest counts matters more than those few percent.
+// At 10^16 z = 2y was 3 % to 4 % faster than z = y (one and six classes), 3y and 4y slower; at
+// 10^18 (y = 1.4·10^7) z = 2y took 0.71 times the processor time of z = y. The μ·lpf table up to
+// z takes 0.38z bytes (mu_lpf_table.hpp): 11 MB at 10^18, 100 MB at 10^21.
 inline constexpr std::uint64_t kZPerY = 2;
-inline constexpr std::uint64_t kLargestYForZ = std::uint64_t{1} << 23;
 template <CountedX X>
 std::uint64_t chooseZ(X x, std::uint64_t y);
 
