@@ -104,36 +104,53 @@ bool isExtraStrongLucasProbablePrime(std::uint64_t n) {
 
 // --- The batch ---------------------------------------------------------------------------------
 
-// Four products in flight cover the multiplier's latency; more only add register pressure.
-constexpr std::size_t kLanes = 4;
+// Numbers side by side. On the sieve's survivors near 9·10^17, against the one-number test: 2
+// lanes 2.3 times as fast, 4 lanes 3.7 times, 6 lanes 4.2 times, and 8 no faster than 6, the
+// multiplier being busy on most cycles by then (above 2^60, 8 lanes spill registers).
+constexpr std::size_t kLanes = 6;
 
 // bit ? a : b, without a branch: the bits of an exponent are random.
 std::uint64_t select(std::uint64_t bit, std::uint64_t a, std::uint64_t b) {
   return b ^ ((a ^ b) & (0 - bit));
 }
 
-// The steps both tests take, for one number, over Montgomery's arithmetic for any odd n.
+// The steps both tests take, for one number, in Montgomery form for any odd n. The corrections
+// are masks: in code that interleaves several numbers the compiler would make branches of
+// conditional expressions, and each of these goes either way at random.
 class FullLane {
  public:
-  explicit FullLane(std::uint64_t n) : mont_(n) {}
+  explicit FullLane(std::uint64_t n) : n_(n), inverse_(inverseModTwoTo64(n)) {}
 
-  std::uint64_t modulus() const { return mont_.modulus(); }
-  std::uint64_t toMontgomery(std::uint64_t a) const { return mont_.toMontgomery(a); }
+  std::uint64_t modulus() const { return n_; }
+  std::uint64_t toMontgomery(std::uint64_t a) const { return mod128(a, 0, n_); }
   // x²·2^bit, bit 0 or 1.
   std::uint64_t squareTimesTwoTo(std::uint64_t x, std::uint64_t bit) const {
-    const std::uint64_t square = mont_.square(x);
-    return select(bit, mont_.add(square, square), square);
+    const std::uint64_t square = multiply(x, x);
+    std::uint64_t doubled;
+    const bool carry = __builtin_add_overflow(square, square, &doubled);
+    doubled -= n_ & maskOf(carry | (doubled >= n_));
+    return select(bit, doubled, square);
   }
-  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const { return mont_.multiply(a, b); }
+  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
+    const u128 product = static_cast<u128>(a) * b;
+    const std::uint64_t m = static_cast<std::uint64_t>(product) * inverse_;
+    const auto mnHigh = static_cast<std::uint64_t>((static_cast<u128>(m) * n_) >> 64);
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    return high - mnHigh + (n_ & maskOf(high < mnHigh));
+  }
   // a·b − c, with c < n handed over as subtrahend(c).
   std::uint64_t subtrahend(std::uint64_t c) const { return c; }
   std::uint64_t multiplyMinus(std::uint64_t a, std::uint64_t b, std::uint64_t subtrahend) const {
-    return mont_.subtract(mont_.multiply(a, b), subtrahend);
+    const std::uint64_t product = multiply(a, b);
+    return product - subtrahend + (n_ & maskOf(product < subtrahend));
   }
   std::uint64_t reduced(std::uint64_t x) const { return x; }
 
  private:
-  Montgomery mont_;
+  static std::uint64_t maskOf(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
+
+  std::uint64_t n_;
+  std::uint64_t inverse_;  // n⁻¹ mod 2^64
 };
 
 // The same steps for n < 2^60 without corrections: the base-2 test keeps x below 2n, so the
