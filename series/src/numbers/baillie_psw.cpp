@@ -17,7 +17,7 @@ namespace series {
 namespace {
 
 // The Jacobi symbol (a/n) for odd n.
-int jacobi(std::uint64_t a, std::uint64_t n) {
+constexpr int jacobi(std::uint64_t a, std::uint64_t n) {
   a %= n;
   int sign = 1;
   while (a != 0) {
@@ -53,11 +53,43 @@ bool isStrongProbablePrimeBase2(std::uint64_t n) {
   return false;
 }
 
-// The Lucas test's P for odd n ≥ 5 that is not the square of a prime below 2^11: the first of
-// P = 3, 4, 5, … whose D = P² − 4 has (D/n) = −1; 0 when the search shows n composite (a square
-// never gets there).
+// For odd n, (a/n) depends only on n mod 4a. So for the first discriminants, which settle all
+// but one number in 2^8, a table by n mod 4D replaces the divisions of the symbol.
+constexpr std::uint64_t kLastTabledParameter = 10;
+
+template <std::uint64_t P>
+constexpr std::array<std::int8_t, 4 * (P * P - 4)> kSymbolsByResidue = [] {
+  std::array<std::int8_t, 4 * (P * P - 4)> symbols{};
+  for (std::uint64_t r = 1; r < symbols.size(); r += 2) {
+    symbols[r] = static_cast<std::int8_t>(jacobi(P * P - 4, r));
+  }
+  return symbols;
+}();
+
+// What P tells for n: P itself when (D/n) = −1, 1 when n shares a factor with D (D < n), 0 when
+// the search goes on.
+template <std::uint64_t P>
+std::uint64_t tabledParameter(std::uint64_t n) {
+  constexpr auto& symbols = kSymbolsByResidue<P>;
+  const int symbol = symbols[n % symbols.size()];
+  return symbol == -1 ? P : symbol == 0 ? 1 : 0;
+}
+
+template <std::uint64_t... Offsets>
+std::uint64_t firstTabledParameter(std::uint64_t n,
+                                   std::integer_sequence<std::uint64_t, Offsets...>) {
+  std::uint64_t found = 0;
+  (((found = tabledParameter<3 + Offsets>(n)) != 0) || ...);
+  return found;
+}
+
+}  // namespace
+
 std::uint64_t lucasParameter(std::uint64_t n) {
-  for (std::uint64_t p = 3;; ++p) {
+  const std::uint64_t tabled = firstTabledParameter(
+      n, std::make_integer_sequence<std::uint64_t, kLastTabledParameter - 2>());
+  if (tabled != 0) return tabled == 1 ? 0 : tabled;
+  for (std::uint64_t p = kLastTabledParameter + 1;; ++p) {
     const std::uint64_t discriminant = p * p - 4;
     const int symbol = jacobi(discriminant, n);
     if (symbol == -1) return p;
@@ -65,6 +97,8 @@ std::uint64_t lucasParameter(std::uint64_t n) {
     if (p == 20 && exactSquareRoot(n) != 0) return 0;
   }
 }
+
+namespace {
 
 // Odd n ≥ 5 that is not the square of a prime below 2^11.
 bool isExtraStrongLucasProbablePrime(std::uint64_t n) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "numbers/integer_sqrt.hpp"
 #include "numbers/small_primes.hpp"
 
 namespace series {
@@ -215,6 +216,34 @@ TEST(PrimeTest, BaseTwoPseudoprimeFamiliesFallToTheLucasTest) {
   }
   EXPECT_GE(batch.size(), 2 * 300u);
   expectBatchAgrees(batch);
+}
+
+// The Lucas test's P against a search with FLINT's Jacobi symbol, over every odd number in
+// windows (the first P come from tables by residue), among them numbers that need a P past the
+// tables and squares, for which no P exists.
+TEST(PrimeTest, LucasParameterIsTheFirstWithSymbolMinusOne) {
+  const auto firstParameter = [](std::uint64_t n) -> std::uint64_t {
+    for (std::uint64_t p = 3; p < 100; ++p) {
+      const int symbol = n_jacobi_unsigned(p * p - 4, n);
+      if (symbol == -1) return p;
+      if (symbol == 0) return 0;
+    }
+    return 0;
+  };
+  std::size_t pastTen = 0;
+  const auto expectWindow = [&](std::uint64_t low, std::uint64_t high) {
+    for (std::uint64_t n = low | 1; n < high; n += 2) {
+      const std::uint32_t root = exactSquareRoot(n);
+      if (root != 0 && root < kSmallPrimeBound && flintIsPrime(root)) continue;
+      const std::uint64_t p = lucasParameter(n);
+      ASSERT_EQ(p, firstParameter(n)) << n;
+      pastTen += p > 10;
+    }
+  };
+  expectWindow(99, 1 << 20);
+  expectWindow(18 * 50000000000000000ull, 18 * 50000000000000000ull + 200000);
+  expectWindow(kTop - 200000, kTop);
+  EXPECT_GT(pastTen, 1000u);
 }
 
 // The numbers the batch is for, in windows across the range: at the lower end of its tests
