@@ -57,29 +57,29 @@ bool isStrongProbablePrimeBase2(std::uint64_t n) {
 // but one number in 2^8, a table by n mod 4D replaces the divisions of the symbol.
 constexpr std::uint64_t kLastTabledParameter = 10;
 
+// What P tells for n, by n mod 4D: P itself when (D/n) = −1, 1 when n shares a factor with D
+// (so, as D < n, is composite), 0 when the search goes on.
 template <std::uint64_t P>
-constexpr std::array<std::int8_t, 4 * (P * P - 4)> kSymbolsByResidue = [] {
-  std::array<std::int8_t, 4 * (P * P - 4)> symbols{};
-  for (std::uint64_t r = 1; r < symbols.size(); r += 2) {
-    symbols[r] = static_cast<std::int8_t>(jacobi(P * P - 4, r));
+constexpr std::array<std::uint8_t, 4 * (P * P - 4)> kVerdictsByResidue = [] {
+  std::array<std::uint8_t, 4 * (P * P - 4)> verdicts{};
+  for (std::uint64_t r = 1; r < verdicts.size(); r += 2) {
+    const int symbol = jacobi(P * P - 4, r);
+    verdicts[r] = symbol == -1 ? P : symbol == 0 ? 1 : 0;
   }
-  return symbols;
+  return verdicts;
 }();
 
-// What P tells for n: P itself when (D/n) = −1, 1 when n shares a factor with D (D < n), 0 when
-// the search goes on.
 template <std::uint64_t P>
 std::uint64_t tabledParameter(std::uint64_t n) {
-  constexpr auto& symbols = kSymbolsByResidue<P>;
-  const int symbol = symbols[n % symbols.size()];
-  return symbol == -1 ? P : symbol == 0 ? 1 : 0;
+  constexpr auto& verdicts = kVerdictsByResidue<P>;
+  return verdicts[n % verdicts.size()];
 }
 
 template <std::uint64_t... Offsets>
 std::uint64_t firstTabledParameter(std::uint64_t n,
                                    std::integer_sequence<std::uint64_t, Offsets...>) {
   std::uint64_t found = 0;
-  (((found = tabledParameter<3 + Offsets>(n)) != 0) || ...);
+  static_cast<void>((((found = tabledParameter<3 + Offsets>(n)) != 0) || ...));
   return found;
 }
 
