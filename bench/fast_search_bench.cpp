@@ -1,8 +1,9 @@
 // Google Benchmark programs for the pieces of the fast divisor search and their peers:
-// primality (Baillie-PSW against seven-base Miller-Rabin and FLINT's n_is_prime), factoring of
-// numbers without small factors (Pollard-Brent rho against FLINT's n_factor), the progression
-// sieve by block length on one and on two threads, and the literal trial division on a sample
-// of the numbers the whole-process comparison uses.
+// primality (Baillie-PSW against seven-base Miller-Rabin and FLINT's n_is_prime; the sieve's
+// survivors one at a time and in a batch), factoring of numbers without small factors
+// (Pollard-Brent rho against FLINT's n_factor), the progression sieve by block length on one and on
+// two threads, and the literal trial division on a sample of the numbers the whole-process
+// comparison uses.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <primesieve.hpp>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,6 +108,40 @@ void BM_PrimeTest_FlintNIsPrime(benchmark::State& state) {
 }
 BENCHMARK(BM_PrimeTest_FlintNIsPrime)->DenseRange(0, 3);
 #endif
+
+// The numbers the count-only search tests after its sieve to 2^22 (about two in three prime):
+// 4096 numbers of the series from start without a prime factor up to 2^22, one at a time and
+// all in one batch.
+std::vector<std::uint64_t> sieveSurvivorsFrom(std::uint64_t start) {
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t q = start; numbers.size() < 4096; q += kStep) {
+    if (series::smallestPrimeFactor(q) > (1u << 22)) numbers.push_back(q);
+  }
+  return numbers;
+}
+
+void BM_SurvivorTest_OneByOne(benchmark::State& state) {
+  const auto numbers = sieveSurvivorsFrom(startOf(state.range(0)));
+  for (auto _ : state) {
+    std::uint64_t primes = 0;
+    for (const std::uint64_t n : numbers) primes += series::isPrimeWithoutSmallFactors(n);
+    benchmark::DoNotOptimize(primes);
+  }
+  state.SetLabel(std::string("sieve survivors near ") + nameOf(state.range(0)));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * numbers.size()));
+}
+void BM_SurvivorTest_Batch(benchmark::State& state) {
+  const auto numbers = sieveSurvivorsFrom(startOf(state.range(0)));
+  std::vector<std::uint8_t> verdicts(numbers.size());
+  for (auto _ : state) {
+    series::arePrimeWithoutSmallFactors(numbers, verdicts);
+    benchmark::DoNotOptimize(verdicts.data());
+  }
+  state.SetLabel(std::string("sieve survivors near ") + nameOf(state.range(0)));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * numbers.size()));
+}
+BENCHMARK(BM_SurvivorTest_OneByOne)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_SurvivorTest_Batch)->Arg(1)->Arg(2)->Arg(3);
 
 template <typename Search>
 void runHardFactoring(benchmark::State& state, Search search) {

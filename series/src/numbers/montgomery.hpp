@@ -30,6 +30,13 @@ inline std::uint64_t mod128(std::uint64_t hi, std::uint64_t lo, std::uint64_t n)
 #define SERIES_UNPREDICTABLE(condition) (condition)
 #endif
 
+// n⁻¹ mod 2^64 for odd n.
+inline std::uint64_t inverseModTwoTo64(std::uint64_t n) {
+  std::uint64_t x = (3 * n) ^ 2;  // correct to 5 bits; each Newton step doubles that
+  for (int i = 0; i < 4; ++i) x *= 2 - n * x;
+  return x;
+}
+
 class Montgomery {
  public:
   // n odd, n ≥ 3.
@@ -74,12 +81,6 @@ class Montgomery {
   }
 
  private:
-  static std::uint64_t inverseModTwoTo64(std::uint64_t n) {
-    std::uint64_t x = (3 * n) ^ 2;  // correct to 5 bits; each Newton step doubles that
-    for (int i = 0; i < 4; ++i) x *= 2 - n * x;
-    return x;
-  }
-
   // (hi·2^64 + lo)·2^−64 mod n for hi < n. With m = lo·n⁻¹, m·n has the same low half as the
   // input, so the result is hi − high(m·n), corrected by n when negative.
   std::uint64_t reduce(std::uint64_t hi, std::uint64_t lo) const {
@@ -92,6 +93,40 @@ class Montgomery {
   std::uint64_t n_;
   std::uint64_t inverse_;  // n⁻¹ mod 2^64
   std::uint64_t one_;
+};
+
+// Montgomery products for odd n < 2^60 without corrections. For a product below 16n² the high
+// half is below n, so the reduction hi − high(m·n) + n lies in (0, 2n) as it stands; values may
+// therefore run anywhere in [0, 4n), and only the results that are compared get reduced below n.
+class LazyMontgomery {
+ public:
+  static constexpr std::uint64_t kModulusBound = std::uint64_t{1} << 60;
+
+  // n odd, 3 ≤ n < kModulusBound.
+  explicit LazyMontgomery(std::uint64_t n) : n_(n), inverse_(inverseModTwoTo64(n)) {}
+
+  std::uint64_t modulus() const { return n_; }
+
+  // a < n in ordinary form → Montgomery form.
+  std::uint64_t toMontgomery(std::uint64_t a) const { return mod128(a, 0, n_); }
+
+  // a, b < 4n → a·b·2^−64 mod n, in (0, 2n).
+  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
+    const u128 product = static_cast<u128>(a) * b;
+    const std::uint64_t m = static_cast<std::uint64_t>(product) * inverse_;
+    const auto mnHigh = static_cast<std::uint64_t>((static_cast<u128>(m) * n_) >> 64);
+    return static_cast<std::uint64_t>(product >> 64) + n_ - mnHigh;
+  }
+
+  // x < 4n → the same value below n.
+  std::uint64_t reduced(std::uint64_t x) const {
+    if (SERIES_UNPREDICTABLE(x >= 2 * n_)) x -= 2 * n_;
+    return SERIES_UNPREDICTABLE(x >= n_) ? x - n_ : x;
+  }
+
+ private:
+  std::uint64_t n_;
+  std::uint64_t inverse_;  // n⁻¹ mod 2^64
 };
 
 }  // namespace series

@@ -159,9 +159,28 @@ std::uint64_t FastSearcher::countPrimeLike(std::uint64_t first, std::uint64_t st
           return;
         }
         std::uint64_t x = first + index * step;
-        for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
-          passing += passesFromFlag(x, flags[k], reach);
+        if (reach.used < kSmallPrimeBound) {
+          for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+            passing += passesFromFlag(x, flags[k], reach);
+          }
+          return;
         }
+        // The numbers that the flags leave open are tested together, side by side.
+        openNumbers_.clear();
+        for (std::size_t k = 0; k < flags.size(); ++k, x += step) {
+          if (x <= reach.used) {
+            passing += passes(x);
+          } else if (flags[k] != 0) {
+            if (x <= reach.limitSquared) {
+              ++passing;
+            } else {
+              openNumbers_.push_back(x);
+            }
+          }
+        }
+        openVerdicts_.resize(openNumbers_.size());
+        arePrimeWithoutSmallFactors(openNumbers_, openVerdicts_);
+        for (const std::uint8_t verdict : openVerdicts_) passing += verdict;
       });
   if (sieved) return passing;
   for (std::uint64_t i = 0; i < count; ++i) passing += passes(first + i * step);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "numbers/factorization.hpp"
 #include "search/divisor_search.hpp"
@@ -37,6 +38,9 @@ class FastSearcher final : public DivisorSearcher {
   ProgressionSieve<CompositeFlagCells> flagSieve_;
   std::uint64_t factorizedValue_ = 0;  // 0: nothing factorised yet
   PrimeFactors factors_;
+  // The numbers of a segment that the flag sieve leaves open, and their primality verdicts.
+  std::vector<std::uint64_t> openNumbers_;
+  std::vector<std::uint8_t> openVerdicts_;
 };
 
 }  // namespace series

@@ -1,16 +1,20 @@
 // Baillie-PSW against FLINT's n_is_prime and against composites known by construction. The hard
 // cases are composites that pass one half of the test: strong pseudoprimes to base 2 (named ones
 // and whole families found here with a plain strong test of the test's own) must fall to the
-// Lucas half, Lucas pseudoprimes to the base-2 half.
+// Lucas half, Lucas pseudoprimes to the base-2 half. The batch test must give the one-number
+// verdict for each of its numbers, whatever their mix and however many there are.
 #include "numbers/baillie_psw.hpp"
 
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
+#include "numbers/integer_sqrt.hpp"
 #include "numbers/small_primes.hpp"
 
 namespace series {
@@ -42,21 +46,57 @@ bool passesStrongBase2(std::uint64_t n) {
   return false;
 }
 
-// Both entry points where the second one's precondition (odd, no prime factor below 2^11) holds.
-void expectVerdict(std::uint64_t n, bool prime) {
-  EXPECT_EQ(isPrime(n), prime) << n;
-  bool smallFactor = n % 2 == 0;
-  for (const auto& p : kSmallPrimes) smallFactor = smallFactor || (p.divides(n) && n != p.prime);
-  if (n >= 3 && !smallFactor) {
-    EXPECT_EQ(isPrimeWithoutSmallFactors(n), prime) << n;
-  }
-}
-
 // Every n in [low, high] against FLINT.
 void expectWindowAgrees(std::uint64_t low, std::uint64_t high) {
   for (std::uint64_t n = low;; ++n) {
     ASSERT_EQ(isPrime(n), flintIsPrime(n)) << n;
     if (n == high) break;
+  }
+}
+
+// No prime factor below 2^11: the precondition of isPrimeWithoutSmallFactors and of the batch.
+bool withoutSmallFactors(std::uint64_t n) {
+  if (n < 3 || n % 2 == 0) return false;
+  return std::none_of(kSmallPrimes.begin(), kSmallPrimes.end(),
+                      [n](const SmallPrime& p) { return p.divides(n) && n != p.prime; });
+}
+
+std::vector<std::uint64_t> withoutSmallFactorsIn(std::uint64_t low, std::uint64_t high) {
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t n = low | 1;; n += 2) {
+    if (withoutSmallFactors(n)) numbers.push_back(n);
+    if (n >= high - 1) break;
+  }
+  return numbers;
+}
+
+// Both entry points where the second one's precondition (odd, no prime factor below 2^11) holds.
+void expectVerdict(std::uint64_t n, bool prime) {
+  EXPECT_EQ(isPrime(n), prime) << n;
+  if (withoutSmallFactors(n)) {
+    EXPECT_EQ(isPrimeWithoutSmallFactors(n), prime) << n;
+  }
+}
+
+// The batch over numbers and over pieces of it of every length up to 11 (so every remainder
+// by the lane count, and a single number), against the one-number test.
+void expectBatchAgrees(const std::vector<std::uint64_t>& numbers) {
+  std::vector<std::uint8_t> verdicts(numbers.size(), 2);
+  arePrimeWithoutSmallFactors(numbers, verdicts);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_EQ(verdicts[i], isPrimeWithoutSmallFactors(numbers[i]) ? 1 : 0) << numbers[i];
+    ASSERT_EQ(verdicts[i], flintIsPrime(numbers[i]) ? 1 : 0) << numbers[i];
+  }
+  for (std::size_t length = 0; length <= 11; ++length) {
+    for (std::size_t start = 0; start + length <= numbers.size(); start += length + 3) {
+      const std::span<const std::uint64_t> piece(numbers.data() + start, length);
+      std::vector<std::uint8_t> pieceVerdicts(length + 1, 2);
+      arePrimeWithoutSmallFactors(piece, std::span(pieceVerdicts).first(length));
+      ASSERT_EQ(pieceVerdicts[length], 2) << "wrote past the end";
+      for (std::size_t i = 0; i < length; ++i) {
+        ASSERT_EQ(pieceVerdicts[i], verdicts[start + i]) << piece[i] << " in a batch of " << length;
+      }
+    }
   }
 }
 
@@ -165,6 +205,88 @@ TEST(PrimeTest, BaseTwoPseudoprimeFamiliesFallToTheLucasTest) {
   }
   EXPECT_GE(pseudoprimes.size() - chernick, 300u);
   for (std::uint64_t n : pseudoprimes) expectVerdict(n, false);
+
+  // In batches, most of them side by side with primes of their size, where they fall to the
+  // Lucas test in a group whose other lanes pass it.
+  std::vector<std::uint64_t> batch;
+  for (std::uint64_t n : pseudoprimes) {
+    if (!withoutSmallFactors(n)) continue;
+    batch.push_back(n);
+    batch.push_back(n_nextprime(n, 1));
+  }
+  EXPECT_GE(batch.size(), 2 * 300u);
+  expectBatchAgrees(batch);
+}
+
+// The Lucas test's P against a search with FLINT's Jacobi symbol, over every odd number in
+// windows (the first P come from tables by residue), among them numbers that need a P past the
+// tables and squares, for which no P exists.
+TEST(PrimeTest, LucasParameterIsTheFirstWithSymbolMinusOne) {
+  const auto firstParameter = [](std::uint64_t n) -> std::uint64_t {
+    for (std::uint64_t p = 3; p < 100; ++p) {
+      const int symbol = n_jacobi_unsigned(p * p - 4, n);
+      if (symbol == -1) return p;
+      if (symbol == 0) return 0;
+    }
+    return 0;
+  };
+  std::size_t pastTen = 0;
+  const auto expectWindow = [&](std::uint64_t low, std::uint64_t high) {
+    for (std::uint64_t n = low | 1; n < high; n += 2) {
+      const std::uint32_t root = exactSquareRoot(n);
+      if (root != 0 && root < kSmallPrimeBound && flintIsPrime(root)) continue;
+      const std::uint64_t p = lucasParameter(n);
+      ASSERT_EQ(p, firstParameter(n)) << n;
+      pastTen += p > 10;
+    }
+  };
+  expectWindow(99, 1 << 20);
+  expectWindow(18 * 50000000000000000ull, 18 * 50000000000000000ull + 200000);
+  expectWindow(kTop - 200000, kTop);
+  EXPECT_GT(pastTen, 1000u);
+}
+
+// The numbers the batch is for, in windows across the range: at the lower end of its tests
+// (2^22), among the series' numbers near 9·10^17, on both sides of 2^60, where the products
+// without corrections end, and up to the top.
+TEST(PrimeBatch, AgreesWithTheOneNumberTestInWindowsAcrossTheRange) {
+  const std::uint64_t kTwoTo60 = std::uint64_t{1} << 60;
+  const std::uint64_t centres[] = {
+      std::uint64_t{1} << 22, std::uint64_t{1} << 32, std::uint64_t{1} << 59, kTwoTo60,
+      std::uint64_t{1} << 61, std::uint64_t{1} << 62, std::uint64_t{1} << 63, kTop - 30000};
+  for (std::uint64_t centre : centres) {
+    expectBatchAgrees(withoutSmallFactorsIn(centre - 30000, centre + 29999));
+  }
+  // The series Q = 18·X + 1 from X = 5·10^16.
+  std::vector<std::uint64_t> series;
+  for (std::uint64_t q = 18 * 50000000000000000ull + 1; series.size() < 20000; q += 18) {
+    if (withoutSmallFactors(q)) series.push_back(q);
+  }
+  expectBatchAgrees(series);
+}
+
+// Groups that mix numbers of every length, below and above 2^60, so that exponents of different
+// lengths run side by side, and named hard cases among them: the largest base-2 strong
+// pseudoprime of the list above, the Wieferich square 3511² (no Lucas parameter exists) and
+// the largest primes below 2^64.
+TEST(PrimeBatch, AgreesOnNumbersOfEveryLengthMixed) {
+  std::mt19937_64 random(60);
+  std::vector<std::uint64_t> numbers = {3825123056546413051, 3511ull * 3511, kTop - 58, kTop - 82,
+                                        (std::uint64_t{1} << 22) + 15};
+  for (int bits = 23; bits <= 64; ++bits) {
+    const std::uint64_t high = bits == 64 ? kTop : (std::uint64_t{1} << bits) - 1;
+    std::uniform_int_distribution<std::uint64_t> draw(high / 2 + 1, high);
+    for (int found = 0; found < 400;) {
+      const std::uint64_t n = draw(random) | 1;
+      if (!withoutSmallFactors(n)) continue;
+      numbers.push_back(n);
+      ++found;
+    }
+  }
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  expectBatchAgrees(numbers);
+  ASSERT_TRUE(passesStrongBase2(3825123056546413051));
+  ASSERT_TRUE(passesStrongBase2(3511ull * 3511));
 }
 
 }  // namespace

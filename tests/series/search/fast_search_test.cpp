@@ -311,7 +311,8 @@ TEST(FastSearchBlocks, TwoThreadsOnInterleavedBlocks) {
 
 // Counts come from a sieve of flags with a pattern for the primes 5 … 17: they must pass exactly
 // the numbers whose smallest divisor is 0, also from Q = 0 and 1, for the sieving primes
-// themselves, for steps that share a prime with the pattern, and above 2^48.
+// themselves, for steps that share a prime with the pattern, and above 2^48, where the numbers
+// the flags leave open are tested in batches (across 2^60, where their arithmetic changes).
 TEST(FastSearchBlocks, CountsAgreeWithTheSmallestDivisors) {
   struct Progression {
     std::uint64_t first, step;
@@ -325,6 +326,8 @@ TEST(FastSearchBlocks, CountsAgreeWithTheSmallestDivisors) {
       {11, 1, 5000},
       {18 * 10000000000000ull + 5, 18, 70000},
       {18 * 50000000000000000ull + 1, 18, 20000},
+      {(std::uint64_t{1} << 60) - 18 * 10000 + 7, 18, 20000},
+      {(std::uint64_t{1} << 62) - 18 * 20000 + 13, 18, 20000},
       {kLargest - 18 * 20000 + 1, 18, 20000},
   };
   for (const Progression& p : progressions) {
