@@ -157,7 +157,7 @@ def main():
 
     if 2 in only:
         count_only("2. count-only, 10^6 numbers from X = 5·10^16", 5 * 10**16, 10**6,
-                   "≤ 0.25× primesieve")
+                   "≤ 0.15× primesieve")
 
     if 3 in only:
         first_x, count = 5 * 10**16, 10**5
