@@ -42,6 +42,11 @@ std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
   t.pi = ClassPiTable(y, t.primes);
   t.wideReads = wideReadsAvailable();
+  // Sized exactly: grown by doubling they would hold up to twice their primes, 12 bytes each.
+  for (int cls = 0; cls < kClassCount; ++cls) {
+    t.classPrimes[cls].values.reserve(t.pi.count(y, cls));
+    t.classPrimes[cls].inverses.reserve(t.pi.count(y, cls));
+  }
   for (std::size_t i = 3; i < t.primes.size(); ++i) {
     LeafTables::ClassPrimes& of = t.classPrimes[classOf(t.primes[i])];
     of.values.push_back(t.primes[i]);

@@ -27,8 +27,11 @@ const MuLpfTable::Residues& MuLpfTable::residues() {
 bool MuLpfTable::build(std::uint64_t z, const std::vector<std::uint32_t>& primes, std::uint32_t a,
                        const std::function<bool(std::uint64_t)>& stopAfter) {
   const std::int64_t last = indexAtMost(z);
-  entries_.assign(static_cast<std::size_t>(last + 1), kLargestIndex);  // the lpf indices first
-  std::vector<std::int8_t> mu(entries_.size(), 1);
+  // The lpf indices first, and the 64 entries past the last allocated with them (no second
+  // allocation, which would hold the table twice for a moment).
+  const auto count = static_cast<std::size_t>(last + 1);
+  entries_.assign(count + 64, kLargestIndex);
+  std::vector<std::int8_t> mu(count, 1);
   // The multiples p·u ≤ z of a prime p ≥ 17 that are free of 2 .. 13 are those with u free of
   // them: each u's index gives the next.
   const auto forMultiples = [&](std::uint64_t p, std::uint64_t limit, auto&& mark) {
@@ -55,10 +58,10 @@ bool MuLpfTable::build(std::uint64_t z, const std::vector<std::uint32_t>& primes
       if (stopAfter(work)) return false;
     }
   }
-  for (std::size_t i = 0; i < entries_.size(); ++i)
+  for (std::size_t i = 0; i < count; ++i)
     entries_[i] = static_cast<std::int16_t>(mu[i] * entries_[i]);
+  std::fill(entries_.begin() + static_cast<std::ptrdiff_t>(count), entries_.end(), 0);
   last_ = last;
-  entries_.resize(entries_.size() + 64, 0);
   return true;
 }
 

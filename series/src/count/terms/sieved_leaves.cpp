@@ -56,7 +56,7 @@ class SievedLeaves {
     while (bits_ < root && bits_ < kSegmentBitsAtMost) bits_ *= 2;
     segment_ = kSeriesStep * bits_;
     segments_ = (zEnd_ + segment_ - 1) / segment_;
-    primeBound_.assign(t.a + 1, 0);
+    primeBound_.assign(t.a + 1, 0);  // cut to the b with leaves below
     for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
       const std::uint64_t pb = t.primes[b];
       if (pb * pb < t.z) {
@@ -68,9 +68,15 @@ class SievedLeaves {
         lastB_ = b;  // composite m possible: every leaf goes through the sieve
       } else {
         primeBound_[b] = hardPrimeLeafBound(x, t.y, pb);  // v ≥ p_b²; the rest are easy
-        if (primeBound_[b] > pb) lastB_ = b;
+        if (primeBound_[b] <= pb) break;  // no hard leaf, nor for any larger p_b (x/p_b³ falls)
+        lastB_ = b;
       }
     }
+    // Only the b up to lastB_ have leaves here: the tables per b end there (at 10^18 some
+    // thousands of the 900 000 primes up to y).
+    const std::size_t tableEnd = std::max(lastB_, kFirstSieved) + 1;
+    primeBound_.resize(tableEnd);
+    primeBound_.shrink_to_fit();
     for (int pbCls = 0; pbCls < kClassCount; ++pbCls) {
       std::size_t k = 0;
       for (const int c : targets_) {
@@ -80,8 +86,9 @@ class SievedLeaves {
         ++k;
       }
     }
-    invPrimes_.assign(t.a + 1, 0.0);
-    for (std::uint32_t b = 1; b <= t.a; ++b) invPrimes_[b] = invPrimes_[b - 1] + 1.0 / t.primes[b];
+    invPrimes_.assign(tableEnd, 0.0);
+    for (std::uint32_t b = 1; b < tableEnd && b <= t.a; ++b)
+      invPrimes_[b] = invPrimes_[b - 1] + 1.0 / t.primes[b];
   }
 
   // The largest b with a leaf at or above low: p_b² < x/low.
