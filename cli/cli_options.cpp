@@ -99,6 +99,14 @@ char localeDecimalSeparator() {
 }
 
 ParseResult parseCommandLine(int argc, char** argv) {
+  const std::string version = std::string("primecheck-cli ") + PRIMECHECK_VERSION;
+  // The version alone, which scripts and package checks ask for, is answered before the parser
+  // is built: building it and its exception for --version were a sixth of that process's work.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    ParseResult result;
+    result.output = version + "\n";
+    return result;
+  }
   CliOptions options;
   series::RunInputs& inputs = options.inputs;
   std::string residue = "1";
@@ -117,7 +125,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 #endif
 
   CLI::App app{kDescription, "primecheck-cli"};
-  app.set_version_flag("--version", std::string("primecheck-cli ") + PRIMECHECK_VERSION);
+  app.set_version_flag("--version", version);
   app.add_option("--start", inputs.startText, "Start value of X; empty means 1")
       ->capture_default_str();
   app.add_option("--end", inputs.endText, "End value of X; empty means 100")->capture_default_str();

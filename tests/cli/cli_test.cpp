@@ -195,6 +195,11 @@ TEST(Cli, HelpAndVersion) {
   const Result version = runCli("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("primecheck-cli ", 0), 0u);
+  // --version alone is answered before the parser is built, the same as among other options.
+  const Result amongOthers = runCli("--no-progress --version");
+  EXPECT_EQ(amongOthers.status, 0);
+  EXPECT_EQ(version.out, amongOthers.out);
+  EXPECT_EQ(version.err, amongOthers.err);
 }
 
 TEST(Cli, Cp1251Encoding) {
