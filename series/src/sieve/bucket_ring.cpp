@@ -21,9 +21,9 @@ constexpr std::size_t kSmallArenas = kHugePageBytes / kArenaBytes;
 
 void BucketRing::FreeArena::operator()(Chunk* arena) const {
   if (bytes == kHugePageBytes) {
-    freeHugePages(arena, bytes);
+    freeHugePages(arena);
   } else {
-    ::operator delete (arena, bytes, std::align_val_t{kChunkBytes});
+    ::operator delete (arena, std::align_val_t{kChunkBytes});
   }
 }
 

@@ -24,8 +24,8 @@ void* allocateHugePages(std::size_t bytes) {
   return memory;
 }
 
-void freeHugePages(void* memory, std::size_t bytes) noexcept {
-  ::operator delete (memory, wholeHugePages(bytes), std::align_val_t{kHugePageBytes});
+void freeHugePages(void* memory) noexcept {
+  ::operator delete (memory, std::align_val_t{kHugePageBytes});
 }
 
 }  // namespace series

@@ -13,9 +13,9 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Arrays below this size come from the ordinary allocator: a huge page would waste memory.
 inline constexpr std::size_t kSmallestHugeArray = kHugePageBytes;
 
-// bytes rounded up to whole huge pages, aligned to one; release with the same bytes.
+// bytes rounded up to whole huge pages, aligned to one.
 void* allocateHugePages(std::size_t bytes);
-void freeHugePages(void* memory, std::size_t bytes) noexcept;
+void freeHugePages(void* memory) noexcept;
 
 // An allocator for containers that may grow large: huge pages from kSmallestHugeArray bytes.
 template <typename T>
@@ -36,7 +36,7 @@ struct HugePageAllocator {
     if (bytes < kSmallestHugeArray) {
       ::operator delete(memory);
     } else {
-      freeHugePages(memory, bytes);
+      freeHugePages(memory);
     }
   }
 
