@@ -33,7 +33,8 @@ struct SievePlan {
   explicit SievePlan(std::uint64_t last) : root(floorSquareRoot(last)) {
     const bool full = root <= kFullSieveLimit;
     limit = full ? root : kPartialSieveLimit;
-    startLimit = full ? std::min<std::uint32_t>(root + root / 16, kFullSieveLimit) : limit;
+    const std::uint32_t headroom = std::min(root / 16, kLargestSieveHeadroom);
+    startLimit = full ? std::min<std::uint32_t>(root + headroom, kFullSieveLimit) : limit;
   }
 
   // A short block is searched number by number unless the thread's sieve goes on anyway.

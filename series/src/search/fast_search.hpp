@@ -17,6 +17,11 @@ namespace series {
 // Sieve limits: the whole √Q up to kFullSieveLimit (numbers up to 2^48), else this much.
 inline constexpr std::uint32_t kFullSieveLimit = 1u << 24;
 inline constexpr std::uint32_t kPartialSieveLimit = 1u << 22;
+// A new sieve reaches this far past √Q (a sixteenth of √Q for the smaller ones), so that the
+// numbers of a run can grow before it starts anew: by 0.8 % of Q near 2^48, where a start
+// costs as much as sieving some 10^6 numbers and the growth is some 10^11 of them. Every
+// prime of the headroom is carried through the buckets for nothing.
+inline constexpr std::uint32_t kLargestSieveHeadroom = 1u << 16;
 // Below this many numbers a block is searched number by number: starting a sieve would cost
 // more than it saves.
 inline constexpr std::size_t kShortestSievedBlock = 1u << 12;

@@ -35,8 +35,9 @@ class BucketRing {
   BucketRing(const BucketRing&) = delete;
   BucketRing& operator=(const BucketRing&) = delete;
 
-  // Empties every bucket; slots is a power of two.
-  void reset(std::size_t slots);
+  // Empties every bucket; slots is a power of two. expectedEntries, the number of entries
+  // about to be pushed, sizes the memory drawn next.
+  void reset(std::size_t slots, std::size_t expectedEntries);
   std::size_t slots() const { return cursors_.size(); }
 
   void push(std::uint64_t segment, BucketEntry entry) {
@@ -89,8 +90,9 @@ class BucketRing {
   std::vector<BucketEntry*> cursors_;
   std::size_t mask_ = 0;
   Chunk* free_ = nullptr;
+  bool hugeArenas_ = false;
   struct FreeArena {
-    std::size_t alignment;
+    std::size_t bytes;
     void operator()(Chunk* arena) const;
   };
   std::vector<std::unique_ptr<Chunk, FreeArena>> arenas_;

@@ -85,7 +85,7 @@ void ProgressionSieve<Cells>::start(std::uint64_t first, std::uint64_t step, std
   if constexpr (Cells::kPattern) makePattern();
 
   const std::uint64_t reach = limit / kLength + 2;  // segments ahead that an entry may wait
-  buckets_.reset(std::bit_ceil(2 * reach));
+  buckets_.reset(std::bit_ceil(2 * reach), largeEnd_ - smallEnd_);
   longestSkip_ = buckets_.slots() - reach;
   for (std::size_t j = smallEnd_; j < largeEnd_; ++j) {
     const std::uint32_t p = primes[j];

@@ -44,7 +44,7 @@ void SegmentedPrimeIterator::sieve(std::uint64_t low, std::uint64_t high) {
 
   const std::uint32_t root = floorSquareRoot(high);
   if (!sievingPrimes_ || sievingPrimes_->limit < root) sievingPrimes_ = sievingPrimesUpTo(root);
-  const std::vector<std::uint32_t>& sievingPrimes = sievingPrimes_->primes;
+  const SievingPrimeList& sievingPrimes = sievingPrimes_->primes;
   composite_.assign(odds, 0);
   for (std::size_t k = 1; k < sievingPrimes.size() && sievingPrimes[k] <= root; ++k) {
     const std::uint64_t p = sievingPrimes[k];

@@ -26,7 +26,9 @@ std::shared_ptr<const SievingPrimeTable> sievingPrimesUpTo(std::uint32_t limit) 
 #if PRIMECHECK_HAVE_PRIMESIEVE
   primesieve::generate_primes(table->limit, &table->primes);
 #else
-  generatePrimesUpTo(table->limit, table->primes);
+  std::vector<std::uint32_t> primes;
+  generatePrimesUpTo(table->limit, primes);
+  table->primes.assign(primes.begin(), primes.end());
 #endif
   shared = std::move(table);
   return shared;

@@ -8,11 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "sieve/huge_pages.hpp"
+
 namespace series {
 
+// Megabytes for the larger limits: in huge pages, which the system maps with few faults.
+using SievingPrimeList = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+
 struct SievingPrimeTable {
-  std::uint32_t limit = 0;            // every prime up to here is listed
-  std::vector<std::uint32_t> primes;  // ascending, from 2
+  std::uint32_t limit = 0;  // every prime up to here is listed
+  SievingPrimeList primes;  // ascending, from 2
 };
 
 // A table holding at least every prime up to limit. Safe to call from several threads.
