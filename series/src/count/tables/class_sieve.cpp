@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "count/tables/phi_wheel.hpp"
 
@@ -73,14 +74,22 @@ void ClassSieve::reset(std::uint64_t low) {
 void ClassSieve::countBlocks(std::uint64_t vHigh) {
   const std::uint64_t lastBlock =
       std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / kSeriesStep / kBlockBits);
-  std::array<std::uint32_t, kLanes> sums{};
+  // A block's eight lanes as two vectors of four: the compiler left the lanes' sums in eight
+  // scalar registers, twice the instructions per block, and this runs for every prime and
+  // segment.
+  using FourLanes = std::uint32_t __attribute__((vector_size(16)));
+  static_assert(kLanes == 8 && sizeof(FourLanes) == 4 * sizeof(std::uint32_t));
+  FourLanes low{}, high{};
   const std::uint32_t* counters = counters_.data();
   std::uint32_t* prefix = prefix_.data();
   for (std::uint64_t block = 0; block <= lastBlock; ++block) {
-    for (std::uint64_t lane = 0; lane < kLanes; ++lane) {
-      prefix[block * kLanes + lane] = sums[lane];
-      sums[lane] += counters[block * kLanes + lane];
-    }
+    FourLanes lowCounts, highCounts;
+    std::memcpy(&lowCounts, counters + block * kLanes, sizeof lowCounts);
+    std::memcpy(&highCounts, counters + block * kLanes + 4, sizeof highCounts);
+    std::memcpy(prefix + block * kLanes, &low, sizeof low);
+    std::memcpy(prefix + block * kLanes + 4, &high, sizeof high);
+    low += lowCounts;
+    high += highCounts;
   }
 }
 
