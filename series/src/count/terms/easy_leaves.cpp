@@ -4,6 +4,7 @@
 // beyond it (window_leaves.hpp); below p_b only 1 is left (the trivial leaves, counted per class
 // of q without visiting them).
 #include <algorithm>
+#include <utility>
 
 #include "count/plan/tuning.hpp"
 #include "count/state/recorded_tasks.hpp"
@@ -59,13 +60,14 @@ class EasyLeaves {
   void addLeavesOf(std::uint32_t b, SignedCounts& sum) const {
     const Range range = rangeOf(b);
     const int pbCls = classOf(t_.primes[b]);
+    const RangeCounts counts = countsAt(range);
     LeafSums sums{};  // by target's place k
-    addClosedTerms(range, pbCls, phiOffsets(t_, b), sums);
+    addClosedTerms(range, counts, pbCls, phiOffsets(t_, b), sums);
     if (targets_.size() == 1) {
-      addReads<1, ClassCountSums>(range, pbCls, sums);
+      addReads<1, ClassCountSums>(range, counts, pbCls, sums);
     } else {
       withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
-        addReads<0, Sums>(range, pbCls, sums);
+        addReads<0, Sums>(range, counts, pbCls, sums);
       });
     }
     for (int k = 0; k < targets_.size(); ++k) {
@@ -103,6 +105,25 @@ class EasyLeaves {
     return range;
   }
 
+  // π(·; e) of each class at the ranges' ends, for the closed terms and the reads; with no
+  // swapped leaves their ends are sparseHigh's.
+  struct RangeCounts {
+    ClassIndices easyQ, sparseQ, trivialQ, lowR, highR;
+  };
+
+  RangeCounts countsAt(const Range& range) const {
+    RangeCounts counts;
+    t_.pi.countAll(range.easyLow, counts.easyQ);
+    t_.pi.countAll(range.sparseHigh, counts.sparseQ);
+    counts.trivialQ = counts.lowR = counts.highR = counts.sparseQ;
+    if (range.trivialLow > range.sparseHigh) {
+      t_.pi.countAll(range.trivialLow, counts.trivialQ);
+      t_.pi.countAll(range.rLow, counts.lowR);
+      t_.pi.countAll(range.rHigh, counts.highR);
+    }
+    return counts;
+  }
+
   // The table reads of p_b's leaves: one per prime of the two ranges.
   double leafCount(std::uint32_t b) const {
     const Range range = rangeOf(b);
@@ -119,17 +140,12 @@ class EasyLeaves {
   // Everything of p_b's easy leaves but the reads: φ's offset once per q, and the swapped
   // leaves' pairs counted in closed form (the q against the r up to rLow, less the r above rLow
   // against the q up to sparseHigh).
-  void addClosedTerms(const Range& range, int pbCls, const ClassOffsets& offset,
-                      LeafSums& sums) const {
-    ClassIndices easyQ, sparseQ;
-    t_.pi.countAll(range.easyLow, easyQ);
-    t_.pi.countAll(range.sparseHigh, sparseQ);
-    addLeafOffsets(targets_, easyQ, sparseQ, pbCls, offset, sums);
+  void addClosedTerms(const Range& range, const RangeCounts& counts, int pbCls,
+                      const ClassOffsets& offset, LeafSums& sums) const {
+    const ClassIndices &sparseQ = counts.sparseQ, &trivialQ = counts.trivialQ;
+    const ClassIndices &lowR = counts.lowR, &highR = counts.highR;
+    addLeafOffsets(targets_, counts.easyQ, sparseQ, pbCls, offset, sums);
     if (range.trivialLow <= range.sparseHigh) return;
-    ClassIndices trivialQ, lowR, highR;
-    t_.pi.countAll(range.trivialLow, trivialQ);
-    t_.pi.countAll(range.rLow, lowR);
-    t_.pi.countAll(range.rHigh, highR);
     addLeafOffsets(targets_, sparseQ, trivialQ, pbCls, offset, sums);
     for (int d = 0; d < kClassCount; ++d) {
       const std::int64_t rCount = static_cast<std::int64_t>(highR[d]) - lowR[d];
@@ -145,13 +161,17 @@ class EasyLeaves {
   // The reads of p_b's leaves: the two ranges' ends cut the primes into at most three pieces,
   // each read once and counted once for each range that holds it.
   template <int kFixedTargets, typename Sums>
-  [[gnu::always_inline]] void addReads(const Range& range, int pbCls, LeafSums& sums) const {
-    std::array<std::uint64_t, 4> ends{range.easyLow, range.sparseHigh, range.rLow, range.rHigh};
-    std::sort(ends.begin(), ends.end());
-    std::array<ClassIndices, 4> indices;
-    for (std::size_t i = 0; i < ends.size(); ++i) t_.pi.countAll(ends[i], indices[i]);
+  [[gnu::always_inline]] void addReads(const Range& range, const RangeCounts& counts, int pbCls,
+                                       LeafSums& sums) const {
+    using End = std::pair<std::uint64_t, const ClassIndices*>;
+    std::array<End, 4> ends{{{range.easyLow, &counts.easyQ},
+                             {range.sparseHigh, &counts.sparseQ},
+                             {range.rLow, &counts.lowR},
+                             {range.rHigh, &counts.highR}}};
+    std::sort(ends.begin(), ends.end(),
+              [](const End& a, const End& b) { return a.first < b.first; });
     for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
-      const std::uint64_t low = ends[i], high = ends[i + 1];
+      const std::uint64_t low = ends[i].first, high = ends[i + 1].first;
       if (high <= low) continue;
       const auto inRange = [&](std::uint64_t first, std::uint64_t last) {
         return static_cast<std::int64_t>(first <= low && high <= last);
@@ -159,8 +179,9 @@ class EasyLeaves {
       const std::int64_t weight =
           inRange(range.easyLow, range.sparseHigh) + inRange(range.rLow, range.rHigh);
       if (weight > 0)
-        addLeafReads<kFixedTargets, TablePi, Sums>(t_, targets_, indices[i], indices[i + 1],
-                                                   range.xp, pbCls, weight, TablePi{t_.pi}, sums);
+        addLeafReads<kFixedTargets, TablePi, Sums>(t_, targets_, *ends[i].second,
+                                                   *ends[i + 1].second, range.xp, pbCls, weight,
+                                                   TablePi{t_.pi}, sums);
     }
   }
 
