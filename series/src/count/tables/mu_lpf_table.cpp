@@ -4,25 +4,11 @@
 #include "count/tables/mu_lpf_table.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 #include "count/tables/phi_wheel.hpp"
 #include "sieve/prime_iterator.hpp"
 
 namespace series::count {
-
-const MuLpfTable::Residues& MuLpfTable::residues() {
-  static const Residues table = [] {
-    Residues r{};
-    std::uint16_t count = 0;
-    for (std::uint32_t n = 0; n < kWheel; ++n) {
-      if (std::gcd(n, kWheel) == 1) r.values[count++] = static_cast<std::uint16_t>(n);
-      r.countThrough[n] = count;
-    }
-    return r;
-  }();
-  return table;
-}
 
 bool MuLpfTable::build(std::uint64_t z, const std::vector<std::uint32_t>& primes, std::uint32_t a,
                        const std::function<bool(std::uint64_t)>& stopAfter) {

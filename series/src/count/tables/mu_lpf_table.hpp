@@ -24,6 +24,25 @@ class MuLpfTable {
   // The lpf indices kept: the sieve compares them with b for p_b² < z only, far below this.
   static constexpr std::int32_t kLargestIndex = 32767;
 
+ private:
+  // The wheel's residues coprime to it, ascending, and how many lie at or below each r: a
+  // compile-time table, read once per leaf without a guard or a pointer to keep.
+  struct Residues {
+    std::array<std::uint16_t, kWheelCoprime> values;
+    std::array<std::uint16_t, kWheel> countThrough;
+  };
+  static constexpr Residues kResidues = [] {
+    Residues r{};
+    std::uint16_t count = 0;
+    for (std::uint32_t n = 0; n < kWheel; ++n) {
+      if (n % 2 != 0 && n % 3 != 0 && n % 5 != 0 && n % 7 != 0 && n % 11 != 0 && n % 13 != 0)
+        r.values[count++] = static_cast<std::uint16_t>(n);
+      r.countThrough[n] = count;
+    }
+    return r;
+  }();
+
+ public:
   MuLpfTable() = default;
   // For the m ≤ z free of 2 .. 13: μ(m)·min(index of lpf(m), kLargestIndex), 0 where m is not
   // squarefree or has a prime factor above y = primes[a]; m = 1 counts as having an index
@@ -35,12 +54,12 @@ class MuLpfTable {
   // The m of index i: 1, 17, 19, 23, ...
   std::uint64_t numberAt(std::int64_t i) const {
     const auto index = static_cast<std::uint64_t>(i);
-    return index / kWheelCoprime * kWheel + residueValues_[index % kWheelCoprime];
+    return index / kWheelCoprime * kWheel + kResidues.values[index % kWheelCoprime];
   }
   // The largest index with numberAt(i) ≤ m; −1 for m = 0.
   static std::int64_t indexAtMost(std::uint64_t m) {
     return static_cast<std::int64_t>(m / kWheel * kWheelCoprime +
-                                     residues().countThrough[m % kWheel]) -
+                                     kResidues.countThrough[m % kWheel]) -
            1;
   }
   // The entry of the m of index i.
@@ -75,15 +94,8 @@ class MuLpfTable {
   std::int16_t at(std::uint64_t m) const { return (*this)[indexAtMost(m)]; }
 
  private:
-  struct Residues {
-    std::array<std::uint16_t, kWheelCoprime> values;  // ascending, coprime to kWheel
-    std::array<std::uint16_t, kWheel> countThrough;   // [r]: the values ≤ r
-  };
-  static const Residues& residues();
-
   std::vector<std::int16_t> entries_;  // and 64 zeros past the last, for entriesAbove
   std::int64_t last_ = -1;
-  const std::uint16_t* residueValues_ = residues().values.data();  // read once per leaf
 };
 
 }  // namespace series::count
