@@ -366,6 +366,17 @@ TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
       }
     }
   }
+  // Below 2^53 the plain double division, with no correction: dividends next to the multiples
+  // of the divisor, up to the bound itself, where the quotient's rounding comes closest to the
+  // next integer.
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t n = (kExactDoubleDivisionBelow - 1) >> (random() % 40);
+    const std::uint64_t d = ((random() % n) >> (random() % 50)) | 1;
+    for (std::uint64_t m : {n, n - n % d, n - n % d - 1, n - n % d + d - 1}) {
+      if (m >= kExactDoubleDivisionBelow) continue;
+      ASSERT_EQ(divideBelowTwoTo53(static_cast<double>(m), d), m / d) << m << " / " << d;
+    }
+  }
   // The largest leaf dividend, ⌊(2^64 − 1)/17⌋, over divisors near the largest y.
   const std::uint64_t top = kLargest / 17;
   for (std::uint64_t d : {4294967291ull, 40000003ull, 1ull << 20}) {

@@ -93,6 +93,18 @@ inline std::uint64_t divideSmallQuotient(N n, double nAsDouble, std::uint64_t d)
   return v;
 }
 
+// ⌊n/d⌋ for n < 2^53 given as a double (exact), with no correction step: if n/d is not an
+// integer, the next integer is at least 1/d above it, while the division's rounding error is at
+// most n/d · 2^-53 < 1/d; rounding is monotonic, so the rounded quotient stays in [⌊n/d⌋,
+// ⌊n/d⌋ + 1) and truncation gives ⌊n/d⌋.
+inline std::uint64_t divideBelowTwoTo53(double n, std::uint64_t d) {
+  // Through signed conversions: the quotient and d stay far below 2^63, and the unsigned ones
+  // cost a test of the top bit each.
+  return static_cast<std::uint64_t>(
+      static_cast<std::int64_t>(n / static_cast<double>(static_cast<std::int64_t>(d))));
+}
+inline constexpr std::uint64_t kExactDoubleDivisionBelow = std::uint64_t{1} << 53;
+
 // The same with 1/d given in place of d: a multiplication in place of the division. Needs
 // n + d < 2^63, so that the remainder fits a signed 64-bit word.
 inline std::uint64_t divideByInverse(std::uint64_t n, double nAsDouble, std::uint64_t d,

@@ -257,12 +257,12 @@ class SievedLeaves {
     sieve.countBlocks(static_cast<std::uint64_t>(std::min<X>(sieve.high() - 1, xp / (mLow + 1))));
     const PhiClasses& phiClass = phiClasses_[classOf(pb)];
     if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
-      if (targets_.size() == 1)
-        compositeLeaves<ClassCountSums>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+      // Below 2^53 a double division is exact as it stands (residue_classes.hpp): up to 10^16
+      // every p_b, at 10^18 every p_b from 113 on.
+      if (xp < kExactDoubleDivisionBelow)
+        compositeLeavesBy<true>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
       else
-        withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
-          compositeLeaves<Sums>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
-        });
+        compositeLeavesBy<false>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
     } else {  // m = q prime, p_b < q ≤ primeBound_[b]
       const std::uint64_t qHigh = std::min(mHigh, primeBound_[b]);
       const std::uint64_t qLow = std::max(mLow, pb);
@@ -272,9 +272,22 @@ class SievedLeaves {
     }
   }
 
+  template <bool kExactDivision>
+  void compositeLeavesBy(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
+                         const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                         ClassSigns& phiSums) const {
+    if (targets_.size() == 1)
+      compositeLeaves<ClassCountSums, kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs,
+                                                      phiSums);
+    else
+      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+        compositeLeaves<Sums, kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
+      });
+  }
+
   // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b; several targets
-  // add up their reads in Sums (class_count_sums.hpp).
-  template <typename Sums>
+  // add up their reads in Sums (class_count_sums.hpp). kExactDivision: xp < 2^53.
+  template <typename Sums, bool kExactDivision>
   void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
                        const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
@@ -300,7 +313,8 @@ class SievedLeaves {
         leaves ^= 1ull << k;
         const std::int64_t leafIndex = base + k;
         const std::uint64_t m = muLpf.numberAt(leafIndex);
-        const std::uint64_t v = divideSmallQuotient(xp, xpDouble, m);
+        const std::uint64_t v =
+            kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
         const int e = classOf(m);
         const std::int64_t sign = muLpf[leafIndex] > 0 ? -1 : 1;
         signs[e] += sign;
