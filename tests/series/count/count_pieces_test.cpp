@@ -377,6 +377,19 @@ TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
       ASSERT_EQ(divideBelowTwoTo53(static_cast<double>(m), d), m / d) << m << " / " << d;
     }
   }
+  // Below 2^50 the product with the upper inverse, with no correction, at the same places; the
+  // divisors reach past the largest y, 2^37.
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t n = (kExactInverseDivisionBelow - 1) >> (random() % 40);
+    const std::uint64_t d = ((random() % n) >> (random() % 40)) | 1;
+    const double upperInverse = upperInverseOf(d);
+    for (std::uint64_t m : {n, n - n % d, n - n % d - 1, n - n % d + d - 1}) {
+      if (m >= kExactInverseDivisionBelow) continue;
+      ASSERT_EQ(divideBelowTwoTo50(static_cast<double>(m), upperInverse), m / d) << m << " / " << d;
+      ASSERT_EQ(divideByInverse(m, static_cast<double>(m), d, upperInverse), m / d)
+          << m << " / " << d;
+    }
+  }
   // The largest leaf dividend, ⌊(2^64 − 1)/17⌋, over divisors near the largest y.
   const std::uint64_t top = kLargest / 17;
   for (std::uint64_t d : {4294967291ull, 40000003ull, 1ull << 20}) {

@@ -50,7 +50,7 @@ std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
   for (std::size_t i = 3; i < t.primes.size(); ++i) {
     LeafTables::ClassPrimes& of = t.classPrimes[classOf(t.primes[i])];
     of.values.push_back(t.primes[i]);
-    of.inverses.push_back(1.0 / t.primes[i]);
+    of.inverses.push_back(upperInverseOf(t.primes[i]));
   }
   if (stopRequested && stopRequested()) return std::nullopt;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 
@@ -105,8 +106,25 @@ inline std::uint64_t divideBelowTwoTo53(double n, std::uint64_t d) {
 }
 inline constexpr std::uint64_t kExactDoubleDivisionBelow = std::uint64_t{1} << 53;
 
-// The same with 1/d given in place of d: a multiplication in place of the division. Needs
-// n + d < 2^63, so that the remainder fits a signed 64-bit word.
+// 1/d rounded up by two units in the last place: above 1/d by at least 2^-53/d, by at most
+// 6·2^-53/d. With it n·(1/d) never falls below the quotient, so below 2^50 the product needs no
+// correction (divideBelowTwoTo50); divideByInverse takes it as well.
+inline double upperInverseOf(std::uint64_t d) {
+  const double inverse = 1.0 / static_cast<double>(d);
+  return std::nextafter(std::nextafter(inverse, 1.0), 1.0);
+}
+
+// ⌊n/d⌋ for n < 2^50 given as a double, from d's upper inverse: the exact product n·inverse
+// lies in [n/d, n/d·(1 + 6·2^-53)], so its rounding is at least ⌊n/d⌋ (rounding is monotonic)
+// and below ⌊n/d⌋ + 1, which is at least 1/d above n/d, while the errors add up to at most
+// 2^-53·(7n/d + 1) < 1/d for 8n < 2^53.
+inline std::uint64_t divideBelowTwoTo50(double n, double upperInverse) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(n * upperInverse));
+}
+inline constexpr std::uint64_t kExactInverseDivisionBelow = std::uint64_t{1} << 50;
+
+// The same with 1/d given in place of d (1/d rounded or upperInverseOf(d)): a multiplication in
+// place of the division. Needs n + d < 2^63, so that the remainder fits a signed 64-bit word.
 inline std::uint64_t divideByInverse(std::uint64_t n, double nAsDouble, std::uint64_t d,
                                      double inverseOfD) {
   auto v = static_cast<std::uint64_t>(static_cast<std::int64_t>(nAsDouble * inverseOfD));

@@ -51,6 +51,46 @@ struct WindowPi {
   }
 };
 
+// The prime q's leaf v = ⌊xp/q⌋ from its upper inverse; kExact: xp < 2^50.
+template <bool kExact>
+[[gnu::always_inline]] inline std::uint64_t leafQuotient(std::uint64_t xp, double xpDouble,
+                                                         std::uint32_t q, double upperInverse) {
+  if constexpr (kExact)
+    return divideBelowTwoTo50(xpDouble, upperInverse);
+  else
+    return divideByInverse(xp, xpDouble, q, upperInverse);
+}
+
+template <int kFixedTargets, bool kExact, typename Pi, typename Sums>
+[[gnu::always_inline]] inline void addLeafReadsBy(const LeafTables& t, const ClassList& targets,
+                                                  const ClassIndices& first,
+                                                  const ClassIndices& end, std::uint64_t xp,
+                                                  int pbCls, std::int64_t weight, const Pi& pi,
+                                                  LeafSums& sums) {
+  const auto xpDouble = static_cast<double>(xp);
+  const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
+  for (int e = 0; e < kClassCount; ++e) {
+    if (end[e] <= first[e]) continue;
+    const std::uint32_t* qs = t.classPrimes[e].values.data();
+    const double* inverses = t.classPrimes[e].inverses.data();
+    if constexpr (kFixedTargets == 1) {
+      const int d = kClassQuotient[targets[0]][kClassProduct[e][pbCls]];
+      std::int64_t sum = 0;
+      for (std::uint32_t i = first[e]; i < end[e]; ++i)
+        sum += pi.count(leafQuotient<kExact>(xp, xpDouble, qs[i], inverses[i]), d);
+      sums[0] += weight * sum;
+    } else {
+      Sums byClass;  // [d]: Σ π(v; d) over the q of class e
+      for (std::uint32_t i = first[e]; i < end[e]; ++i)
+        pi.addAll(leafQuotient<kExact>(xp, xpDouble, qs[i], inverses[i]), byClass);
+      const ClassSums summed = byClass.sums();
+      for (int k = 0; k < targetCount; ++k)
+        sums[k] += weight * static_cast<std::int64_t>(
+                                summed[kClassQuotient[targets[k]][kClassProduct[e][pbCls]]]);
+    }
+  }
+}
+
 // Adds weight · Σ π(xp/q; c/(p_b·q)) to sums[k] for the k-th target class c, over the primes q
 // of class e from classPrimes[e][first[e]] to classPrimes[e][end[e]], exclusive; xp = ⌊x/p_b⌋.
 // The read's class depends on q's class alone, so a prime read for two sums (a leaf and the
@@ -63,28 +103,14 @@ template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
                                                 const ClassIndices& first, const ClassIndices& end,
                                                 std::uint64_t xp, int pbCls, std::int64_t weight,
                                                 const Pi& pi, LeafSums& sums) {
-  const auto xpDouble = static_cast<double>(xp);
-  const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
-  for (int e = 0; e < kClassCount; ++e) {
-    if (end[e] <= first[e]) continue;
-    const std::uint32_t* qs = t.classPrimes[e].values.data();
-    const double* inverses = t.classPrimes[e].inverses.data();
-    if constexpr (kFixedTargets == 1) {
-      const int d = kClassQuotient[targets[0]][kClassProduct[e][pbCls]];
-      std::int64_t sum = 0;
-      for (std::uint32_t i = first[e]; i < end[e]; ++i)
-        sum += pi.count(divideByInverse(xp, xpDouble, qs[i], inverses[i]), d);
-      sums[0] += weight * sum;
-    } else {
-      Sums byClass;  // [d]: Σ π(v; d) over the q of class e
-      for (std::uint32_t i = first[e]; i < end[e]; ++i)
-        pi.addAll(divideByInverse(xp, xpDouble, qs[i], inverses[i]), byClass);
-      const ClassSums summed = byClass.sums();
-      for (int k = 0; k < targetCount; ++k)
-        sums[k] += weight * static_cast<std::int64_t>(
-                                summed[kClassQuotient[targets[k]][kClassProduct[e][pbCls]]]);
-    }
-  }
+  // Below 2^50 the product with the upper inverse is the quotient as it stands: no load of q
+  // and no correction (at 10^18 every leaf read here).
+  if (xp < kExactInverseDivisionBelow)
+    addLeafReadsBy<kFixedTargets, true, Pi, Sums>(t, targets, first, end, xp, pbCls, weight, pi,
+                                                  sums);
+  else
+    addLeafReadsBy<kFixedTargets, false, Pi, Sums>(t, targets, first, end, xp, pbCls, weight, pi,
+                                                   sums);
 }
 
 // Adds φ's offset of the k-th target c to sums[k] once per prime q of class e from first[e] to

@@ -15,6 +15,7 @@
 #include "count/tables/class_sieve.hpp"
 #include "count/tables/phi_wheel.hpp"
 #include "count/terms/count_parts.hpp"
+#include "count/terms/prime_leaf_sums.hpp"
 #include "count/terms/window_leaves.hpp"
 #include "tasks/in_order_merge.hpp"
 
@@ -341,17 +342,29 @@ class SievedLeaves {
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                    const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                    ClassSigns& phiSums) const {
+    if (xp < kExactInverseDivisionBelow)
+      primeLeavesBy<true>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+    else
+      primeLeavesBy<false>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+  }
+
+  template <bool kExactDivision>
+  void primeLeavesBy(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
+                     const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                     ClassSigns& phiSums) const {
     if (targets_.size() == 1)
-      primeLeavesFor<1, ClassCountSums>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+      primeLeavesFor<1, ClassCountSums, kExactDivision>(qLow, qHigh, xp, phiClass, sieve, signs,
+                                                        phiSums);
     else
       withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
-        primeLeavesFor<0, Sums>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
+        primeLeavesFor<0, Sums, kExactDivision>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
       });
   }
 
   // kFixedTargets: the number of target classes when known when compiling (a count of one
   // class keeps a loop without an inner one), 0 when not; several add up their reads in Sums.
-  template <int kFixedTargets, typename Sums>
+  // kExactDivision: xp < 2^50 (prime_leaf_sums.hpp).
+  template <int kFixedTargets, typename Sums, bool kExactDivision>
   void primeLeavesFor(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                       const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                       ClassSigns& phiSums) const {
@@ -369,13 +382,15 @@ class SievedLeaves {
       const double* inverses = t_.classPrimes[e].inverses.data();
       if constexpr (kFixedTargets == 1) {
         for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i) {
-          const std::uint64_t v = divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]);
+          const std::uint64_t v =
+              leafQuotient<kExactDivision>(xp, xpDouble, qs[i - 1], inverses[i - 1]);
           sums[0] += static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
         }
       } else {
         Sums byClass;  // [d]: Σ φ(v; d)
         for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
-          sieve.addAll(divideByInverse(xp, xpDouble, qs[i - 1], inverses[i - 1]), byClass);
+          sieve.addAll(leafQuotient<kExactDivision>(xp, xpDouble, qs[i - 1], inverses[i - 1]),
+                       byClass);
         const ClassSums summed = byClass.sums();
         for (int k = 0; k < targetCount; ++k)
           sums[k] += static_cast<std::int64_t>(summed[phiClass[k][e]]);
