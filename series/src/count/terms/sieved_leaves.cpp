@@ -278,12 +278,57 @@ class SievedLeaves {
                          const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                          ClassSigns& phiSums) const {
     if (targets_.size() == 1)
-      compositeLeaves<ClassCountSums, kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs,
-                                                      phiSums);
+      compositeLeavesOfOneTarget<kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs,
+                                                 phiSums);
     else
       withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
         compositeLeaves<Sums, kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
       });
+  }
+
+  // compositeLeaves for one target, in three passes per 64 m: the leaves' indices from the
+  // mask, their quotients and classes, then their reads. The divisions of a pass do not wait
+  // for each other's reads, so the processor runs them side by side.
+  template <bool kExactDivision>
+  void compositeLeavesOfOneTarget(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
+                                  const PhiClasses& phiClass, const ClassSieve& sieve,
+                                  ClassSigns& signs, ClassSigns& phiSums) const {
+    const auto xpDouble = static_cast<double>(xp);
+    const MuLpfTable& muLpf = t_.muLpf;
+    const auto bIndex = static_cast<std::int16_t>(b);
+    const std::int64_t first = MuLpfTable::indexAtMost(mLow) + 1;
+    const std::int64_t last = MuLpfTable::indexAtMost(mHigh);
+    const std::array<std::uint8_t, kClassCount>& phiClassOf = phiClass[0];
+    std::array<std::int64_t, 64> indices;
+    std::array<std::uint64_t, 64> quotients;
+    std::array<std::uint8_t, 64> classes;
+    std::int64_t sum = 0;
+    ClassSigns signSums{};
+    for (std::int64_t base = last - last % 64; base + 63 >= first; base -= 64) {
+      std::uint64_t leaves = muLpf.entriesAbove(base, bIndex);
+      if (last - base < 63) leaves &= ~0ull >> (63 - (last - base));
+      if (base < first) leaves &= ~0ull << (first - base);
+      std::size_t count = 0;
+      for (; leaves != 0; ++count) {
+        const int k = 63 - __builtin_clzll(leaves);
+        leaves ^= 1ull << k;
+        indices[count] = base + k;
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t m = muLpf.numberAt(indices[i]);
+        quotients[i] =
+            kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
+        classes[i] = static_cast<std::uint8_t>(classOf(m));
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t sign = muLpf[indices[i]] > 0 ? -1 : 1;
+        const int e = classes[i];
+        signSums[e] += sign;
+        sum += sign * static_cast<std::int64_t>(sieve.count(quotients[i], phiClassOf[e]));
+      }
+    }
+    for (int e = 0; e < kClassCount; ++e) signs[e] += signSums[e];
+    phiSums[targets_[0]] += sum;
   }
 
   // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b; several targets
