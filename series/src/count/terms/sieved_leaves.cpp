@@ -286,24 +286,23 @@ class SievedLeaves {
       });
   }
 
-  // compositeLeaves for one target, in three passes per 64 m: the leaves' indices from the
-  // mask, their quotients and classes, then their reads. The divisions of a pass do not wait
-  // for each other's reads, so the processor runs them side by side.
-  template <bool kExactDivision>
-  void compositeLeavesOfOneTarget(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
-                                  const PhiClasses& phiClass, const ClassSieve& sieve,
-                                  ClassSigns& signs, ClassSigns& phiSums) const {
+  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b: read(v, e, minus)
+  // for each, with e the class of m and minus for −μ(m) = −1. Whether m is a leaf is close to a
+  // coin toss: 64 m are tested at once into a mask (the μ·lpf entries above b), in three passes:
+  // the leaves' indices from the mask's bits, read from the top (descending m, ascending v);
+  // their quotients and classes; then the reads. The divisions of a pass do not wait for each
+  // other's reads, so the processor runs them side by side. kExactDivision: xp < 2^53.
+  template <bool kExactDivision, typename Read>
+  [[gnu::always_inline]] void forEachLeafOf(std::uint32_t b, std::uint64_t mLow,
+                                            std::uint64_t mHigh, X xp, const Read& read) const {
     const auto xpDouble = static_cast<double>(xp);
     const MuLpfTable& muLpf = t_.muLpf;
-    const auto bIndex = static_cast<std::int16_t>(b);
+    const auto bIndex = static_cast<std::int16_t>(b);  // below MuLpfTable::kLargestIndex
     const std::int64_t first = MuLpfTable::indexAtMost(mLow) + 1;
     const std::int64_t last = MuLpfTable::indexAtMost(mHigh);
-    const std::array<std::uint8_t, kClassCount>& phiClassOf = phiClass[0];
     std::array<std::int64_t, 64> indices;
     std::array<std::uint64_t, 64> quotients;
     std::array<std::uint8_t, 64> classes;
-    std::int64_t sum = 0;
-    ClassSigns signSums{};
     for (std::int64_t base = last - last % 64; base + 63 >= first; base -= 64) {
       std::uint64_t leaves = muLpf.entriesAbove(base, bIndex);
       if (last - base < 63) leaves &= ~0ull >> (63 - (last - base));
@@ -320,65 +319,46 @@ class SievedLeaves {
             kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
         classes[i] = static_cast<std::uint8_t>(classOf(m));
       }
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t sign = muLpf[indices[i]] > 0 ? -1 : 1;
-        const int e = classes[i];
-        signSums[e] += sign;
-        sum += sign * static_cast<std::int64_t>(sieve.count(quotients[i], phiClassOf[e]));
-      }
+      for (std::size_t i = 0; i < count; ++i) read(quotients[i], classes[i], muLpf[indices[i]] > 0);
     }
+  }
+
+  // The leaves of forEachLeafOf for one target, which reads one class per leaf.
+  template <bool kExactDivision>
+  void compositeLeavesOfOneTarget(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
+                                  const PhiClasses& phiClass, const ClassSieve& sieve,
+                                  ClassSigns& signs, ClassSigns& phiSums) const {
+    const std::array<std::uint8_t, kClassCount>& phiClassOf = phiClass[0];
+    std::int64_t sum = 0;
+    ClassSigns signSums{};
+    forEachLeafOf<kExactDivision>(b, mLow, mHigh, xp, [&](std::uint64_t v, int e, bool minus) {
+      const std::int64_t sign = minus ? -1 : 1;
+      signSums[e] += sign;
+      sum += sign * static_cast<std::int64_t>(sieve.count(v, phiClassOf[e]));
+    });
     for (int e = 0; e < kClassCount; ++e) signs[e] += signSums[e];
     phiSums[targets_[0]] += sum;
   }
 
-  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b; several targets
-  // add up their reads in Sums (class_count_sums.hpp). kExactDivision: xp < 2^53.
+  // The leaves m·p_b for the squarefree m in (mLow, mHigh] with lpf(m) > p_b, for several
+  // targets, which add up their reads in Sums (class_count_sums.hpp); kExactDivision: xp < 2^53.
   template <typename Sums, bool kExactDivision>
   void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
                        const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
-    const auto xpDouble = static_cast<double>(xp);
     // [2e + (μ(m) = 1)]: Σ φ(v; d) over the m of class e with −μ(m) = 1, then −μ(m) = −1.
     std::array<Sums, std::size_t{2} * kClassCount> bySign;
-    const MuLpfTable& muLpf = t_.muLpf;
-    const auto bIndex = static_cast<std::int16_t>(b);  // below MuLpfTable::kLargestIndex
-    // The m's indices from first to last; the leaves among them are the entries above b.
-    // Whether m is a leaf is close to a coin toss: 64 m are tested at once into a mask, whose
-    // bits are then read from the top (descending m, ascending v) without a test per m.
-    const std::int64_t first = MuLpfTable::indexAtMost(mLow) + 1;
-    const std::int64_t last = MuLpfTable::indexAtMost(mHigh);
-    // One target reads its one class; several read the six at once (a branch that goes the
-    // same way for the whole count).
-    const bool oneTarget = targets_.size() == 1;
-    for (std::int64_t base = last - last % 64; base + 63 >= first; base -= 64) {
-      std::uint64_t leaves = muLpf.entriesAbove(base, bIndex);
-      if (last - base < 63) leaves &= ~0ull >> (63 - (last - base));
-      if (base < first) leaves &= ~0ull << (first - base);
-      while (leaves != 0) {
-        const int k = 63 - __builtin_clzll(leaves);
-        leaves ^= 1ull << k;
-        const std::int64_t leafIndex = base + k;
-        const std::uint64_t m = muLpf.numberAt(leafIndex);
-        const std::uint64_t v =
-            kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
-        const int e = classOf(m);
-        const std::int64_t sign = muLpf[leafIndex] > 0 ? -1 : 1;
-        signs[e] += sign;
-        if (oneTarget)
-          phiSums[targets_[0]] += sign * static_cast<std::int64_t>(sieve.count(v, phiClass[0][e]));
-        else
-          sieve.addAll(v, bySign[2 * e + (sign < 0 ? 1 : 0)]);
-      }
-    }
-    // Several targets: the k-th takes class phiClass[k][e] of the leaves of class e.
-    if (targets_.size() > 1) {
-      for (int e = 0; e < kClassCount; ++e) {
-        const ClassSums plus = bySign[2 * e].sums(), minus = bySign[2 * e + 1].sums();
-        for (int k = 0; k < targets_.size(); ++k) {
-          const int d = phiClass[k][e];
-          phiSums[targets_[k]] +=
-              static_cast<std::int64_t>(plus[d]) - static_cast<std::int64_t>(minus[d]);
-        }
+    forEachLeafOf<kExactDivision>(b, mLow, mHigh, xp, [&](std::uint64_t v, int e, bool minus) {
+      signs[e] += minus ? -1 : 1;
+      sieve.addAll(v, bySign[2 * e + (minus ? 1 : 0)]);
+    });
+    // The k-th target takes class phiClass[k][e] of the leaves of class e.
+    for (int e = 0; e < kClassCount; ++e) {
+      const ClassSums plus = bySign[2 * e].sums(), minus = bySign[2 * e + 1].sums();
+      for (int k = 0; k < targets_.size(); ++k) {
+        const int d = phiClass[k][e];
+        phiSums[targets_[k]] +=
+            static_cast<std::int64_t>(plus[d]) - static_cast<std::int64_t>(minus[d]);
       }
     }
   }
