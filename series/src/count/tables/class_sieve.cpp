@@ -137,14 +137,30 @@ void ClassSieve::cross(std::uint64_t p) {
         removed += inBlock;
       }
     } else {
-      for (; i < bits_; i += p) {
-        const std::uint64_t bit = 1ull << (i % 64);
-        std::uint64_t& word = words[placeOfWord(i / 64)];
+      auto crossBit = [&](std::uint64_t at) {
+        const std::uint64_t bit = 1ull << (at % 64);
+        std::uint64_t& word = words[placeOfWord(at / 64)];
         const std::uint64_t present = (word & bit) != 0;
         word &= ~bit;
-        counters[i / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
+        counters[at / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
         removed += present;
+      };
+      // The multiples p·t, t + 18, t + 36, ... have 5 | t once in every five steps: those bits
+      // are clear from the start (the pattern), so the walk takes four steps of each five, the
+      // one it skips being step j with t + 18j ≡ 0 (mod 5), j ≡ −2t.
+      const std::uint64_t skipped = (5 - t % 5) * 2 % 5;
+      std::array<std::uint64_t, 4> offsets{};
+      for (std::uint64_t j = 0, k = 0; j < 5; ++j)
+        if (j != skipped) offsets[k++] = j * p;
+      const std::uint64_t cycle = 5 * p;
+      for (; i + offsets[3] < bits_; i += cycle) {
+        crossBit(i + offsets[0]);
+        crossBit(i + offsets[1]);
+        crossBit(i + offsets[2]);
+        crossBit(i + offsets[3]);
       }
+      for (std::size_t k = 0; k < offsets.size() && i + offsets[k] < bits_; ++k)
+        crossBit(i + offsets[k]);
     }
     remaining_[cls] -= removed;
   }
