@@ -50,17 +50,18 @@ class ClassCountSums {
                   std::uint64_t r) {
     const std::uint64_t lastWord = q / 64 % kSieveBlockWords;
     const std::uint64_t upToQ = ~0ull >> (63 - q % 64);
-    std::array<std::uint64_t, kSieveBlockWords> whole, partial;  // masks per word, for r ≥ c
-    for (std::uint64_t w = 0; w < kSieveBlockWords; ++w) {
+    // The words before the last are whole: masks shared by the six classes. The last word,
+    // masked up to q (or q − 1), is read at its place; the last of a block never comes before.
+    std::array<std::uint64_t, kSieveBlockWords - 1> whole;
+    for (std::uint64_t w = 0; w + 1 < kSieveBlockWords; ++w)
       whole[w] = 0 - static_cast<std::uint64_t>(w < lastWord);
-      partial[w] = w == lastWord ? upToQ : 0;
-    }
     for (int cls = 0; cls < kClassCount; ++cls) {
       const auto dropLast = static_cast<unsigned>(r < residueOf(cls));  // no branch on r
-      std::uint64_t sum = prefix[cls];
-      for (std::uint64_t w = 0; w < kSieveBlockWords; ++w)
-        sum += static_cast<std::uint64_t>(
-            __builtin_popcountll(words[w] & (whole[w] | (partial[w] >> dropLast))));
+      std::uint64_t sum =
+          prefix[cls] +
+          static_cast<std::uint64_t>(__builtin_popcountll(words[lastWord] & (upToQ >> dropLast)));
+      for (std::uint64_t w = 0; w + 1 < kSieveBlockWords; ++w)
+        sum += static_cast<std::uint64_t>(__builtin_popcountll(words[w] & whole[w]));
       sums_[cls] += sum;
       words += kSieveBlockWords;
     }
