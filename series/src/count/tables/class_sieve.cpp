@@ -120,22 +120,6 @@ void ClassSieve::cross(std::uint64_t p) {
         counters[block * kLanes] -= inBlock;
         removed += inBlock;
       }
-    } else if (p < kBlockBits) {
-      // Several multiples per block: count a block's removals in a register and write its
-      // counter once, rather than a chain of stores and loads of the same counter.
-      for (std::uint64_t blockEnd = (i / kBlockBits + 1) * kBlockBits; i < bits_;
-           blockEnd += kBlockBits) {
-        std::uint64_t* blockWords = blockOf(blockEnd / kBlockBits - 1, cls);
-        std::uint32_t inBlock = 0;
-        for (; i < blockEnd && i < bits_; i += p) {
-          const std::uint64_t bit = 1ull << (i % 64);
-          std::uint64_t& word = blockWords[i / 64 % kBlockWords];
-          inBlock += (word & bit) != 0;
-          word &= ~bit;
-        }
-        counters[(blockEnd / kBlockBits - 1) * kLanes] -= inBlock;
-        removed += inBlock;
-      }
     } else {
       auto crossBit = [&](std::uint64_t at) {
         const std::uint64_t bit = 1ull << (at % 64);
@@ -145,7 +129,8 @@ void ClassSieve::cross(std::uint64_t p) {
         counters[at / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
         removed += present;
       };
-      // The multiples p·t, t + 18, t + 36, ... have 5 | t once in every five steps: those bits
+      // From 64 on, a bit at a time. The multiples p·t, t + 18, t + 36, ... have 5 | t once in
+      // every five steps: those bits
       // are clear from the start (the pattern), so the walk takes four steps of each five, the
       // one it skips being step j with t + 18j ≡ 0 (mod 5), j ≡ −2t.
       const std::uint64_t skipped = (5 - t % 5) * 2 % 5;
