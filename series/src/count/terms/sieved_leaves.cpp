@@ -273,6 +273,8 @@ class SievedLeaves {
     }
   }
 
+  // One class reads one class per leaf; several read the six at once, with the wide sums where
+  // the CPU has them.
   template <bool kExactDivision>
   void compositeLeavesBy(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
                          const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
@@ -373,6 +375,7 @@ class SievedLeaves {
       primeLeavesBy<false>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
   }
 
+  // As compositeLeavesBy, for the prime leaves.
   template <bool kExactDivision>
   void primeLeavesBy(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
                      const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
