@@ -130,9 +130,9 @@ void ClassSieve::cross(std::uint64_t p) {
         removed += present;
       };
       // From 64 on, a bit at a time. The multiples p·t, t + 18, t + 36, ... have 5 | t once in
-      // every five steps: those bits
-      // are clear from the start (the pattern), so the walk takes four steps of each five, the
-      // one it skips being step j with t + 18j ≡ 0 (mod 5), j ≡ −2t.
+      // every five steps: those bits are clear from the start (the pattern), so the walk takes
+      // four steps of each five, the one it skips being step j with t + 18j ≡ 0 (mod 5),
+      // j ≡ −2t.
       const std::uint64_t skipped = (5 - t % 5) * 2 % 5;
       std::array<std::uint64_t, 4> offsets{};
       for (std::uint64_t j = 0, k = 0; j < 5; ++j)

@@ -61,6 +61,7 @@ template <bool kExact>
     return divideByInverse(xp, xpDouble, q, upperInverse);
 }
 
+// addLeafReads (below) with the quotients of leafQuotient<kExact>.
 template <int kFixedTargets, bool kExact, typename Pi, typename Sums>
 [[gnu::always_inline]] inline void addLeafReadsBy(const LeafTables& t, const ClassList& targets,
                                                   const ClassIndices& first,
