@@ -52,9 +52,9 @@ struct LeafTables {
   std::uint64_t z = 0;
   std::uint32_t a = 0;                // π(y)
   std::vector<std::uint32_t> primes;  // primes[1..a] = 2, 3, 5, ...; primes[0] = 0
-  // The primes ≥ 5 up to y by class, ascending, with their upper inverses
-  // (residue_classes.hpp): the prime q of class e
-  // is classPrimes[e].values[pi.count(q, e) − 1], so a range of q is a range of indices.
+  // The primes ≥ 5 up to y by class, ascending, with their upper inverses (residue_classes.hpp):
+  // the prime q of class e is classPrimes[e].values[pi.count(q, e) − 1], so a range of q is a
+  // range of indices.
   struct ClassPrimes {
     std::vector<std::uint32_t> values;
     std::vector<double> inverses;
