@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   const std::uint64_t y =
       argc > 5 ? std::strtoull(argv[5], nullptr, 10) : chooseY(x, targets.size());
   Deadline tables(1e300);
-  LeafTables t = buildLeafTables(y, argc > 6 ? std::strtoull(argv[6], nullptr, 10) : chooseZ(x, y));
+  LeafTables<series::count::Mod18> t = buildLeafTables<series::count::Mod18>(
+      y, argc > 6 ? std::strtoull(argv[6], nullptr, 10) : chooseZ(x, y));
   // PRIMECHECK_PORTABLE_READS=1: the reads of several classes without the CPU's wide
   // instructions, as on a CPU without them, to compare the two on one machine.
   if (const char* portable = std::getenv("PRIMECHECK_PORTABLE_READS");

@@ -4,13 +4,17 @@
 #include "checkpoint/count_state_text.hpp"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "count/plan/tuning.hpp"
 
 namespace series::checkpoint {
 namespace {
 
-using count::kClassCount;
+using count::kMostClasses;
+// A saved count is of the six classes mod 18: its per-class fields are the first six entries of
+// the state's arrays (the rest are 0).
+constexpr int kSavedClasses = count::Mod18::kClasses;
 
 constexpr std::uint64_t kLargest64 = ~std::uint64_t{0};
 
@@ -21,13 +25,13 @@ void appendField(std::string& out, UInt128 value) {
 
 template <typename Counts>
 void appendCounts(std::string& out, const Counts& counts) {
-  for (const auto value : counts) appendField(out, static_cast<UInt128>(value));
+  for (int c = 0; c < kSavedClasses; ++c) appendField(out, static_cast<UInt128>(counts[c]));
 }
 
 void appendSignedCounts(std::string& out, const count::SignedCounts& counts) {
-  for (const Int128 value : counts) {
+  for (int c = 0; c < kSavedClasses; ++c) {
     out.push_back(' ');
-    appendSignedNumber(out, value);
+    appendSignedNumber(out, counts[c]);
   }
 }
 
@@ -43,14 +47,14 @@ void appendSummedTerm(std::string& out, const char* name, const count::SummedTer
 
 count::SignedCounts readSignedCounts(FieldReader& in) {
   count::SignedCounts counts{};
-  for (Int128& value : counts) value = in.signedNumber();
+  for (int c = 0; c < kSavedClasses; ++c) counts[c] = in.signedNumber();
   return counts;
 }
 
 template <typename Value>
-std::array<Value, kClassCount> readCounts(FieldReader& in, UInt128 largest) {
-  std::array<Value, kClassCount> counts{};
-  for (Value& value : counts) value = static_cast<Value>(in.number(largest));
+std::array<Value, kMostClasses> readCounts(FieldReader& in, UInt128 largest) {
+  std::array<Value, kMostClasses> counts{};
+  for (int c = 0; c < kSavedClasses; ++c) counts[c] = static_cast<Value>(in.number(largest));
   return counts;
 }
 
@@ -75,6 +79,8 @@ count::SummedTermState readSummedTerm(FieldReader& in, const char* name) {
 }  // namespace
 
 void appendCountState(std::string& out, const count::CountState& s) {
+  if (s.modulus != kSeriesStep)
+    throw std::invalid_argument("only a count of the classes mod 18 is saved");
   if (!s.begun()) {
     out += "count none\n";
     return;

@@ -4,7 +4,9 @@
 #include "count/residue_prime_count.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "count/plan/tuning.hpp"
@@ -17,11 +19,22 @@
 namespace series {
 namespace {
 
+// The six classes mod 18 of a count's per-class arrays.
+template <typename X>
+std::optional<std::array<X, kResidueClassCount>> firstSix(
+    const std::optional<count::ClassCounts<X>>& counts) {
+  if (!counts) return std::nullopt;
+  std::array<X, kResidueClassCount> six{};
+  std::copy_n(counts->begin(), kResidueClassCount, six.begin());
+  return six;
+}
+
 ResidueCounts countDirectly(std::uint64_t x, ClassSet classes) {
   ResidueCounts counts{};
   PrimeIterator it(0, x);
   for (std::uint64_t p = it.nextPrime(); p <= x; p = it.nextPrime())
-    if (const int cls = count::classOf(p); cls >= 0 && ((classes >> cls) & 1u)) ++counts[cls];
+    if (const int cls = count::Mod18::classOf(p); cls >= 0 && ((classes >> cls) & 1u))
+      ++counts[cls];
   return counts;
 }
 
@@ -37,8 +50,8 @@ std::uint64_t yFor(X x, ClassSet classes) {
 
 namespace count {
 
-template <CountedX X>
-bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool runTerms(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
               SharedCountState& state) {
   pool.setPhase(0.0, kOrdinaryLeavesEnd);
   if (!ordinaryLeaves(x, tables, targets, pool, state)) return false;
@@ -50,8 +63,9 @@ bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool&
   return twoPrimeProducts(x, tables, targets, pool, state);
 }
 
-template <CountedX X>
-ClassCounts<X> countsOf(const CountState& s, const LeafTables& tables, const ClassList& targets) {
+template <CountedX X, SievedModulus M>
+ClassCounts<X> countsOf(const CountState& s, const LeafTables<M>& tables,
+                        const ClassList& targets) {
   // Slices planned otherwise (another build, another machine's arithmetic) would leave gaps.
   if (!s.complete()) throw std::runtime_error("the shares of the count left some of it undone");
   const SignedCounts p2 = twoPrimeProductsOf(s.twoPrimeProducts, tables, targets);
@@ -96,7 +110,7 @@ class TeamCount {
 
 }  // namespace
 
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
                                                CountObserver* observer, ClassSet classes,
                                                SharedCountState* state, CountTeam* team) {
@@ -104,16 +118,21 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
   const unsigned slices = team != nullptr ? std::max(1u, team->members()) : 1;
   if (slices > 1 && state != nullptr)
     throw std::invalid_argument("a count shared with other processes cannot be resumed");
+  // Saved and sent states hold the six classes mod 18.
+  if (M::kModulus != kSeriesStep && (state != nullptr || slices > 1))
+    throw std::invalid_argument("only a count of the classes mod 18 is saved or shared");
+  if (classes == 0 || (classes >> M::kClasses) != 0)
+    throw std::invalid_argument("the classes asked for are not classes of the modulus");
   SharedCountState ownState;
   if (state == nullptr) state = &ownState;
   state->update([&](CountState& s) {
     if (!s.begun()) {
       s = CountState{};
-      s.x = x, s.y = y, s.classes = classes;
+      s.x = x, s.y = y, s.modulus = M::kModulus, s.classes = classes;
       // Every member cuts the tasks as for the team's workers, as if each had this one's.
       s.planWorkers = threads * slices;
       s.slice = WorkSlice{0, slices};
-    } else if (s.x != x || s.y != y || s.classes != classes) {
+    } else if (s.x != x || s.y != y || s.modulus != M::kModulus || s.classes != classes) {
       throw std::invalid_argument("the saved count is of another x, y or other classes");
     } else if (s.planWorkers == 0) {
       throw std::invalid_argument("the saved count is damaged: planned for no workers");
@@ -125,7 +144,8 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
         *team, CountRequest{x, y, classes, threads * slices, slices, std::is_same_v<X, UInt128>});
   tasks::TaskPool pool(threads, observer);
   const ClassList targets(classes);
-  const std::optional<LeafTables> tables = buildLeafTables(y, chooseZ(x, y), stopAsked(observer));
+  const std::optional<LeafTables<M>> tables =
+      buildLeafTables<M>(y, chooseZ(x, y), stopAsked(observer));
   if (!tables || !runTerms(x, *tables, targets, pool, *state)) return std::nullopt;
   if (teamCount) {
     const auto others = teamCount->collect(observer);
@@ -143,16 +163,12 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
   return state->update([&](CountState& s) { return countsOf<X>(s, *tables, targets); });
 }
 
-template std::optional<ClassCounts<std::uint64_t>> primeCountsWithY(std::uint64_t, std::uint64_t,
-                                                                    unsigned, CountObserver*,
-                                                                    ClassSet, SharedCountState*,
-                                                                    CountTeam*);
-template std::optional<ClassCounts<UInt128>> primeCountsWithY(UInt128, std::uint64_t, unsigned,
-                                                              CountObserver*, ClassSet,
-                                                              SharedCountState*, CountTeam*);
-template bool runTerms(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
-                       SharedCountState&);
-template bool runTerms(UInt128, const LeafTables&, const ClassList&, TaskPool&, SharedCountState&);
+#define PRIMECHECK_COUNT_DRIVER(X, M)                                                       \
+  template std::optional<ClassCounts<X>> primeCountsWithY<X, M>(                            \
+      X, std::uint64_t, unsigned, CountObserver*, ClassSet, SharedCountState*, CountTeam*); \
+  template bool runTerms(X, const LeafTables<M>&, const ClassList&, TaskPool&, SharedCountState&);
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_COUNT_DRIVER)
+#undef PRIMECHECK_COUNT_DRIVER
 
 }  // namespace count
 
@@ -166,7 +182,8 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     }
     return countDirectly(x, classes);
   }
-  return count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team);
+  return firstSix(
+      count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team));
 }
 
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
@@ -178,12 +195,45 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
         primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer, classes, state, team);
     if (!counts) return std::nullopt;
     WideResidueCounts wide{};
-    for (int c = 0; c < count::kClassCount; ++c) wide[c] = (*counts)[c];
+    for (int c = 0; c < kResidueClassCount; ++c) wide[c] = (*counts)[c];
     return wide;
   }
   if (x >= count::kWideCountLimit)
     throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
-  return count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team);
+  return firstSix(
+      count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team));
+}
+
+std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std::uint64_t q,
+                                                            unsigned threads,
+                                                            CountObserver* observer) {
+  if (q == 0) throw std::invalid_argument("primeCountsModulo: the modulus is 0");
+  const std::uint64_t sieved = std::lcm(q, std::uint64_t{6});
+  std::optional<std::vector<std::uint64_t>> counts(std::in_place, q, 0);
+  const bool sievable = count::withSievedModulus(sieved, [&]<typename M>(M) {
+    // The primes 2 and 3, in no class coprime to 6, where they fall; the others by the classes
+    // mod lcm(q, 6) that make up their class mod q.
+    if (x < count::kCountDirectlyBelow) {
+      if (observer != nullptr) {
+        if (observer->stopRequested()) return counts.reset();
+        observer->progress(1.0);
+      }
+      PrimeIterator it(0, x);
+      for (std::uint64_t p = it.nextPrime(); p <= x; p = it.nextPrime()) ++(*counts)[p % q];
+      return;
+    }
+    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
+    const auto lanes = count::primeCountsWithY<std::uint64_t, M>(x, count::chooseY(x, M::kClasses),
+                                                                 threads, observer, every);
+    if (!lanes) return counts.reset();
+    ++(*counts)[2 % q];
+    ++(*counts)[3 % q];
+    for (int c = 0; c < M::kClasses; ++c) (*counts)[M::residueOf(c) % q] += (*lanes)[c];
+  });
+  if (!sievable)
+    throw std::invalid_argument("primeCountsModulo: the modulus " + std::to_string(q) +
+                                " is not one of 1, 2, 3, 4, 6, 8, 9, 12, 18, 24");
+  return counts;
 }
 
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls, unsigned threads,

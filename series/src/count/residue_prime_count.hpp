@@ -5,7 +5,9 @@
 // Method (Meissel-Lehmer in the form of Lagarias-Miller-Odlyzko, counted per residue class as in
 // M. Deléglise, P. Dusart, X.-F. Roblot, "Counting primes in residue classes", Math. Comp. 73
 // (2004), 1565-1575). Numbers coprime to 6 fall into the six classes c mod 18, and the class of
-// a product is the product of the classes. Let p_1 = 2, p_2 = 3, ... and for b ≥ 2 let
+// a product is the product of the classes. (The same holds for the classes mod 6, 12 and 24,
+// which primeCountsModulo counts: the modulus is a type the terms are compiled for,
+// tables/residue_classes.hpp, and 18 below stands for it.) Let p_1 = 2, p_2 = 3, ... and for b ≥ 2 let
 // φ(v, b; c) count the n ≤ v, n ≡ c (mod 18), free of the primes p_3 .. p_b. With
 // x^(1/3) ≤ y ≤ z ≤ √x (plan/tuning.hpp), a = π(y) and k = 6 (the wheel's primes up to 13):
 //   π(x; c) = S1 + S2 + π(y; c) − [c = 1] − P2,
@@ -31,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "series/count_team.hpp"
 #include "series/residue_class.hpp"
@@ -72,6 +75,15 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
                                                       ClassSet classes = kAllClasses,
                                                       count::SharedCountState* state = nullptr,
                                                       CountTeam* team = nullptr);
+
+// π(x; q, a) for every residue a mod q, as counts[a]: the primes p ≤ x with p ≡ a (mod q), 2 and
+// 3 included where they fall, for x below 2^64 and the moduli q whose lcm with 6 is 6, 12, 18
+// or 24: 1, 2, 3, 4, 6, 8, 9, 12, 18 and 24, which hold the classic prime races (mod 3, 4, 8, 12
+// and 24). The classes mod lcm(q, 6) are counted at once and added up into the classes mod q.
+// Empty when the observer asked to stop; std::invalid_argument for another q.
+std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std::uint64_t q,
+                                                            unsigned threads = 0,
+                                                            CountObserver* observer = nullptr);
 
 // π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,

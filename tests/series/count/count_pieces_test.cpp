@@ -1,13 +1,14 @@
-// The pieces of the per-class prime count, each against a direct computation of its own:
-// the wheel φ(v, 6; c) by inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1),
-// the class sieve's counts by trial division far from zero, the μ·lpf and π(v; c) tables by
-// factoring, the π windows by primesieve's primes, the sums of many reads (portable and, where
-// the CPU has them, wide) by the reads one by one, the window leaves by their definition and
-// the easy leaves read either way, the double division of the leaves and ⌊√x⌋ at the top of
-// the range.
+// The pieces of the per-class prime count, each against a direct computation of its own, for
+// every modulus the count sieves by where the piece depends on it: the wheel φ(v, 6; c) by
+// inclusion-exclusion over the divisors of 5·7·11·13 (up to 2^64 − 1), the class sieve's counts
+// by trial division far from zero, the μ·lpf table by factoring, the π(v; c) tables and windows
+// by primesieve's primes, the sums of many reads (portable and, where the CPU has them, wide)
+// by the reads one by one, the window leaves by their definition and the easy and sieved leaves
+// read either way, the double division of the leaves and ⌊√x⌋ at the top of the range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <mutex>
 #include <numeric>
@@ -31,10 +32,10 @@ namespace {
 
 constexpr std::uint64_t kLargest = ~std::uint64_t{0};
 
-// #{n ≤ v : n ≡ c (mod 18), gcd(n, 5005) = 1} as Σ_{d | 5005} μ(d)·#{n ≤ v : n ≡ c (18), d | n},
+// #{n ≤ v : n ≡ c (mod M), gcd(n, 5005) = 1} as Σ_{d | 5005} μ(d)·#{n ≤ v : n ≡ c (M), d | n},
 // the inner count by the Chinese remainder theorem.
 template <typename V>
-V phiByInclusionExclusion(V v, std::uint64_t c) {
+V phiByInclusionExclusion(V v, std::uint64_t c, std::uint64_t modulus) {
   const std::uint64_t primes[] = {5, 7, 11, 13};
   __int128 total = 0;
   for (unsigned subset = 0; subset < 16; ++subset) {
@@ -42,9 +43,9 @@ V phiByInclusionExclusion(V v, std::uint64_t c) {
     int sign = 1;
     for (int i = 0; i < 4; ++i)
       if (subset & (1u << i)) d *= primes[i], sign = -sign;
-    std::uint64_t r = c;  // the n < 18·d with n ≡ c (18) and d | n
-    while (r % d != 0) r += 18;
-    const V count = v < r ? 0 : (v - r) / (18 * d) + 1;
+    std::uint64_t r = c;  // the n < M·d with n ≡ c (M) and d | n
+    while (r % d != 0) r += modulus;
+    const V count = v < r ? 0 : (v - r) / (modulus * d) + 1;
     total += sign * static_cast<__int128>(count);
   }
   return static_cast<V>(total);
@@ -57,11 +58,11 @@ std::vector<bool> sumKinds() {
   return kinds;
 }
 
-// The six counts at every v in [low, high) summed by the kind of sums asked for.
-template <typename Pi>
-ClassSums sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t high) {
-  ClassSums result{};
-  withClassCountSums(wide, [&]<typename Sums>(std::type_identity<Sums>) {
+// The classes' counts at every v in [low, high) summed by the kind of sums asked for.
+template <SievedModulus M, typename Pi>
+ClassSums<M> sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t high) {
+  ClassSums<M> result{};
+  withClassCountSums<M>(wide, [&]<typename Sums>(std::type_identity<Sums>) {
     Sums sums;
     for (std::uint64_t v = low; v < high; ++v) pi.addAll(v, sums);
     result = sums.sums();
@@ -69,7 +70,15 @@ ClassSums sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_t h
   return result;
 }
 
-TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
+// The pieces that depend on the modulus, for each one the count sieves by.
+template <typename M>
+class CountPiecesPerModulus : public testing::Test {};
+using SievedModuli =
+    testing::Types<ClassModulus<6>, ClassModulus<12>, ClassModulus<18>, ClassModulus<24>>;
+TYPED_TEST_SUITE(CountPiecesPerModulus, SievedModuli);
+
+TYPED_TEST(CountPiecesPerModulus, WheelPhiMatchesInclusionExclusion) {
+  using M = TypeParam;
   std::vector<std::uint64_t> vs;
   for (std::uint64_t v = 0; v < 3000; ++v) vs.push_back(v);
   for (std::uint64_t v : {std::uint64_t{90089}, std::uint64_t{90090}, std::uint64_t{90091},
@@ -78,9 +87,9 @@ TEST(CountPieces, WheelPhiMatchesInclusionExclusion) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 2000; ++i) vs.push_back(random() >> (random() % 64));
   for (std::uint64_t v : vs)
-    for (int cls = 0; cls < kClassCount; ++cls)
-      ASSERT_EQ(phiWheel()(v, cls), phiByInclusionExclusion(v, kSeriesResidues[cls]))
-          << "v = " << v << ", c = " << kSeriesResidues[cls];
+    for (int cls = 0; cls < M::kClasses; ++cls)
+      ASSERT_EQ(phiWheel<M>()(v, cls), phiByInclusionExclusion(v, M::residueOf(cls), M::kModulus))
+          << "v = " << v << ", c = " << M::residueOf(cls);
 }
 
 bool freeOf(std::uint64_t n, const std::vector<std::uint64_t>& primes) {
@@ -89,15 +98,18 @@ bool freeOf(std::uint64_t n, const std::vector<std::uint64_t>& primes) {
   return true;
 }
 
-TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
+TYPED_TEST(CountPiecesPerModulus, ClassSieveCountsMatchTrialDivision) {
+  using M = TypeParam;
+  constexpr std::uint64_t kM = M::kModulus;
   const std::uint32_t bits = 1 << 14;
-  ClassSieve sieve(bits);
+  ClassSieve<M> sieve(bits);
   std::vector<std::uint64_t> primes;
   // Primes below 64 (crossed a word at a time), below 512 (several per counter block) and above.
   primesieve::generate_primes(17, 1100, &primes);
   // Segments at zero (the primes themselves are removed), mid-range and near the largest
   // values the count sieves for x < 2^64.
-  for (std::uint64_t low : {0ull, 18ull * bits * 12345, 18ull * (kLargest / 18 / 2000000)}) {
+  for (const std::uint64_t low :
+       {std::uint64_t{0}, kM * bits * 12345, kM * (kLargest / kM / 2000000)}) {
     sieve.reset(low);  // free of 5 .. 13 from the start
     std::vector<std::uint64_t> crossed{5, 7, 11, 13};
     for (std::size_t i = 0; i <= primes.size(); ++i) {
@@ -105,46 +117,46 @@ TEST(CountPieces, ClassSieveCountsMatchTrialDivision) {
       if (!(i % 16 == 0 && i <= 64) && i != primes.size()) continue;
       sieve.countBlocks(sieve.high() - 1);
       const std::uint64_t p = crossed.back();
-      for (int cls = 0; cls < kClassCount; ++cls) {
+      for (int cls = 0; cls < M::kClasses; ++cls) {
         std::uint64_t expected = 0;
-        std::uint64_t n = low + kSeriesResidues[cls];
+        std::uint64_t n = low + M::residueOf(cls);
         for (std::uint64_t v = low; v < sieve.high(); v += 997) {
-          for (; n <= v; n += 18) expected += freeOf(n, crossed);
+          for (; n <= v; n += kM) expected += freeOf(n, crossed);
           ASSERT_EQ(sieve.count(v, cls), expected) << "low " << low << " v " << v << " p " << p;
         }
-        for (; n < sieve.high(); n += 18) expected += freeOf(n, crossed);
+        for (; n < sieve.high(); n += kM) expected += freeOf(n, crossed);
         EXPECT_EQ(sieve.remaining(cls), expected);
       }
-      // The six at once, with every remainder mod 18 at the starts of words and blocks
+      // Every class at once, with every remainder mod M at the starts of words and blocks
       // (where some classes count up to the word before) and between them.
       std::vector<std::uint64_t> vs;
       const std::uint64_t wordAndBlockStarts[] = {0, 1, 63, 64, 65, 255, 256, 257, 4096, bits - 1};
       for (const std::uint64_t q : wordAndBlockStarts)
-        for (std::uint64_t r = 0; r < 18; ++r) vs.push_back(low + 18 * q + r);
+        for (std::uint64_t r = 0; r < kM; ++r) vs.push_back(low + kM * q + r);
       for (std::uint64_t v = low; v < sieve.high(); v += 997) vs.push_back(v);
-      std::array<std::uint64_t, 6> all{};
+      ClassSums<M> all{};
       for (const std::uint64_t v : vs) {
         sieve.countAll(v, all);
-        for (int cls = 0; cls < kClassCount; ++cls)
+        for (int cls = 0; cls < M::kClasses; ++cls)
           ASSERT_EQ(all[cls], sieve.count(v, cls)) << "low " << low << " v " << v;
         for (const bool wide : sumKinds())
-          ASSERT_EQ(sumOfReads(wide, sieve, v, v + 1), all) << "low " << low << " v " << v;
+          ASSERT_EQ(sumOfReads<M>(wide, sieve, v, v + 1), all) << "low " << low << " v " << v;
       }
       // And summed over every v of the segment.
-      ClassSums sum{};
+      ClassSums<M> sum{};
       for (std::uint64_t v = low; v < sieve.high(); ++v)
-        for (int cls = 0; cls < kClassCount; ++cls) sum[cls] += sieve.count(v, cls);
+        for (int cls = 0; cls < M::kClasses; ++cls) sum[cls] += sieve.count(v, cls);
       for (const bool wide : sumKinds())
-        EXPECT_EQ(sumOfReads(wide, sieve, low, sieve.high()), sum) << "low " << low;
+        EXPECT_EQ(sumOfReads<M>(wide, sieve, low, sieve.high()), sum) << "low " << low;
     }
   }
 }
 
-TEST(CountPieces, LeafTablesMatchFactoring) {
+TEST(CountPieces, MuLpfTableMatchesFactoring) {
   // μ·lpf reaches up to z, beyond y, where the m with a prime factor above y (up to five times
   // one, z/y = 5.5) are left out; π(y) passes the largest lpf index the table keeps.
   const std::uint64_t y = 400000, z = 2200000;
-  const LeafTables t = buildLeafTables(y, z);
+  const LeafTables<Mod18> t = buildLeafTables<Mod18>(y, z);
   ASSERT_EQ(t.a, primesieve::count_primes(0, y));
   ASSERT_GT(t.a, static_cast<std::uint32_t>(MuLpfTable::kLargestIndex));
   std::vector<std::uint64_t> primesToZ;
@@ -179,23 +191,42 @@ TEST(CountPieces, LeafTablesMatchFactoring) {
     ASSERT_EQ(t.muLpf.at(m), mu * std::min<std::int64_t>(index, MuLpfTable::kLargestIndex))
         << "m = " << m;
   }
+}
+
+TYPED_TEST(CountPiecesPerModulus, ClassPiTableMatchesPrimesieve) {
+  using M = TypeParam;
+  const std::uint64_t y = 400000;
+  const LeafTables<M> t = buildLeafTables<M>(y);
   std::vector<std::uint64_t> primes;
   primesieve::generate_primes(y, &primes);
-  std::array<std::uint32_t, 6> counts{};
+  std::array<std::uint32_t, M::kClasses> counts{};
   std::size_t next = 0;
   for (std::uint64_t v = 0; v <= y; ++v) {
     for (; next < primes.size() && primes[next] <= v; ++next)
-      if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
-    for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(t.pi.count(v, cls), counts[cls]);
-    std::array<std::uint32_t, 6> all{};
+      if (const int cls = M::classOf(primes[next]); cls >= 0) ++counts[cls];
+    for (int cls = 0; cls < M::kClasses; ++cls) ASSERT_EQ(t.pi.count(v, cls), counts[cls]);
+    if (v >= 17) {
+      for (int cls = 0; cls < M::kClasses; ++cls) ASSERT_EQ(t.pi.countFrom17(v, cls), counts[cls]);
+    }
+    std::array<std::uint32_t, M::kClasses> all{};
     t.pi.countAll(v, all);
     ASSERT_EQ(all, counts) << "v = " << v;
+  }
+  // The primes of each class, ascending, with their upper inverses.
+  for (int cls = 0; cls < M::kClasses; ++cls) {
+    std::vector<std::uint32_t> ofClass;
+    for (const std::uint64_t p : primes)
+      if (p >= 5 && M::classOf(p) == cls) ofClass.push_back(static_cast<std::uint32_t>(p));
+    EXPECT_EQ(t.classPrimes[cls].values, ofClass) << "class " << M::residueOf(cls);
+    ASSERT_EQ(t.classPrimes[cls].inverses.size(), ofClass.size());
   }
 }
 
 // Windows of several lengths walked up from 0, and one far from 0: every count from the window's
 // start, at every v, against primesieve's primes counted per class.
-TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
+TYPED_TEST(CountPiecesPerModulus, ClassPiWindowsMatchPrimesieve) {
+  using M = TypeParam;
+  using ClassPiWindow = ClassPiWindow<M>;
   struct Walk {
     std::uint64_t start, end;
     std::vector<std::uint64_t> lengths;  // cycled through
@@ -215,13 +246,13 @@ TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
       const std::uint64_t high =
           std::min(walk.end, low + walk.lengths[turn++ % walk.lengths.size()]);
       window.fill(low, high);
-      std::array<std::uint64_t, 6> counts{}, all{};
+      std::array<std::uint64_t, M::kClasses> counts{}, all{};
       for (std::uint64_t v = low; v < high; ++v) {
         for (; next < primes.size() && primes[next] <= v; ++next)
-          if (const int cls = classOf(primes[next]); cls >= 0) ++counts[cls];
+          if (const int cls = M::classOf(primes[next]); cls >= 0) ++counts[cls];
         window.countAll(v, all);
         ASSERT_EQ(all, counts) << "window from " << low << ", v = " << v;
-        for (int cls = 0; cls < kClassCount; ++cls) ASSERT_EQ(window.count(v, cls), counts[cls]);
+        for (int cls = 0; cls < M::kClasses; ++cls) ASSERT_EQ(window.count(v, cls), counts[cls]);
       }
       ASSERT_EQ(window.totals(), counts) << "window from " << low;
       // The next window starts at a group's boundary at or below this one's end (beyond it
@@ -234,8 +265,10 @@ TEST(CountPieces, ClassPiWindowsMatchPrimesieve) {
   }
 }
 
-TEST(CountPieces, SumsOfReadsMatchTheReadsOneByOne) {
-  const LeafTables t = buildLeafTables(200'000);
+TYPED_TEST(CountPiecesPerModulus, SumsOfReadsMatchTheReadsOneByOne) {
+  using M = TypeParam;
+  using ClassPiWindow = ClassPiWindow<M>;
+  const LeafTables<M> t = buildLeafTables<M>(200'000);
   const std::uint64_t windowLow =
       1'000'000'000'000 / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers;
   ClassPiWindow window;
@@ -244,40 +277,41 @@ TEST(CountPieces, SumsOfReadsMatchTheReadsOneByOne) {
     SCOPED_TRACE(wide ? "wide sums" : "portable sums");
     // One read at a time, through several groups (every residue, the bit boundaries).
     for (std::uint64_t v = 17; v < 5'000; ++v) {
-      ClassSums counts;
-      for (int cls = 0; cls < kClassCount; ++cls) counts[cls] = t.pi.count(v, cls);
-      ASSERT_EQ(sumOfReads(wide, TablePi{t.pi}, v, v + 1), counts) << "table, v = " << v;
+      ClassSums<M> counts;
+      for (int cls = 0; cls < M::kClasses; ++cls) counts[cls] = t.pi.count(v, cls);
+      ASSERT_EQ(sumOfReads<M>(wide, TablePi<M>{t.pi}, v, v + 1), counts) << "table, v = " << v;
     }
     for (std::uint64_t v = windowLow; v < windowLow + 5'000; ++v) {
-      std::array<std::uint64_t, 6> counts;
+      ClassSums<M> counts;
       window.countAll(v, counts);
-      ASSERT_EQ(sumOfReads(wide, WindowPi{window}, v, v + 1), counts) << "window, v = " << v;
+      ASSERT_EQ(sumOfReads<M>(wide, WindowPi<M>{window}, v, v + 1), counts) << "window, v = " << v;
     }
     // Many reads summed.
-    ClassSums table{}, windowSum{};
+    ClassSums<M> table{}, windowSum{};
     for (std::uint64_t v = 17; v <= t.y; ++v)
-      for (int cls = 0; cls < kClassCount; ++cls) table[cls] += t.pi.count(v, cls);
+      for (int cls = 0; cls < M::kClasses; ++cls) table[cls] += t.pi.count(v, cls);
     for (std::uint64_t v = window.low(); v < window.high(); ++v)
-      for (int cls = 0; cls < kClassCount; ++cls) windowSum[cls] += window.count(v, cls);
-    EXPECT_EQ(sumOfReads(wide, TablePi{t.pi}, 17, t.y + 1), table);
-    EXPECT_EQ(sumOfReads(wide, WindowPi{window}, window.low(), window.high()), windowSum);
+      for (int cls = 0; cls < M::kClasses; ++cls) windowSum[cls] += window.count(v, cls);
+    EXPECT_EQ(sumOfReads<M>(wide, TablePi<M>{t.pi}, 17, t.y + 1), table);
+    EXPECT_EQ(sumOfReads<M>(wide, WindowPi<M>{window}, window.low(), window.high()), windowSum);
   }
 }
 
 // The window leaves, as the tasks of a pool and in one pass, against their definition summed
 // leaf by leaf: for p_b² > y + 1 and primes p_b < q ≤ y with v = x/(p_b·q) in [y + 1, p_b²),
 // φ(v, b − 1; c/(p_b·q)) = [class 1] + π(v) − π(p_(b−1)) in that class, π from a table up to √x.
-TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
+TYPED_TEST(CountPiecesPerModulus, WindowLeavesMatchTheirDefinition) {
+  using M = TypeParam;
   struct Case {
     std::uint64_t x, y;
   };
   for (const Case& c : {Case{10'000'000'000'000, 30'000}, Case{2'718'281'828'459, 50'000},
                         Case{987'654'321'987, 10'000}}) {
-    LeafTables t = buildLeafTables(c.y);
+    LeafTables<M> t = buildLeafTables<M>(c.y);
     const std::uint64_t root = floorSquareRoot(c.x);
     std::vector<std::uint32_t> primesToRoot{0};
     primesieve::generate_primes(root, &primesToRoot);
-    const ClassPiTable piToRoot(root, primesToRoot);
+    const ClassPiTable<M> piToRoot(root, primesToRoot);
     SignedCounts expected{};
     std::uint64_t leaves = 0;
     for (std::uint32_t b = 7; b < t.a; ++b) {
@@ -288,21 +322,22 @@ TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
         if (v <= c.y) break;
         if (v >= pb * pb) continue;
         ++leaves;
-        for (int target = 0; target < kClassCount; ++target) {
-          const int d = kClassQuotient[target][kClassProduct[classOf(q)][classOf(pb)]];
+        for (int target = 0; target < M::kClasses; ++target) {
+          const int d = M::kQuotient[target][M::kProduct[M::classOf(q)][M::classOf(pb)]];
           expected[target] += (d == 0 ? 1 : 0) + piToRoot.count(v, d) -
                               static_cast<std::int64_t>(t.pi.count(t.primes[b - 1], d));
         }
       }
     }
     ASSERT_GT(leaves, 100'000u) << c.x;  // enough for several windows and tasks
-    for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(3))})
+    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
+    for (const ClassSet classes : {every, ClassSet{1} << (M::kClasses - 1)})
       for (const bool wide : sumKinds()) {
         t.wideReads = wide;
         const ClassList targets(classes);
         SignedCounts wanted{};
         for (const int target : targets) wanted[target] = expected[target];
-        WindowLeaves<std::uint64_t> windows(c.x, t, targets);
+        WindowLeaves<std::uint64_t, M> windows(c.x, t, targets);
         EXPECT_EQ(windows.allLeaves(), wanted) << c.x;
         std::vector<double> weights;
         windows.planTasks(3, 4.0, weights);
@@ -319,19 +354,22 @@ TEST(CountPieces, WindowLeavesMatchTheirDefinition) {
         }));
         EXPECT_EQ(sum, wanted) << c.x;
         // The 128-bit code on the same x.
-        WindowLeaves<UInt128> wideX(c.x, t, targets);
-        EXPECT_EQ(wideX.allLeaves(), wanted) << c.x;
+        if constexpr (std::same_as<M, Mod18>) {
+          WindowLeaves<UInt128, M> wideX(c.x, t, targets);
+          EXPECT_EQ(wideX.allLeaves(), wanted) << c.x;
+        }
       }
   }
 }
 
-// The easy leaves (from the table and the windows) and the sieved leaves of six classes are the
-// same with either kind of sums, for a 64-bit and a 128-bit x.
-TEST(CountPieces, LeavesAreTheSameWithEitherSums) {
+// The easy leaves (from the table and the windows) and the sieved leaves of every class are the
+// same with either kind of sums, for a 64-bit and (mod 18) a 128-bit x.
+TYPED_TEST(CountPiecesPerModulus, LeavesAreTheSameWithEitherSums) {
+  using M = TypeParam;
   if (!wideReadsAvailable()) GTEST_SKIP() << "this CPU has only the portable sums";
   const std::uint64_t x = 10'000'000'000'000;
-  LeafTables t = buildLeafTables(chooseY(x, kClassCount), 2 * chooseY(x, kClassCount));
-  const ClassList targets(kAllClasses);
+  LeafTables<M> t = buildLeafTables<M>(chooseY(x, M::kClasses), 2 * chooseY(x, M::kClasses));
+  const ClassList targets((ClassSet{1} << M::kClasses) - 1);
   auto leavesWith = [&]<typename X>(X at, bool wide) {
     t.wideReads = wide;
     CountState begun;
@@ -345,7 +383,9 @@ TEST(CountPieces, LeavesAreTheSameWithEitherSums) {
   };
   const auto portable = leavesWith(x, false);
   EXPECT_EQ(leavesWith(x, true), portable);
-  EXPECT_EQ(leavesWith(UInt128{x}, true), portable);
+  if constexpr (std::same_as<M, Mod18>) {
+    EXPECT_EQ(leavesWith(UInt128{x}, true), portable);
+  }
 }
 
 TEST(CountPieces, DoubleDivisionsMatchIntegerDivision) {
@@ -415,10 +455,11 @@ TEST(CountPieces, WidePiecesBeyondTwoTo64) {
   for (int i = 0; i < 500; ++i)
     vs.push_back(twoTo64 + (static_cast<UInt128>(random() % 600000) << 64) + random());
   for (const UInt128 v : vs)
-    for (int cls = 0; cls < kClassCount; ++cls)
-      ASSERT_TRUE(phiWheel()(v, cls) == phiByInclusionExclusion(v, kSeriesResidues[cls]))
+    for (int cls = 0; cls < Mod18::kClasses; ++cls)
+      ASSERT_TRUE(phiWheel<Mod18>()(v, cls) ==
+                  phiByInclusionExclusion(v, Mod18::residueOf(cls), Mod18::kModulus))
           << "v = 2^64 · " << static_cast<std::uint64_t>(v >> 64) << " + "
-          << static_cast<std::uint64_t>(v) << ", c = " << kSeriesResidues[cls];
+          << static_cast<std::uint64_t>(v) << ", c = " << Mod18::residueOf(cls);
 
   // x/(m·p_b) for dividends x/p_b past 2^64 and quotients below 2^50.
   for (int i = 0; i < 100000; ++i) {

@@ -2,12 +2,14 @@
 // leaf by leaf in the plainest way: the ordinary leaves S1 with φ(·, 6) by inclusion-exclusion,
 // the special leaves S2 with φ(v, b − 1; d) from a Fenwick tree per class over [1, x/z] that
 // loses the multiples of each p_b in turn, split into the easy and the sieved leaves by the
-// rule the terms share, and P2 from primesieve's primes. Small x, several y and z, and the
-// 128-bit code on the same x; the terms add up to primesieve's count.
+// rule the terms share, and P2 from primesieve's primes. Small x, several y and z, every modulus
+// the count sieves by, and the 128-bit code on the same x; the terms add up to primesieve's
+// count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <numeric>
 #include <primesieve.hpp>
@@ -22,7 +24,8 @@
 namespace series::count {
 namespace {
 
-// #{n ≤ v : n ≡ residueOf(d) (mod 18), gcd(n, 5·7·11·13) = 1}: φ(v, 6; d).
+// #{n ≤ v : n ≡ M::residueOf(d) (mod M), gcd(n, 5·7·11·13) = 1}: φ(v, 6; d).
+template <SievedModulus M>
 std::int64_t wheelPhi(std::uint64_t v, int d) {
   const std::uint64_t primes[] = {5, 7, 11, 13};
   std::int64_t total = 0;
@@ -31,35 +34,38 @@ std::int64_t wheelPhi(std::uint64_t v, int d) {
     int sign = 1;
     for (int i = 0; i < 4; ++i)
       if (subset & (1u << i)) divisor *= primes[i], sign = -sign;
-    std::uint64_t first = residueOf(d);  // the least n ≡ residueOf(d) (18) that divisor divides
-    while (first % divisor != 0) first += 18;
-    if (v >= first) total += sign * static_cast<std::int64_t>((v - first) / (18 * divisor) + 1);
+    std::uint64_t first =
+        M::residueOf(d);  // the least n ≡ M::residueOf(d) (M) that divisor divides
+    while (first % divisor != 0) first += M::kModulus;
+    if (v >= first)
+      total += sign * static_cast<std::int64_t>((v - first) / (M::kModulus * divisor) + 1);
   }
   return total;
 }
 
 // Per-class counts of the numbers still standing in [1, limit], by prefix: a Fenwick tree per
-// class over the class's numbers, n at position n / 18 + 1.
+// class over the class's numbers, n at position n / M + 1.
+template <SievedModulus M>
 class ClassFenwick {
  public:
-  explicit ClassFenwick(std::uint64_t limit) : size_(limit / 18 + 1) {
+  explicit ClassFenwick(std::uint64_t limit) : size_(limit / M::kModulus + 1) {
     for (auto& tree : trees_) tree.assign(size_ + 1, 0);
   }
   void add(std::uint64_t n, int delta) {
-    auto& tree = trees_[classOf(n)];
-    for (std::uint64_t i = n / 18 + 1; i <= size_; i += i & (~i + 1)) tree[i] += delta;
+    auto& tree = trees_[M::classOf(n)];
+    for (std::uint64_t i = n / M::kModulus + 1; i <= size_; i += i & (~i + 1)) tree[i] += delta;
   }
   std::int64_t countUpTo(std::uint64_t v, int cls) const {
-    if (v < residueOf(cls)) return 0;
+    if (v < M::residueOf(cls)) return 0;
     std::int64_t total = 0;
-    for (std::uint64_t i = (v - residueOf(cls)) / 18 + 1; i > 0; i -= i & (~i + 1))
+    for (std::uint64_t i = (v - M::residueOf(cls)) / M::kModulus + 1; i > 0; i -= i & (~i + 1))
       total += trees_[cls][i];
     return total;
   }
 
  private:
   std::uint64_t size_;
-  std::array<std::vector<std::int32_t>, kClassCount> trees_;
+  std::array<std::vector<std::int32_t>, M::kClasses> trees_;
 };
 
 struct Terms {
@@ -90,6 +96,7 @@ struct Factoring {
 
 // The four terms of π(x; c) = S1 + S2 + π(y; c) − [c = 1] − P2 by their definitions, for every
 // class; S2 with its sign, split as the terms split it.
+template <SievedModulus M>
 Terms termsByDefinition(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
   Terms terms;
   const Factoring factoring(z);
@@ -101,14 +108,14 @@ Terms termsByDefinition(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
   for (std::uint64_t n = 1; n <= z; ++n) {
     const int mu = factoring.muWithPrimesIn(n, 13, y);
     if (mu == 0) continue;
-    for (int c = 0; c < kClassCount; ++c)
-      terms.ordinary[c] += mu * wheelPhi(x / n, kClassQuotient[c][classOf(n)]);
+    for (int c = 0; c < M::kClasses; ++c)
+      terms.ordinary[c] += mu * wheelPhi<M>(x / n, M::kQuotient[c][M::classOf(n)]);
   }
 
   // S2: m ≤ z < m·p_b, m squarefree with its primes in (p_b, y], φ(x/(m·p_b), b − 1) read
   // after the multiples of p_7 .. p_(b−1) have left the tree.
   const std::uint64_t limit = x / z;
-  ClassFenwick standing(limit);
+  ClassFenwick<M> standing(limit);
   std::vector<bool> crossed(limit + 1, true);
   for (std::uint64_t n = 1; n <= limit; ++n)
     if (std::gcd(n, std::uint64_t{2 * 3 * 5 * 7 * 11 * 13}) == 1)
@@ -121,9 +128,9 @@ Terms termsByDefinition(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
       const std::uint64_t v = x / (m * pb);
       const bool easy = factoring.lpf[m] == m && pb * pb >= z && v < pb * pb;
       SignedCounts& term = easy ? terms.easy : terms.sieved;
-      for (int c = 0; c < kClassCount; ++c)
+      for (int c = 0; c < M::kClasses; ++c)
         term[c] -=
-            mu * standing.countUpTo(v, kClassQuotient[c][kClassProduct[classOf(m)][classOf(pb)]]);
+            mu * standing.countUpTo(v, M::kQuotient[c][M::kProduct[M::classOf(m)][M::classOf(pb)]]);
     }
     for (std::uint64_t n = pb; n <= limit; n += pb)
       if (!crossed[n]) crossed[n] = true, standing.add(n, -1);
@@ -132,10 +139,10 @@ Terms termsByDefinition(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
   // P2: primes y < p ≤ q ≤ x/p.
   std::vector<std::uint64_t> upToXOverY;
   primesieve::generate_primes(x / y, &upToXOverY);
-  std::vector<std::array<std::int64_t, kClassCount>> below(upToXOverY.size() + 1);  // π by index
+  std::vector<std::array<std::int64_t, M::kClasses>> below(upToXOverY.size() + 1);  // π by index
   for (std::size_t i = 0; i < upToXOverY.size(); ++i) {
     below[i + 1] = below[i];
-    if (const int cls = classOf(upToXOverY[i]); cls >= 0) ++below[i + 1][cls];
+    if (const int cls = M::classOf(upToXOverY[i]); cls >= 0) ++below[i + 1][cls];
   }
   auto piAt = [&](std::uint64_t v, int cls) {
     const auto end = std::upper_bound(upToXOverY.begin(), upToXOverY.end(), v);
@@ -144,16 +151,16 @@ Terms termsByDefinition(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
   const std::uint64_t root = floorSquareRoot(x);
   for (const std::uint64_t p : upToXOverY) {
     if (p <= y || p > root) continue;
-    for (int c = 0; c < kClassCount; ++c) {
-      const int e = kClassQuotient[c][classOf(p)];
+    for (int c = 0; c < M::kClasses; ++c) {
+      const int e = M::kQuotient[c][M::classOf(p)];
       terms.twoPrimeProducts[c] += piAt(x / p, e) - piAt(p - 1, e);
     }
   }
   return terms;
 }
 
-template <CountedX X>
-Terms termsOfTheCount(X x, const LeafTables& tables, const ClassList& targets) {
+template <CountedX X, SievedModulus M>
+Terms termsOfTheCount(X x, const LeafTables<M>& tables, const ClassList& targets) {
   CountState begun;
   begun.planWorkers = 3;
   SharedCountState state(begun);
@@ -178,7 +185,15 @@ SignedCounts onlyTargets(const SignedCounts& all, const ClassList& targets) {
   return kept;
 }
 
-TEST(CountTerms, EachTermMatchesItsDefinition) {
+// For every modulus the count sieves by.
+template <typename M>
+class CountTerms : public testing::Test {};
+using SievedModuli =
+    testing::Types<ClassModulus<6>, ClassModulus<12>, ClassModulus<18>, ClassModulus<24>>;
+TYPED_TEST_SUITE(CountTerms, SievedModuli);
+
+TYPED_TEST(CountTerms, EachTermMatchesItsDefinition) {
+  using M = TypeParam;
   struct Case {
     std::uint64_t x, y, z;
   };
@@ -190,10 +205,11 @@ TEST(CountTerms, EachTermMatchesItsDefinition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x = " << c.x << ", y = " << c.y << ", z = " << c.z);
-    const Terms expected = termsByDefinition(c.x, c.y, c.z);
-    const LeafTables tables = buildLeafTables(c.y, c.z);
+    const Terms expected = termsByDefinition<M>(c.x, c.y, c.z);
+    const LeafTables<M> tables = buildLeafTables<M>(c.y, c.z);
     ASSERT_EQ(tables.z, c.z);
-    for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(4))}) {
+    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
+    for (const ClassSet classes : {every, ClassSet{1} << (M::kClasses - 2)}) {
       const ClassList targets(classes);
       auto check = [&](const Terms& terms) {
         EXPECT_EQ(terms.ordinary, onlyTargets(expected.ordinary, targets));
@@ -202,11 +218,11 @@ TEST(CountTerms, EachTermMatchesItsDefinition) {
         EXPECT_EQ(terms.twoPrimeProducts, onlyTargets(expected.twoPrimeProducts, targets));
       };
       check(termsOfTheCount(c.x, tables, targets));
-      check(termsOfTheCount(UInt128{c.x}, tables, targets));
+      if constexpr (std::same_as<M, Mod18>) check(termsOfTheCount(UInt128{c.x}, tables, targets));
     }
     // The definitions themselves add up to the primes above 3.
     __int128 sum = 0;
-    for (int cls = 0; cls < kClassCount; ++cls)
+    for (int cls = 0; cls < M::kClasses; ++cls)
       sum += expected.ordinary[cls] + expected.easy[cls] + expected.sieved[cls] +
              tables.pi.count(c.y, cls) - (cls == 0 ? 1 : 0) - expected.twoPrimeProducts[cls];
     EXPECT_EQ(static_cast<std::uint64_t>(sum), primesieve::count_primes(5, c.x));

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <primecount.hpp>
 #include <primesieve.hpp>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
+#include "count/state/count_state.hpp"
 #include "count/tables/leaf_tables.hpp"
 #include "count/terms/count_parts.hpp"
 
@@ -77,12 +80,30 @@ TEST(PrimeCountMod18, NearTenToTheTenAgreeWithPrimesieve) {
       {9998200081ull, 9999999967ull, 10000000000ull, 10000000019ull, 10000600009ull}, 2);
 }
 
+// The per-class counts mod M of the primes up to x, from primesieve's primes.
+template <count::SievedModulus M>
+count::ClassCounts<std::uint64_t> countedByPrimesieveMod(std::uint64_t x) {
+  count::ClassCounts<std::uint64_t> counts{};
+  primesieve::iterator it;
+  for (std::uint64_t p = it.next_prime(); p <= x; p = it.next_prime())
+    if (const int cls = M::classOf(p); cls >= 0) ++counts[cls];
+  return counts;
+}
+
 // y is the count's one tuning parameter: every legal y, from x^(1/3) (and 17, past the wheel)
 // to √x, must give the same counts, so that a wrong term cannot hide behind the tuned value;
-// and the 128-bit code must give them too.
-TEST(PrimeCountMod18, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
+// and the 128-bit code must give them too. The same for every modulus the count sieves by.
+template <typename M>
+class PrimeCountPerModulus : public testing::Test {};
+using SievedModuli = testing::Types<count::ClassModulus<6>, count::ClassModulus<12>,
+                                    count::ClassModulus<18>, count::ClassModulus<24>>;
+TYPED_TEST_SUITE(PrimeCountPerModulus, SievedModuli);
+
+TYPED_TEST(PrimeCountPerModulus, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
+  using M = TypeParam;
+  const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
   for (const std::uint64_t x : {1000ull, 5000ull, 1234567ull, 987654321ull, 20000000029ull}) {
-    const ResidueCounts expected = countedByPrimesieve({x}).front();
+    const count::ClassCounts<std::uint64_t> expected = countedByPrimesieveMod<M>(x);
     std::uint64_t low = 17;
     while (low * low * low < x) ++low;
     const auto high = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
@@ -94,22 +115,50 @@ TEST(PrimeCountMod18, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
                          : static_cast<std::uint64_t>(
                                static_cast<double>(low) *
                                std::pow(static_cast<double>(high) / low, double(k) / kSteps));
-      for (const ClassSet classes : {kAllClasses, classSetOf(ResidueClass::atIndex(k % 6))}) {
-        ResidueCounts wanted{};
-        for (int c = 0; c < 6; ++c)
+      for (const ClassSet classes : {every, ClassSet{1} << (k % M::kClasses)}) {
+        count::ClassCounts<std::uint64_t> wanted{};
+        for (int c = 0; c < M::kClasses; ++c)
           if ((classes >> c) & 1u) wanted[c] = expected[c];
-        EXPECT_EQ(count::primeCountsWithY(x, y, 2, nullptr, classes), wanted)
+        EXPECT_EQ((count::primeCountsWithY<std::uint64_t, M>(x, y, 2, nullptr, classes)), wanted)
             << "x = " << x << ", y = " << y << ", classes " << classes;
         // The 128-bit code, which counts beyond 2^64, on the same x and y.
-        const auto wide =
-            count::primeCountsWithY(static_cast<count::UInt128>(x), y, 1, nullptr, classes);
-        ASSERT_TRUE(wide.has_value());
-        for (int c = 0; c < 6; ++c)
-          EXPECT_TRUE((*wide)[c] == wanted[c])
-              << "128 bits: x = " << x << ", y = " << y << ", class " << kSeriesResidues[c];
+        if constexpr (std::same_as<M, count::Mod18>) {
+          const auto wide =
+              count::primeCountsWithY(static_cast<count::UInt128>(x), y, 1, nullptr, classes);
+          ASSERT_TRUE(wide.has_value());
+          for (int c = 0; c < 6; ++c)
+            EXPECT_TRUE((*wide)[c] == wanted[c])
+                << "128 bits: x = " << x << ", y = " << y << ", class " << kSeriesResidues[c];
+        }
       }
     }
   }
+}
+
+// The counts mod q for every modulus q the count serves, against primesieve's primes sorted
+// by their residue: below the combinatorial count, and at x where it runs; other moduli refused.
+TEST(PrimeCountModulo, EveryResidueOfEveryModulusAgreesWithPrimesieve) {
+  for (const std::uint64_t q : {1ull, 2ull, 3ull, 4ull, 6ull, 8ull, 9ull, 12ull, 18ull, 24ull}) {
+    for (const std::uint64_t x : {0ull, 2ull, 3ull, 999ull, 1000ull, 1234567ull, 3000000019ull}) {
+      std::vector<std::uint64_t> expected(q, 0);
+      primesieve::iterator it;
+      for (std::uint64_t p = it.next_prime(); p <= x; p = it.next_prime()) ++expected[p % q];
+      EXPECT_EQ(primeCountsModulo(x, q, 2), expected) << "x = " << x << ", q = " << q;
+    }
+  }
+  for (const std::uint64_t q : {0ull, 5ull, 7ull, 10ull, 16ull, 30ull, 36ull, 48ull})
+    EXPECT_THROW(primeCountsModulo(1'000'000, q), std::invalid_argument) << q;
+}
+
+// A state kept outside the count holds the classes mod 18 only.
+TEST(PrimeCountModulo, OnlyTheClassesMod18AreSaved) {
+  count::SharedCountState state;
+  EXPECT_THROW((count::primeCountsWithY<std::uint64_t, count::ClassModulus<24>>(
+                   1'000'000, 200, 1, nullptr, 1, &state)),
+               std::invalid_argument);
+  EXPECT_THROW((count::primeCountsWithY<std::uint64_t, count::ClassModulus<12>>(
+                   1'000'000, 200, 1, nullptr, ClassSet{1} << 4)),
+               std::invalid_argument);  // not a class of the modulus
 }
 
 TEST(PrimeCountMod18, ClassesAskedForAloneEqualTheirShareOfAllSix) {
@@ -201,12 +250,13 @@ TEST(PrimeCountMod18, AStopLandsWhileTheTablesAreBuilt) {
   // Between the sieve's steps, a few milliseconds apart: ever more questions, each heard.
   for (int stopAt : {3, 8}) {
     int questions = 0;
-    EXPECT_FALSE(
-        count::buildLeafTables(1'000'000, 40'000'000, [&] { return ++questions == stopAt; }));
+    EXPECT_FALSE(count::buildLeafTables<count::Mod18>(1'000'000, 40'000'000,
+                                                      [&] { return ++questions == stopAt; }));
     EXPECT_EQ(questions, stopAt);
   }
   int questions = 0;
-  EXPECT_TRUE(count::buildLeafTables(1'000'000, 40'000'000, [&] { return ++questions == 0; }));
+  EXPECT_TRUE(count::buildLeafTables<count::Mod18>(1'000'000, 40'000'000,
+                                                   [&] { return ++questions == 0; }));
   EXPECT_GT(questions, 8);
 }
 

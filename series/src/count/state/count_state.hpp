@@ -19,6 +19,8 @@ namespace series::count {
 struct CountState {
   UInt128 x = 0;
   std::uint64_t y = 0;  // 0: the count has not begun
+  // The modulus of the classes; a state is saved and sent for the classes mod 18 only.
+  std::uint64_t modulus = kSeriesStep;
   ClassSet classes = 0;
   // The easy leaves and the two-prime products cut their tasks by the number of workers; a
   // resumed count keeps the cut of the first run whatever its own number of threads.
@@ -46,7 +48,7 @@ struct CountState {
 
   // Takes in another slice's state of the same count.
   void absorb(const CountState& other) {
-    if (other.x != x || other.y != y || other.classes != classes ||
+    if (other.x != x || other.y != y || other.modulus != modulus || other.classes != classes ||
         other.planWorkers != planWorkers)
       throw std::invalid_argument("a share of another count cannot be added to this one");
     ordinaryLeaves.absorb("ordinary leaves", other.ordinaryLeaves);
@@ -65,7 +67,7 @@ struct CountState {
     sievedLeaves = MergedTermState{};
     sievedLeaves.begin("sieved leaves", sievedRuns.front().segments, primes);
     for (const MergedTermState& run : sievedRuns)
-      sievedLeaves.absorb("sieved leaves", run, ClassList(classes));
+      sievedLeaves.absorb("sieved leaves", run, ClassList(classes), quotientTableOf(modulus));
     sievedRuns.clear();
   }
 

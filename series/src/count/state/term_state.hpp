@@ -88,8 +88,8 @@ struct KeptResultsState {
 // start: the primes q and p in it per class, and the sums over its p of the q and p counted
 // before each, per class of p·q.
 struct ProductChunkCounts {
-  std::array<std::uint64_t, kClassCount> qCount{}, pCount{};
-  std::array<UInt128, kClassCount> upper{}, lower{};
+  std::array<std::uint64_t, kMostClasses> qCount{}, pCount{};
+  std::array<UInt128, kMostClasses> upper{}, lower{};
   bool operator==(const ProductChunkCounts&) const = default;
 };
 
@@ -100,7 +100,7 @@ struct ProductChunkCounts {
 // counts from there as if nothing came before: signs keeps what the counts before it add to its
 // leaves, which absorb() adds when it follows the ranges before it.
 struct MergedTermState {
-  using ClassSigns = std::array<std::int64_t, kClassCount>;
+  using ClassSigns = std::array<std::int64_t, kMostClasses>;
 
   std::uint64_t segments = 0;      // of the term; 0 before it starts
   std::uint64_t firstSegment = 0;  // the first merged here
@@ -109,7 +109,7 @@ struct MergedTermState {
   // [b][d]: φ(low, b − 1; d) − φ(first low, b − 1; d) for the low of nextSegment and the low of
   // firstSegment, b up to the last sieved b; released once every segment of a whole count is
   // merged.
-  std::vector<std::array<std::uint64_t, kClassCount>> base;
+  std::vector<std::array<std::uint64_t, kMostClasses>> base;
   // [b][n]: Σ −μ(m) over the merged leaves m·p_b in class n; empty when firstSegment is 0.
   std::vector<ClassSigns> signs;
 
@@ -140,23 +140,24 @@ struct MergedTermState {
 
   // Adds a merged segment's leaves, relative to its own start, its signs and its counts.
   void merge(const SignedCounts& leaves, const std::vector<ClassSigns>& segmentSigns,
-             const std::vector<std::array<std::uint64_t, kClassCount>>& counts,
-             const ClassList& targets) {
-    for (int c = 0; c < kClassCount; ++c) total[c] += leaves[c];
-    addFromBase(segmentSigns, targets);
+             const std::vector<std::array<std::uint64_t, kMostClasses>>& counts,
+             const ClassList& targets, const QuotientTable& quotient) {
+    for (int c = 0; c < kMostClasses; ++c) total[c] += leaves[c];
+    addFromBase(segmentSigns, targets, quotient);
     if (firstSegment > 0) {
       if (signs.size() < segmentSigns.size()) signs.resize(segmentSigns.size());
       for (std::size_t b = 0; b < segmentSigns.size(); ++b)
-        for (int n = 0; n < kClassCount; ++n) signs[b][n] += segmentSigns[b][n];
+        for (int n = 0; n < kMostClasses; ++n) signs[b][n] += segmentSigns[b][n];
     }
     for (std::size_t b = 0; b < counts.size(); ++b)
-      for (int d = 0; d < kClassCount; ++d) base[b][d] += counts[b][d];
+      for (int d = 0; d < kMostClasses; ++d) base[b][d] += counts[b][d];
     nextMerged();
   }
 
   // Takes in the range of segments that follows, counted from its own start. Its base may stop
   // short of this one's: the later the segments, the fewer primes sieve them.
-  void absorb(const char* term, const MergedTermState& next, const ClassList& targets) {
+  void absorb(const char* term, const MergedTermState& next, const ClassList& targets,
+              const QuotientTable& quotient) {
     requireSamePlan(term, segments, next.segments);
     if (next.base.size() > base.size() || next.signs.size() > base.size())
       throw std::invalid_argument(std::string("a share of the count's ") + term +
@@ -165,22 +166,24 @@ struct MergedTermState {
       throw std::invalid_argument(std::string("the shares of the count's ") + term +
                                   " do not follow each other");
     if (next.firstSegment == next.nextSegment) return;
-    for (int c = 0; c < kClassCount; ++c) total[c] += next.total[c];
-    addFromBase(next.signs, targets);
+    for (int c = 0; c < kMostClasses; ++c) total[c] += next.total[c];
+    addFromBase(next.signs, targets, quotient);
     for (std::size_t b = 0; b < next.base.size(); ++b)
-      for (int d = 0; d < kClassCount; ++d) base[b][d] += next.base[b][d];
+      for (int d = 0; d < kMostClasses; ++d) base[b][d] += next.base[b][d];
     nextSegment = next.nextSegment;
   }
 
  private:
-  // The leaves counted after this state's base: each adds φ up to the base's low.
-  void addFromBase(const std::vector<ClassSigns>& leafSigns, const ClassList& targets) {
+  // The leaves counted after this state's base: each adds φ up to the base's low, in the class
+  // that quotient gives.
+  void addFromBase(const std::vector<ClassSigns>& leafSigns, const ClassList& targets,
+                   const QuotientTable& quotient) {
     for (std::size_t b = 0; b < leafSigns.size(); ++b)
-      for (int n = 0; n < kClassCount; ++n) {
+      for (int n = 0; n < kMostClasses; ++n) {
         if (leafSigns[b][n] == 0) continue;
         for (const int c : targets)
           total[c] += static_cast<__int128>(leafSigns[b][n]) *
-                      static_cast<__int128>(base[b][kClassQuotient[c][n]]);
+                      static_cast<__int128>(base[b][quotient[c][n]]);
       }
   }
 };

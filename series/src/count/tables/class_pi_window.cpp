@@ -8,19 +8,25 @@
 
 namespace series::count {
 
-void ClassPiWindow::fill(std::uint64_t low, std::uint64_t high) {
+template <SievedModulus M>
+void ClassPiWindow<M>::fill(std::uint64_t low, std::uint64_t high) {
   low_ = low;
   high_ = std::max(low, high);
   // One group more than the window spans, for the reads at its last numbers.
-  groups_.assign((high_ - low_) / kGroupNumbers + 2, ClassPiGroup{});
+  groups_.assign((high_ - low_) / kGroupNumbers + 2, ClassPiGroup<M>{});
   if (high_ > low_) {
     PrimeIterator primes(std::max<std::uint64_t>(low_, 5), high_);
     for (std::uint64_t p = primes.nextPrime(); p < high_; p = primes.nextPrime()) {
-      const int cls = classOf(p);
-      markPrime(groups_, (p - low_ - residueOf(cls)) / kSeriesStep, cls);
+      const int cls = M::classOf(p);
+      markPrime<M>(groups_, (p - low_ - M::residueOf(cls)) / M::kModulus, cls);
     }
   }
-  totals_ = sumBefore(groups_);
+  totals_ = sumBefore<M>(groups_);
 }
+
+template class ClassPiWindow<ClassModulus<6>>;
+template class ClassPiWindow<ClassModulus<12>>;
+template class ClassPiWindow<ClassModulus<18>>;
+template class ClassPiWindow<ClassModulus<24>>;
 
 }  // namespace series::count

@@ -1,5 +1,5 @@
 // The per-class sieve segment: crossing off p walks each class array with step p, starting at
-// the first multiple p·t ≥ low with t ≡ c/p (mod 18).
+// the first multiple p·t ≥ low with t ≡ c/p (mod M).
 #include "count/tables/class_sieve.hpp"
 
 #include <algorithm>
@@ -34,28 +34,30 @@ constexpr auto kWordMasks = [] {
 
 }  // namespace
 
-ClassSieve::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
+template <SievedModulus M>
+ClassSieve<M>::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
   counters_.assign(bits_ / kBlockBits * kLanes, 0);
   prefix_.assign(bits_ / kBlockBits * kLanes, 0);
-  words_.assign(std::size_t{kClassCount} * (bits_ / 64), 0);
-  for (int cls = 0; cls < kClassCount; ++cls) {
+  words_.assign(kClasses * (bits_ / 64), 0);
+  for (std::size_t cls = 0; cls < kClasses; ++cls) {
     // Long enough for a window of bits_ bits at any offset below the period, plus one word.
     const std::uint64_t patternBits = kWheelPeriod + bits_ + 128;
     pattern_[cls].assign(patternBits / 64 + 1, 0);
     for (std::uint64_t j = 0; j < patternBits; ++j) {
-      const std::uint64_t n = residueOf(cls) + kSeriesStep * j;
+      const std::uint64_t n = M::residueOf(static_cast<int>(cls)) + M::kModulus * j;
       if (n % 5 != 0 && n % 7 != 0 && n % 11 != 0 && n % 13 != 0)
         pattern_[cls][j / 64] |= 1ull << (j % 64);
     }
   }
 }
 
-void ClassSieve::reset(std::uint64_t low) {
+template <SievedModulus M>
+void ClassSieve<M>::reset(std::uint64_t low) {
   low_ = low;
-  const std::uint64_t offset = (low / kSeriesStep) % kWheelPeriod;
+  const std::uint64_t offset = (low / M::kModulus) % kWheelPeriod;
   const unsigned shift = static_cast<unsigned>(offset % 64);
-  for (int cls = 0; cls < kClassCount; ++cls) {
-    const std::uint64_t* source = pattern_[cls].data() + offset / 64;
+  for (int cls = 0; cls < M::kClasses; ++cls) {
+    const std::uint64_t* source = pattern_[static_cast<std::size_t>(cls)].data() + offset / 64;
     std::uint64_t total = 0;
     for (std::size_t block = 0; block < bits_ / kBlockBits; ++block) {
       std::uint64_t* words = blockOf(block, cls);
@@ -71,9 +73,10 @@ void ClassSieve::reset(std::uint64_t low) {
   }
 }
 
-void ClassSieve::countBlocks(std::uint64_t vHigh) {
+template <SievedModulus M>
+void ClassSieve<M>::countBlocks(std::uint64_t vHigh) {
   const std::uint64_t lastBlock =
-      std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / kSeriesStep / kBlockBits);
+      std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / M::kModulus / kBlockBits);
   // A block's eight lanes as two vectors of four: the compiler left the lanes' sums in eight
   // scalar registers, twice the instructions per block, and this runs for every prime and
   // segment.
@@ -93,16 +96,17 @@ void ClassSieve::countBlocks(std::uint64_t vHigh) {
   }
 }
 
-void ClassSieve::cross(std::uint64_t p) {
-  const int pCls = classOf(p);
+template <SievedModulus M>
+void ClassSieve<M>::cross(std::uint64_t p) {
+  const int pCls = M::classOf(p);
   const std::uint64_t tMin = low_ <= p ? 1 : (low_ + p - 1) / p;
-  for (int cls = 0; cls < kClassCount; ++cls) {
-    const std::uint64_t e = residueOf(kClassProduct[cls][kClassInverse[pCls]]);
-    const std::uint64_t t = tMin + (e + kSeriesStep - tMin % kSeriesStep) % kSeriesStep;
+  for (int cls = 0; cls < M::kClasses; ++cls) {
+    const std::uint64_t e = M::residueOf(M::kProduct[cls][M::kInverse[pCls]]);
+    const std::uint64_t t = tMin + (e + M::kModulus - tMin % M::kModulus) % M::kModulus;
     std::uint64_t* words = blockOf(0, cls);            // word w at words[placeOfWord(w)]
     std::uint32_t* counters = counters_.data() + cls;  // block k at counters[k * kLanes]
     std::uint64_t removed = 0;
-    std::uint64_t i = (p * t - low_ - residueOf(cls)) / kSeriesStep;
+    std::uint64_t i = (p * t - low_ - M::residueOf(cls)) / M::kModulus;
     if (p < kWordMaskLimit) {
       // i < p: the bits of word w to clear are those ≡ i − 64·w (mod p).
       const std::uint64_t* masks = kWordMasks.data() + kWordMaskStart[p];
@@ -129,11 +133,11 @@ void ClassSieve::cross(std::uint64_t p) {
         counters[at / kBlockBits * kLanes] -= static_cast<std::uint32_t>(present);
         removed += present;
       };
-      // From 64 on, a bit at a time. The multiples p·t, t + 18, t + 36, ... have 5 | t once in
-      // every five steps: those bits are clear from the start (the pattern), so the walk takes
-      // four steps of each five, the one it skips being step j with t + 18j ≡ 0 (mod 5),
-      // j ≡ −2t.
-      const std::uint64_t skipped = (5 - t % 5) * 2 % 5;
+      // From 64 on, a bit at a time. The multiples p·t, t + M, t + 2M, ... have 5 | t once in
+      // every five steps (M is coprime to 5): those bits are clear from the start (the
+      // pattern), so the walk takes four steps of each five, the one it skips being step j with
+      // t + M·j ≡ 0 (mod 5), j ≡ −t/M (mod 5).
+      const std::uint64_t skipped = (5 - t % 5) * kInverseMod5 % 5;
       std::array<std::uint64_t, 4> offsets{};
       for (std::uint64_t j = 0, k = 0; j < 5; ++j)
         if (j != skipped) offsets[k++] = j * p;
@@ -150,5 +154,10 @@ void ClassSieve::cross(std::uint64_t p) {
     remaining_[cls] -= removed;
   }
 }
+
+template class ClassSieve<ClassModulus<6>>;
+template class ClassSieve<ClassModulus<12>>;
+template class ClassSieve<ClassModulus<18>>;
+template class ClassSieve<ClassModulus<24>>;
 
 }  // namespace series::count

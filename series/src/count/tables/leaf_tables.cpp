@@ -9,20 +9,25 @@
 
 namespace series::count {
 
-ClassPiTable::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes)
-    : groups_(limit / (kSeriesStep * 64) + 2, ClassPiGroup{}) {
+template <SievedModulus M>
+ClassPiTable<M>::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes)
+    : groups_(limit / (M::kModulus * 64) + 2, ClassPiGroup<M>{}) {
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
-    const int cls = classOf(p);
-    markPrime(groups_, (p - residueOf(cls)) / kSeriesStep, cls);
+    const int cls = M::classOf(p);
+    markPrime<M>(groups_, (p - M::residueOf(cls)) / M::kModulus, cls);
   }
-  sumBefore(groups_);
+  sumBefore<M>(groups_);
 }
 
-LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z) { return *buildLeafTables(y, z, {}); }
+template <SievedModulus M>
+LeafTables<M> buildLeafTables(std::uint64_t y, std::uint64_t z) {
+  return *buildLeafTables<M>(y, z, {});
+}
 
-std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
-                                          const std::function<bool()>& stopRequested) {
+template <SievedModulus M>
+std::optional<LeafTables<M>> buildLeafTables(std::uint64_t y, std::uint64_t z,
+                                             const std::function<bool()>& stopRequested) {
   // Asked after every kStepWork numbers marked, about a millisecond apart.
   constexpr std::uint64_t kStepWork = std::uint64_t{1} << 20;
   std::uint64_t workSinceAsked = 0;
@@ -34,21 +39,21 @@ std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
   };
   if (stopRequested && stopRequested()) return std::nullopt;
   z = std::max(y, z);
-  LeafTables t;
+  LeafTables<M> t;
   t.y = y;
   t.z = z;
   t.primes.push_back(0);
   appendPrimesUpTo(y, t.primes);
   t.a = static_cast<std::uint32_t>(t.primes.size() - 1);
-  t.pi = ClassPiTable(y, t.primes);
+  t.pi = ClassPiTable<M>(y, t.primes);
   t.wideReads = wideReadsAvailable();
   // Sized exactly: grown by doubling they would hold up to twice their primes, 12 bytes each.
-  for (int cls = 0; cls < kClassCount; ++cls) {
+  for (int cls = 0; cls < M::kClasses; ++cls) {
     t.classPrimes[cls].values.reserve(t.pi.count(y, cls));
     t.classPrimes[cls].inverses.reserve(t.pi.count(y, cls));
   }
   for (std::size_t i = 3; i < t.primes.size(); ++i) {
-    LeafTables::ClassPrimes& of = t.classPrimes[classOf(t.primes[i])];
+    typename LeafTables<M>::ClassPrimes& of = t.classPrimes[M::classOf(t.primes[i])];
     of.values.push_back(t.primes[i]);
     of.inverses.push_back(upperInverseOf(t.primes[i]));
   }
@@ -57,5 +62,15 @@ std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
   if (!t.muLpf.build(z, t.primes, t.a, stopAfter)) return std::nullopt;
   return t;
 }
+
+#define PRIMECHECK_LEAF_TABLES(M)                                                        \
+  template LeafTables<M> buildLeafTables<M>(std::uint64_t, std::uint64_t);               \
+  template std::optional<LeafTables<M>> buildLeafTables<M>(std::uint64_t, std::uint64_t, \
+                                                           const std::function<bool()>&);
+PRIMECHECK_LEAF_TABLES(ClassModulus<6>)
+PRIMECHECK_LEAF_TABLES(ClassModulus<12>)
+PRIMECHECK_LEAF_TABLES(ClassModulus<18>)
+PRIMECHECK_LEAF_TABLES(ClassModulus<24>)
+#undef PRIMECHECK_LEAF_TABLES
 
 }  // namespace series::count

@@ -14,38 +14,45 @@
 
 namespace series::count {
 
-// π(v; c) for v ≤ limit and the six classes (primes 2 and 3 are in none), in groups of 64
-// numbers per class (class_pi_group.hpp): a read is one division by 18, one load of 16 bytes
-// and a popcount.
+// π(v; c) for v ≤ limit and the classes mod M (primes 2 and 3 are in none), in groups of 64
+// numbers per class (class_pi_group.hpp): a read is one division by M, one load of 16 bytes and
+// a popcount.
+template <SievedModulus M>
 class ClassPiTable {
  public:
   ClassPiTable() = default;
   ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes);
   std::uint32_t count(std::uint64_t v, int cls) const {
-    return v < residueOf(cls) ? 0 : countFrom17(v, cls);
+    return v < M::residueOf(cls) ? 0 : countFrom17(v, cls);
   }
 
-  // count(v, cls) for v ≥ 17, which leaves out the test for v below the class's residue.
+  // count(v, cls) for v ≥ 17, the least v a leaf reads: without the test for v below the
+  // class's residue where no residue is above 17.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
+    if constexpr (M::residueOf(M::kClasses - 1) > 17)
+      if (v < M::residueOf(cls)) return 0;
     return static_cast<std::uint32_t>(
-        countThrough(groups_, (v - residueOf(cls)) / kSeriesStep, cls));
+        countThrough<M>(groups_, (v - M::residueOf(cls)) / M::kModulus, cls));
   }
 
-  // π(v; c) for the six classes at once.
-  void countAll(std::uint64_t v, std::array<std::uint32_t, 6>& counts) const {
-    countAllAt(groups_, v / kSeriesStep, v % kSeriesStep, counts);
+  // π(v; c) for every class at once.
+  void countAll(std::uint64_t v, std::array<std::uint32_t, M::kClasses>& counts) const {
+    countAllAt<M>(groups_, v / M::kModulus, v % M::kModulus, counts);
   }
-  // Adds the six counts at v to sums (class_count_sums.hpp).
+  // Adds the classes' counts at v to sums (class_count_sums.hpp).
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
-    sums.addAt(groups_, v / kSeriesStep, v % kSeriesStep);
+    sums.addAt(groups_, v / M::kModulus, v % M::kModulus);
   }
 
  private:
-  std::vector<ClassPiGroup> groups_;
+  std::vector<ClassPiGroup<M>> groups_;
 };
 
+template <SievedModulus M>
 struct LeafTables {
+  using Modulus = M;
+
   std::uint64_t y = 0;
   // The ordinary leaves are the n ≤ z whose prime factors are at most y, and the special leaves
   // m·p_b have m ≤ z < m·p_b: the sieve then covers [1, x/z]. y ≤ z.
@@ -59,20 +66,22 @@ struct LeafTables {
     std::vector<std::uint32_t> values;
     std::vector<double> inverses;
   };
-  std::array<ClassPrimes, 6> classPrimes;
+  std::array<ClassPrimes, M::kClasses> classPrimes;
   MuLpfTable muLpf;  // μ·lpf of the m ≤ z free of 2 .. 13
-  ClassPiTable pi;
+  ClassPiTable<M> pi;
   // Whether the reads of several classes take the CPU's wide instructions (class_count_sums.hpp).
   bool wideReads = false;
 };
 
 // The tables for y and z (z = y when not given, or below y).
-LeafTables buildLeafTables(std::uint64_t y, std::uint64_t z = 0);
+template <SievedModulus M>
+LeafTables<M> buildLeafTables(std::uint64_t y, std::uint64_t z = 0);
 
 // The same, asking stopRequested (when given) between the sieve's steps, a few milliseconds of
 // work apart, so that a stop lands within a fraction of a second even where the tables take
 // tens of seconds (y near 10^8 past 2^64). Nothing once it said yes.
-std::optional<LeafTables> buildLeafTables(std::uint64_t y, std::uint64_t z,
-                                          const std::function<bool()>& stopRequested);
+template <SievedModulus M>
+std::optional<LeafTables<M>> buildLeafTables(std::uint64_t y, std::uint64_t z,
+                                             const std::function<bool()>& stopRequested);
 
 }  // namespace series::count

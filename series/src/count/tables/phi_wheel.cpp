@@ -1,25 +1,33 @@
-// The wheel table of φ(v, 6; c): prefix counts of the j < 5005 with c + 18·j free of 5..13.
+// The wheel table of φ(v, 6; c): prefix counts of the j < 5005 with c + M·j free of 5..13.
 #include "count/tables/phi_wheel.hpp"
 
 #include <numeric>
 
 namespace series::count {
 
-PhiWheel::PhiWheel() {
-  for (int cls = 0; cls < kClassCount; ++cls) {
+template <SievedModulus M>
+PhiWheel<M>::PhiWheel() {
+  for (int cls = 0; cls < M::kClasses; ++cls) {
     std::uint16_t count = 0;
+    auto& prefix = prefix_[static_cast<std::size_t>(cls)];
     for (std::uint32_t j = 0; j < kWheelPeriod; ++j) {
-      prefix_[cls][j] = count;
-      if (std::gcd<std::uint64_t, std::uint64_t>(residueOf(cls) + kSeriesStep * j, kWheelPeriod) ==
-          1)
+      prefix[j] = count;
+      if (std::gcd<std::uint64_t, std::uint64_t>(M::residueOf(cls) + M::kModulus * j,
+                                                 kWheelPeriod) == 1)
         ++count;
     }
   }
 }
 
-const PhiWheel& phiWheel() {
-  static const PhiWheel wheel;
+template <SievedModulus M>
+const PhiWheel<M>& phiWheel() {
+  static const PhiWheel<M> wheel;
   return wheel;
 }
+
+template const PhiWheel<ClassModulus<6>>& phiWheel();
+template const PhiWheel<ClassModulus<12>>& phiWheel();
+template const PhiWheel<ClassModulus<18>>& phiWheel();
+template const PhiWheel<ClassModulus<24>>& phiWheel();
 
 }  // namespace series::count

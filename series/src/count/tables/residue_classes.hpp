@@ -1,18 +1,28 @@
-// Arithmetic of the six residue classes mod 18 by class index (series/residue_class.hpp):
-// products, inverses and quotients of classes, for the count's tables of six.
+// Arithmetic of the residue classes a count sieves by: the classes mod M coprime to M, for a
+// modulus M that is a multiple of 6 (so that its classes hold every number coprime to 6, the
+// sieve's wheel) and coprime to 5·7·11·13 (the rest of the wheel, a pattern that repeats in
+// every class). The series' classes mod 18 are one such modulus; 6, 12 and 24 are the others
+// with at most kMostClasses classes, and they serve every modulus q with lcm(q, 6) among them
+// (3, 4, 8, 12, 24: the classic prime races). The modulus is a type, so that the loops that
+// read a class's sieve or table divide by a constant and keep their arrays in registers; a
+// count given the modulus as a value picks its type (withSievedModulus).
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <numeric>
+#include <stdexcept>
 
 #include "numbers/integer_sqrt.hpp"
 #include "series/residue_class.hpp"
 
 namespace series::count {
 
-inline constexpr int kClassCount = kResidueClassCount;
+// The most classes of a modulus the count sieves by, and the size of the per-class arrays that
+// outlive one modulus (a count's state, its sums).
+inline constexpr int kMostClasses = 8;
 
 // The types of x a count is built for: 64 bits, the fast path for every x below 2^64, and 128
 // bits beyond. Only the quantities that grow with x take its type; the tables up to y and the
@@ -25,43 +35,138 @@ concept CountedX = std::same_as<X, std::uint64_t> || std::same_as<X, UInt128>;
 inline std::uint64_t floorRootOf(std::uint64_t x) { return floorSquareRoot(x); }
 inline std::uint64_t floorRootOf(UInt128 x) { return floorSquareRootWide(x); }
 
-// The class index of n, −1 for n sharing a factor with 18.
-inline constexpr int classOf(std::uint64_t n) { return ResidueClass::indexOfNumber(n); }
+// Whether the count can sieve by the modulus m: a multiple of 6, coprime to 5005, with at most
+// kMostClasses classes.
+constexpr int unitCountOf(std::uint64_t m) {
+  int units = 0;
+  for (std::uint64_t r = 1; r < m; ++r) units += std::gcd(r, m) == 1 ? 1 : 0;
+  return units;
+}
+constexpr bool isSievedModulus(std::uint64_t m) {
+  return m >= 6 && m % 6 == 0 && std::gcd(m, std::uint64_t{5 * 7 * 11 * 13}) == 1 &&
+         unitCountOf(m) <= kMostClasses;
+}
 
-// The residue of the class of index cls.
-inline constexpr std::uint64_t residueOf(int cls) { return kSeriesResidues[cls]; }
+template <std::uint64_t kValue>
+requires(isSievedModulus(kValue)) struct ClassModulus {
+  static constexpr std::uint64_t kModulus = kValue;
+  static constexpr int kClasses = unitCountOf(kValue);
+  using Table = std::array<std::array<int, kClasses>, kClasses>;
 
-// kClassProduct[i][j]: index of the class of residueOf(i) · residueOf(j).
-inline constexpr std::array<std::array<int, kClassCount>, kClassCount> kClassProduct = [] {
-  std::array<std::array<int, kClassCount>, kClassCount> t{};
-  for (int i = 0; i < kClassCount; ++i)
-    for (int j = 0; j < kClassCount; ++j) t[i][j] = classOf(residueOf(i) * residueOf(j));
+  // The residues of the classes, ascending: class index i is the class of kResidues[i].
+  static constexpr std::array<std::uint64_t, kClasses> kResidues = [] {
+    std::array<std::uint64_t, kClasses> residues{};
+    int i = 0;
+    for (std::uint64_t r = 1; r < kValue; ++r)
+      if (std::gcd(r, kValue) == 1) residues[static_cast<std::size_t>(i++)] = r;
+    return residues;
+  }();
+  static constexpr std::array<int, kValue> kIndexOfResidue = [] {
+    std::array<int, kValue> index{};
+    index.fill(-1);
+    for (int i = 0; i < kClasses; ++i) index[kResidues[static_cast<std::size_t>(i)]] = i;
+    return index;
+  }();
+
+  // The class index of n, −1 for n sharing a factor with the modulus.
+  static constexpr int classOf(std::uint64_t n) { return kIndexOfResidue[n % kValue]; }
+  // The residue of the class of index cls.
+  static constexpr std::uint64_t residueOf(int cls) {
+    return kResidues[static_cast<std::size_t>(cls)];
+  }
+
+  // kProduct[i][j]: index of the class of residueOf(i) · residueOf(j).
+  static constexpr Table kProduct = [] {
+    Table t{};
+    for (int i = 0; i < kClasses; ++i)
+      for (int j = 0; j < kClasses; ++j) t[i][j] = classOf(residueOf(i) * residueOf(j));
+    return t;
+  }();
+  // kInverse[i]: index of the class c with c · residueOf(i) ≡ 1.
+  static constexpr std::array<int, kClasses> kInverse = [] {
+    std::array<int, kClasses> t{};
+    for (int i = 0; i < kClasses; ++i)
+      for (int j = 0; j < kClasses; ++j)
+        if (kProduct[i][j] == 0) t[i] = j;
+    return t;
+  }();
+  // kQuotient[c][n]: index of the class d with d · residueOf(n) ≡ residueOf(c), the class
+  // whose φ a leaf n adds to class c.
+  static constexpr Table kQuotient = [] {
+    Table t{};
+    for (int c = 0; c < kClasses; ++c)
+      for (int n = 0; n < kClasses; ++n) t[c][n] = kProduct[c][kInverse[n]];
+    return t;
+  }();
+};
+
+// The series' classes: the six classes mod 18, in the order of kSeriesResidues.
+using Mod18 = ClassModulus<kSeriesStep>;
+static_assert(Mod18::kClasses == kResidueClassCount && Mod18::residueOf(5) == 17);
+
+template <typename M>
+concept SievedModulus = requires {
+  { M::kModulus } -> std::convertible_to<std::uint64_t>;
+}
+&&std::same_as<M, ClassModulus<M::kModulus>>;
+
+// Runs body(ClassModulus<m>{}) for the sieved modulus m given as a value; false (body not run)
+// for any other m.
+template <typename Body>
+bool withSievedModulus(std::uint64_t m, const Body& body) {
+  switch (m) {
+    case 6:
+      body(ClassModulus<6>{});
+      return true;
+    case 12:
+      body(ClassModulus<12>{});
+      return true;
+    case 18:
+      body(ClassModulus<18>{});
+      return true;
+    case 24:
+      body(ClassModulus<24>{});
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The counts each term is compiled for: every sieved modulus below 2^64, and the classes mod
+// 18 in 128 bits as well. PRIMECHECK_FOR_COUNTS(F) calls F(X, M) for each.
+#define PRIMECHECK_FOR_COUNTS(F)     \
+  F(std::uint64_t, ClassModulus<6>)  \
+  F(std::uint64_t, ClassModulus<12>) \
+  F(std::uint64_t, ClassModulus<18>) \
+  F(std::uint64_t, ClassModulus<24>) \
+  F(UInt128, ClassModulus<18>)
+
+// kQuotient of a modulus in arrays of kMostClasses, for the code that outlives the modulus's
+// type: a count's state, which merges its parts by it.
+using QuotientTable = std::array<std::array<std::uint8_t, kMostClasses>, kMostClasses>;
+template <SievedModulus M>
+inline constexpr QuotientTable kQuotientTableOf = [] {
+  QuotientTable t{};
+  for (int c = 0; c < M::kClasses; ++c)
+    for (int n = 0; n < M::kClasses; ++n) t[c][n] = static_cast<std::uint8_t>(M::kQuotient[c][n]);
   return t;
 }();
-
-// kClassInverse[i]: index of the class c with c · residueOf(i) ≡ 1 (mod 18).
-inline constexpr std::array<int, kClassCount> kClassInverse = [] {
-  std::array<int, kClassCount> t{};
-  for (int i = 0; i < kClassCount; ++i) t[i] = classOf(kInverseModStep[residueOf(i)]);
-  return t;
-}();
-
-// kClassQuotient[c][n]: index of the class d with d · residueOf(n) ≡ residueOf(c) (mod 18),
-// the class whose φ a leaf n adds to class c.
-inline constexpr std::array<std::array<int, kClassCount>, kClassCount> kClassQuotient = [] {
-  std::array<std::array<int, kClassCount>, kClassCount> t{};
-  for (int c = 0; c < kClassCount; ++c)
-    for (int n = 0; n < kClassCount; ++n) t[c][n] = kClassProduct[c][kClassInverse[n]];
-  return t;
-}();
+// The same for a modulus given as a value; throws std::invalid_argument for one the count does
+// not sieve by.
+inline const QuotientTable& quotientTableOf(std::uint64_t modulus) {
+  const QuotientTable* table = nullptr;
+  withSievedModulus(modulus, [&]<typename M>(M) { table = &kQuotientTableOf<M>; });
+  if (table == nullptr) throw std::invalid_argument("the count does not sieve by this modulus");
+  return *table;
+}
 
 // The classes a count is asked for, as indices in ascending order. Every leaf costs one φ per
 // class in the list, so a count of one class does a sixth of the leaf work of all six.
 class ClassList {
  public:
   explicit ClassList(ClassSet set) {
-    for (int c = 0; c < kClassCount; ++c)
-      if ((set >> c) & 1u) classes_[size_++] = c;
+    for (int c = 0; c < kMostClasses; ++c)
+      if ((set >> c) & 1u) classes_[static_cast<std::size_t>(size_++)] = c;
   }
   const int* begin() const { return classes_.data(); }
   const int* end() const { return classes_.data() + size_; }
@@ -69,14 +174,15 @@ class ClassList {
   int operator[](int k) const { return classes_[static_cast<std::size_t>(k)]; }
 
  private:
-  std::array<int, 6> classes_{};
+  std::array<int, kMostClasses> classes_{};
   int size_ = 0;
 };
 
-// Per-class sums of signed leaves, which can exceed 2^63.
-using SignedCounts = std::array<__int128, kClassCount>;
+// Per-class sums of signed leaves, which can exceed 2^63; the entries past the modulus's
+// classes stay 0.
+using SignedCounts = std::array<__int128, kMostClasses>;
 inline void addCounts(SignedCounts& total, const SignedCounts& part) {
-  for (int c = 0; c < kClassCount; ++c) total[c] += part[c];
+  for (int c = 0; c < kMostClasses; ++c) total[c] += part[c];
 }
 
 // ⌊n/d⌋ for quotients below 2^50 through a double division (faster than the integer one, and

@@ -16,8 +16,10 @@ bool runSlice(X x, const count::CountRequest& request, unsigned threads, Progres
   threads = tasks::threadsOrEveryCore(threads);
   tasks::TaskPool pool(threads, observer);
   const count::ClassList targets(request.classes);
-  const std::optional<count::LeafTables> tables =
-      count::buildLeafTables(request.y, count::chooseZ(x, request.y), count::stopAsked(observer));
+  // A shared count is of the classes mod 18 (team_messages.hpp).
+  const std::optional<count::LeafTables<count::Mod18>> tables =
+      count::buildLeafTables<count::Mod18>(request.y, count::chooseZ(x, request.y),
+                                           count::stopAsked(observer));
   return tables && count::runTerms(x, *tables, targets, pool, state);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // Changes whenever a message's layout does.
 constexpr std::uint64_t kRequestFormat = 0x7072636b'72657101;  // "prck", "req", 1
-constexpr std::uint64_t kSliceFormat = 0x7072636b'73687202;    // "prck", "shr", 2
+constexpr std::uint64_t kSliceFormat = 0x7072636b'73687203;    // "prck", "shr", 3
 
 void requireFormat(MessageReader& in, std::uint64_t format, const char* what) {
   if (in.word() != format)
@@ -142,6 +142,8 @@ CountRequest readRequest(const CountMessage& message) {
 }
 
 CountMessage sliceMessage(const CountState& state) {
+  if (state.modulus != kSeriesStep)
+    throw std::invalid_argument("only a count of the classes mod 18 is shared");
   MessageWriter out;
   out.word(kSliceFormat);
   out.wide(state.x);

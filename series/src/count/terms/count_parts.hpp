@@ -19,15 +19,17 @@
 
 namespace series::count {
 
-// Per-class counts as wide as x.
+// Per-class counts as wide as x, the entries past the modulus's classes 0.
 template <CountedX X>
-using ClassCounts = std::array<X, kClassCount>;
+using ClassCounts = std::array<X, kMostClasses>;
 
-// The count with a given y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000), for 64-bit x or for 128-bit
-// x with x/y < 2^50 (every x below 10^22 with chooseY's y); primeCountsMod18 takes chooseY's y,
-// the tests any other. A state that has begun must be of this x, y and classes: the count goes
-// on from it. Without a state the count keeps one of its own.
-template <CountedX X>
+// The count of the classes mod M (bit i of classes: the class of M::residueOf(i)) with a given
+// y, x^(1/3) ≤ y ≤ √x and 17 ≤ y (x ≥ 1000), for 64-bit x or for 128-bit x with x/y < 2^50
+// (every x below 10^22 with chooseY's y); primeCountsMod18 takes chooseY's y, the tests any
+// other. A state that has begun must be of this x, y, modulus and classes: the count goes on
+// from it. Without a state the count keeps one of its own. A state kept outside the count or a
+// team takes the classes mod 18 only (std::invalid_argument for another modulus).
+template <CountedX X, SievedModulus M = Mod18>
 std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned threads,
                                                ProgressObserver* observer, ClassSet classes,
                                                SharedCountState* state = nullptr,
@@ -37,29 +39,30 @@ using tasks::TaskPool;
 using tasks::TaskWorker;
 
 // S1: Σ μ(n) φ(x/n, 6; c/n) over squarefree n ≤ z whose prime factors lie in (13, y].
-template <CountedX X>
-bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool ordinaryLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                     SharedCountState& state);
 
 // The special leaves whose φ needs the segmented sieve of [1, x/z]: every leaf of the p_b with
 // p_b² < z (composite m possible), and prime m with x/(m·p_b) ≥ p_b².
-template <CountedX X>
-bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool sievedLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                   SharedCountState& state);
 
 // The special leaves m = q prime, p_b² ≥ z, with x/(p_b·q) < p_b²: φ from π(v; c), read from the
 // table up to y and from windows of the primes beyond it.
-template <CountedX X>
-bool easyLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool easyLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                 SharedCountState& state);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
-template <CountedX X>
-bool twoPrimeProducts(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool twoPrimeProducts(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                       SharedCountState& state);
 // P2's value from its chunks' counts, every chunk counted.
+template <SievedModulus M>
 SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
-                                const LeafTables& tables, const ClassList& targets);
+                                const LeafTables<M>& tables, const ClassList& targets);
 
 // The observer's stop request as buildLeafTables asks it; none without an observer.
 inline std::function<bool()> stopAsked(ProgressObserver* observer) {
@@ -69,13 +72,13 @@ inline std::function<bool()> stopAsked(ProgressObserver* observer) {
 
 // Runs this state's slice of the four terms in turn, their progress told as fractions of the
 // count's; false when stopped.
-template <CountedX X>
-bool runTerms(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool runTerms(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
               SharedCountState& state);
 
 // The four terms added up per target class, from a state that holds every task of the count.
-template <CountedX X>
-ClassCounts<X> countsOf(const CountState& state, const LeafTables& tables,
+template <CountedX X, SievedModulus M>
+ClassCounts<X> countsOf(const CountState& state, const LeafTables<M>& tables,
                         const ClassList& targets);
 
 }  // namespace series::count

@@ -27,10 +27,10 @@ std::uint64_t tableLeafBound(X x, std::uint64_t y, std::uint64_t pb) {
 
 // x may have 128 bits; x/p_b for the p_b here (p_b² ≥ y) stays below 2^62 for every x below
 // 10^22, so that everything after the first division is 64-bit.
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 class EasyLeaves {
  public:
-  EasyLeaves(X x, const LeafTables& t, const ClassList& targets)
+  EasyLeaves(X x, const LeafTables<M>& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {}
 
   // The b with p_b² ≥ z, in tasks of consecutive b with about equal numbers of leaves: task i
@@ -59,14 +59,14 @@ class EasyLeaves {
   // Adds the easy and trivial leaves of p_b to sum.
   void addLeavesOf(std::uint32_t b, SignedCounts& sum) const {
     const Range range = rangeOf(b);
-    const int pbCls = classOf(t_.primes[b]);
+    const int pbCls = M::classOf(t_.primes[b]);
     const RangeCounts counts = countsAt(range);
     LeafSums sums{};  // by target's place k
     addClosedTerms(range, counts, pbCls, phiOffsets(t_, b), sums);
     if (targets_.size() == 1) {
-      addReads<1, ClassCountSums>(range, counts, pbCls, sums);
+      addReads<1, ClassCountSums<M>>(range, counts, pbCls, sums);
     } else {
-      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+      withClassCountSums<M>(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
         addReads<0, Sums>(range, counts, pbCls, sums);
       });
     }
@@ -74,7 +74,7 @@ class EasyLeaves {
       const int c = targets_[k];
       sum[c] += sums[k];
       // The trivial leaves: φ = [d = 1], so n = p_b·q is in class c for q in class c/p_b.
-      const int e = kClassQuotient[c][pbCls];
+      const int e = M::kQuotient[c][pbCls];
       sum[c] += t_.pi.count(t_.y, e) - t_.pi.count(range.trivialLow, e);
     }
   }
@@ -108,7 +108,7 @@ class EasyLeaves {
   // π(·; e) of each class at the ranges' ends, for the closed terms and the reads; with no
   // swapped leaves their ends are sparseHigh's.
   struct RangeCounts {
-    ClassIndices easyQ, sparseQ, trivialQ, lowR, highR;
+    ClassIndices<M> easyQ, sparseQ, trivialQ, lowR, highR;
   };
 
   RangeCounts countsAt(const Range& range) const {
@@ -141,17 +141,17 @@ class EasyLeaves {
   // leaves' pairs counted in closed form (the q against the r up to rLow, less the r above rLow
   // against the q up to sparseHigh).
   void addClosedTerms(const Range& range, const RangeCounts& counts, int pbCls,
-                      const ClassOffsets& offset, LeafSums& sums) const {
-    const ClassIndices &sparseQ = counts.sparseQ, &trivialQ = counts.trivialQ;
-    const ClassIndices &lowR = counts.lowR, &highR = counts.highR;
-    addLeafOffsets(targets_, counts.easyQ, sparseQ, pbCls, offset, sums);
+                      const ClassOffsets<M>& offset, LeafSums& sums) const {
+    const ClassIndices<M>&sparseQ = counts.sparseQ, &trivialQ = counts.trivialQ;
+    const ClassIndices<M>&lowR = counts.lowR, &highR = counts.highR;
+    addLeafOffsets<M>(targets_, counts.easyQ, sparseQ, pbCls, offset, sums);
     if (range.trivialLow <= range.sparseHigh) return;
-    addLeafOffsets(targets_, sparseQ, trivialQ, pbCls, offset, sums);
-    for (int d = 0; d < kClassCount; ++d) {
+    addLeafOffsets<M>(targets_, sparseQ, trivialQ, pbCls, offset, sums);
+    for (int d = 0; d < M::kClasses; ++d) {
       const std::int64_t rCount = static_cast<std::int64_t>(highR[d]) - lowR[d];
       // The k-th target takes the pairs of the q of class e with c = p_b·q·d.
       for (int k = 0; k < targets_.size(); ++k) {
-        const int e = kClassQuotient[targets_[k]][kClassProduct[d][pbCls]];
+        const int e = M::kQuotient[targets_[k]][M::kProduct[d][pbCls]];
         const std::int64_t qs = static_cast<std::int64_t>(trivialQ[e]) - sparseQ[e];
         sums[k] += qs * lowR[d] - rCount * static_cast<std::int64_t>(sparseQ[e]);
       }
@@ -163,7 +163,7 @@ class EasyLeaves {
   template <int kFixedTargets, typename Sums>
   [[gnu::always_inline]] void addReads(const Range& range, const RangeCounts& counts, int pbCls,
                                        LeafSums& sums) const {
-    using End = std::pair<std::uint64_t, const ClassIndices*>;
+    using End = std::pair<std::uint64_t, const ClassIndices<M>*>;
     std::array<End, 4> ends{{{range.easyLow, &counts.easyQ},
                              {range.sparseHigh, &counts.sparseQ},
                              {range.rLow, &counts.lowR},
@@ -179,30 +179,30 @@ class EasyLeaves {
       const std::int64_t weight =
           inRange(range.easyLow, range.sparseHigh) + inRange(range.rLow, range.rHigh);
       if (weight > 0)
-        addLeafReads<kFixedTargets, TablePi, Sums>(t_, targets_, *ends[i].second,
-                                                   *ends[i + 1].second, range.xp, pbCls, weight,
-                                                   TablePi{t_.pi}, sums);
+        addLeafReads<kFixedTargets, TablePi<M>, Sums>(t_, targets_, *ends[i].second,
+                                                      *ends[i + 1].second, range.xp, pbCls, weight,
+                                                      TablePi<M>{t_.pi}, sums);
     }
   }
 
   X x_;
-  const LeafTables& t_;
+  const LeafTables<M>& t_;
   ClassList targets_;
 };
 
 }  // namespace
 
-template <CountedX X>
-bool easyLeaves(X x, const LeafTables& t, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool easyLeaves(X x, const LeafTables<M>& t, const ClassList& targets, TaskPool& pool,
                 SharedCountState& state) {
-  const EasyLeaves<X> leaves(x, t, targets);
+  const EasyLeaves<X, M> leaves(x, t, targets);
   const unsigned planWorkers = state.update([](CountState& s) { return s.planWorkers; });
   std::vector<std::uint32_t> starts;
   std::vector<double> weights;
   leaves.planTasks(planWorkers, starts, weights);
   // The window leaves' tasks follow the table's.
   const std::size_t tableTasks = weights.size();
-  WindowLeaves<X> windows(x, t, targets);
+  WindowLeaves<X, M> windows(x, t, targets);
   std::vector<double> windowWeights;
   windows.planTasks(planWorkers, kEasyTasksPerThread, windowWeights);
   weights.insert(weights.end(), windowWeights.begin(), windowWeights.end());
@@ -220,9 +220,9 @@ bool easyLeaves(X x, const LeafTables& t, const ClassList& targets, TaskPool& po
       .has_value();
 }
 
-template bool easyLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
-                         SharedCountState&);
-template bool easyLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
-                         SharedCountState&);
+#define PRIMECHECK_EASY_LEAVES(X, M) \
+  template bool easyLeaves(X, const LeafTables<M>&, const ClassList&, TaskPool&, SharedCountState&);
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_EASY_LEAVES)
+#undef PRIMECHECK_EASY_LEAVES
 
 }  // namespace series::count

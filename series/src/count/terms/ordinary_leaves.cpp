@@ -10,10 +10,10 @@
 
 namespace series::count {
 
-template <CountedX X>
-bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool ordinaryLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                     SharedCountState& state) {
-  const PhiWheel& wheel = phiWheel();
+  const PhiWheel<M>& wheel = phiWheel<M>();
   const std::int64_t last = tables.muLpf.lastIndex();
   const std::size_t tasks = static_cast<std::size_t>(last / kOrdinaryLeavesPerTask + 1);
   const std::vector<double> weights(tasks, taskWeight(kOrdinaryLeavesPerTask));
@@ -27,9 +27,9 @@ bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, Tas
                  if (muLpf == 0) continue;  // the table holds no n with a factor below 17
                  const std::uint64_t n = tables.muLpf.numberAt(i);
                  const X v = x / n;
-                 const int nCls = classOf(n);
+                 const int nCls = M::classOf(n);
                  for (const int c : targets) {
-                   const auto phi = static_cast<__int128>(wheel(v, kClassQuotient[c][nCls]));
+                   const auto phi = static_cast<__int128>(wheel(v, M::kQuotient[c][nCls]));
                    sum[c] += muLpf > 0 ? phi : -phi;
                  }
                }
@@ -38,9 +38,10 @@ bool ordinaryLeaves(X x, const LeafTables& tables, const ClassList& targets, Tas
       .has_value();
 }
 
-template bool ordinaryLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
-                             SharedCountState&);
-template bool ordinaryLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
-                             SharedCountState&);
+#define PRIMECHECK_ORDINARY_LEAVES(X, M)                                             \
+  template bool ordinaryLeaves(X, const LeafTables<M>&, const ClassList&, TaskPool&, \
+                               SharedCountState&);
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_ORDINARY_LEAVES)
+#undef PRIMECHECK_ORDINARY_LEAVES
 
 }  // namespace series::count

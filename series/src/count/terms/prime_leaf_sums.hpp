@@ -15,23 +15,27 @@
 
 namespace series::count {
 
-using ClassOffsets = std::array<std::int64_t, kClassCount>;
-using ClassIndices = std::array<std::uint32_t, kClassCount>;
-using LeafSums = std::array<std::int64_t, kClassCount>;  // one prime's leaves fit 64 bits
+template <SievedModulus M>
+using ClassOffsets = std::array<std::int64_t, M::kClasses>;
+template <SievedModulus M>
+using ClassIndices = std::array<std::uint32_t, M::kClasses>;
+using LeafSums = std::array<std::int64_t, kMostClasses>;  // one prime's leaves fit 64 bits
 
 // offset[d] = [d = 1] − π(p_(b−1); d), φ's part that is the same for every leaf of p_b.
-inline ClassOffsets phiOffsets(const LeafTables& t, std::uint32_t b) {
-  ClassIndices primesBelow;
+template <SievedModulus M>
+inline ClassOffsets<M> phiOffsets(const LeafTables<M>& t, std::uint32_t b) {
+  ClassIndices<M> primesBelow;
   t.pi.countAll(t.primes[b - 1], primesBelow);
-  ClassOffsets offset;
-  for (int d = 0; d < kClassCount; ++d)
+  ClassOffsets<M> offset;
+  for (int d = 0; d < M::kClasses; ++d)
     offset[d] = (d == 0 ? 1 : 0) - static_cast<std::int64_t>(primesBelow[d]);
   return offset;
 }
 
 // π(v; d) from the table up to y, for 17 ≤ v ≤ y.
+template <SievedModulus M>
 struct TablePi {
-  const ClassPiTable& table;
+  const ClassPiTable<M>& table;
   std::int64_t count(std::uint64_t v, int d) const { return table.countFrom17(v, d); }
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
@@ -40,8 +44,9 @@ struct TablePi {
 };
 
 // π(v; d) − π(low − 1; d) from a window [low, high), for v in it.
+template <SievedModulus M>
 struct WindowPi {
-  const ClassPiWindow& window;
+  const ClassPiWindow<M>& window;
   std::int64_t count(std::uint64_t v, int d) const {
     return static_cast<std::int64_t>(window.count(v, d));
   }
@@ -62,20 +67,20 @@ template <bool kExact>
 }
 
 // addLeafReads (below) with the quotients of leafQuotient<kExact>.
-template <int kFixedTargets, bool kExact, typename Pi, typename Sums>
-[[gnu::always_inline]] inline void addLeafReadsBy(const LeafTables& t, const ClassList& targets,
-                                                  const ClassIndices& first,
-                                                  const ClassIndices& end, std::uint64_t xp,
+template <int kFixedTargets, bool kExact, typename Pi, typename Sums, SievedModulus M>
+[[gnu::always_inline]] inline void addLeafReadsBy(const LeafTables<M>& t, const ClassList& targets,
+                                                  const ClassIndices<M>& first,
+                                                  const ClassIndices<M>& end, std::uint64_t xp,
                                                   int pbCls, std::int64_t weight, const Pi& pi,
                                                   LeafSums& sums) {
   const auto xpDouble = static_cast<double>(xp);
   const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets.size();
-  for (int e = 0; e < kClassCount; ++e) {
+  for (int e = 0; e < M::kClasses; ++e) {
     if (end[e] <= first[e]) continue;
     const std::uint32_t* qs = t.classPrimes[e].values.data();
     const double* inverses = t.classPrimes[e].inverses.data();
     if constexpr (kFixedTargets == 1) {
-      const int d = kClassQuotient[targets[0]][kClassProduct[e][pbCls]];
+      const int d = M::kQuotient[targets[0]][M::kProduct[e][pbCls]];
       std::int64_t sum = 0;
       for (std::uint32_t i = first[e]; i < end[e]; ++i)
         sum += pi.count(leafQuotient<kExact>(xp, xpDouble, qs[i], inverses[i]), d);
@@ -84,10 +89,10 @@ template <int kFixedTargets, bool kExact, typename Pi, typename Sums>
       Sums byClass;  // [d]: Σ π(v; d) over the q of class e
       for (std::uint32_t i = first[e]; i < end[e]; ++i)
         pi.addAll(leafQuotient<kExact>(xp, xpDouble, qs[i], inverses[i]), byClass);
-      const ClassSums summed = byClass.sums();
+      const ClassSums<M> summed = byClass.sums();
       for (int k = 0; k < targetCount; ++k)
         sums[k] += weight * static_cast<std::int64_t>(
-                                summed[kClassQuotient[targets[k]][kClassProduct[e][pbCls]]]);
+                                summed[M::kQuotient[targets[k]][M::kProduct[e][pbCls]]]);
     }
   }
 }
@@ -99,11 +104,12 @@ template <int kFixedTargets, bool kExact, typename Pi, typename Sums>
 // kFixedTargets: the number of target classes when known when compiling (a count of one class
 // keeps a loop without an inner one), 0 when not; several targets add up the six classes'
 // counts in Sums (class_count_sums.hpp).
-template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
-[[gnu::always_inline]] inline void addLeafReads(const LeafTables& t, const ClassList& targets,
-                                                const ClassIndices& first, const ClassIndices& end,
-                                                std::uint64_t xp, int pbCls, std::int64_t weight,
-                                                const Pi& pi, LeafSums& sums) {
+template <int kFixedTargets, typename Pi, typename Sums, SievedModulus M>
+[[gnu::always_inline]] inline void addLeafReads(const LeafTables<M>& t, const ClassList& targets,
+                                                const ClassIndices<M>& first,
+                                                const ClassIndices<M>& end, std::uint64_t xp,
+                                                int pbCls, std::int64_t weight, const Pi& pi,
+                                                LeafSums& sums) {
   // Below 2^50 the product with the upper inverse is the quotient as it stands: no load of q
   // and no correction (at 10^18 every leaf read here).
   if (xp < kExactInverseDivisionBelow)
@@ -116,30 +122,31 @@ template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
 
 // Adds φ's offset of the k-th target c to sums[k] once per prime q of class e from first[e] to
 // end[e], exclusive: the q of class e take the offset of class c/(p_b·e).
-inline void addLeafOffsets(const ClassList& targets, const ClassIndices& first,
-                           const ClassIndices& end, int pbCls, const ClassOffsets& offset,
+template <SievedModulus M>
+inline void addLeafOffsets(const ClassList& targets, const ClassIndices<M>& first,
+                           const ClassIndices<M>& end, int pbCls, const ClassOffsets<M>& offset,
                            LeafSums& sums) {
   for (int k = 0; k < targets.size(); ++k)
-    for (int e = 0; e < kClassCount; ++e) {
-      const int d = kClassQuotient[targets[k]][kClassProduct[e][pbCls]];
+    for (int e = 0; e < M::kClasses; ++e) {
+      const int d = M::kQuotient[targets[k]][M::kProduct[e][pbCls]];
       sums[k] += offset[d] * (static_cast<std::int64_t>(end[e]) - first[e]);
     }
 }
 
 // Adds to leaves[c] the leaves of p_b (of class pbCls) with q in (qLow, qHigh], q ≤ y, for each
 // target class c; xp = ⌊x/p_b⌋ (addLeafReads for kFixedTargets and Sums).
-template <int kFixedTargets, typename Pi, typename Sums = ClassCountSums>
-[[gnu::always_inline]] inline void addPrimeLeaves(const LeafTables& t, const ClassList& targets,
+template <int kFixedTargets, typename Pi, typename Sums, SievedModulus M>
+[[gnu::always_inline]] inline void addPrimeLeaves(const LeafTables<M>& t, const ClassList& targets,
                                                   std::uint64_t qLow, std::uint64_t qHigh,
                                                   std::uint64_t xp, int pbCls,
-                                                  const ClassOffsets& offset, const Pi& pi,
+                                                  const ClassOffsets<M>& offset, const Pi& pi,
                                                   LeafSums& leaves) {
   // The q of class e are classPrimes[e] from firstIndex[e] to endIndex[e], exclusive.
-  ClassIndices firstIndex, endIndex;
+  ClassIndices<M> firstIndex, endIndex;
   t.pi.countAll(qLow, firstIndex);
   t.pi.countAll(qHigh, endIndex);
   LeafSums sums{};  // by target's place k
-  addLeafOffsets(targets, firstIndex, endIndex, pbCls, offset, sums);
+  addLeafOffsets<M>(targets, firstIndex, endIndex, pbCls, offset, sums);
   addLeafReads<kFixedTargets, Pi, Sums>(t, targets, firstIndex, endIndex, xp, pbCls, 1, pi, sums);
   for (int k = 0; k < targets.size(); ++k) leaves[targets[k]] += sums[k];
 }

@@ -26,13 +26,13 @@ namespace {
 constexpr std::uint32_t kFirstSieved = kWheelPrimeCount + 1;  // b of p_7 = 17
 constexpr std::uint64_t kEveryM = ~0ull;
 
-using ClassSigns = std::array<std::int64_t, kClassCount>;
+using ClassSigns = std::array<std::int64_t, kMostClasses>;
 
 struct SegmentResult {
-  SignedCounts leaves{};                                       // relative to the segment's start
-  std::uint32_t lastB = 0;                                     // b ≤ lastB were sieved
-  std::vector<ClassSigns> signs;                               // [b][class of m·p_b]: Σ −μ(m)
-  std::vector<std::array<std::uint64_t, kClassCount>> counts;  // [b][d]: φ(high) − φ(low)
+  SignedCounts leaves{};                                        // relative to the segment's start
+  std::uint32_t lastB = 0;                                      // b ≤ lastB were sieved
+  std::vector<ClassSigns> signs;                                // [b][class of m·p_b]: Σ −μ(m)
+  std::vector<std::array<std::uint64_t, kMostClasses>> counts;  // [b][d]: φ(high) − φ(low)
 };
 
 std::size_t bytesOf(const SegmentResult& r) {
@@ -41,21 +41,22 @@ std::size_t bytesOf(const SegmentResult& r) {
 
 // x may have 128 bits: then x/low, x/p_b and x/(m·p_b)'s dividend are 128-bit, while the
 // segments, v < x/z and the prime leaves' x/p_b (p_b² ≥ z) stay 64-bit.
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 class SievedLeaves {
  public:
+  static constexpr int kClasses = M::kClasses;
   // [k][e]: for the k-th target class c and m in class e, the class d whose φ the leaf m·p_b
   // adds to c (for one class of p_b).
-  using PhiClasses = std::array<std::array<std::uint8_t, kClassCount>, kClassCount>;
+  using PhiClasses = std::array<std::array<std::uint8_t, kClasses>, kClasses>;
 
-  SievedLeaves(X x, const LeafTables& t, const ClassList& targets)
+  SievedLeaves(X x, const LeafTables<M>& t, const ClassList& targets)
       : x_(x), t_(t), targets_(targets) {
     zEnd_ = static_cast<std::uint64_t>(x / t.z + 1);
     // Segments of about √(x/z) numbers.
-    const double root = std::sqrt(static_cast<double>(zEnd_)) / kSeriesStep;
+    const double root = std::sqrt(static_cast<double>(zEnd_)) / M::kModulus;
     bits_ = kSegmentBitsAtLeast;
     while (bits_ < root && bits_ < kSegmentBitsAtMost) bits_ *= 2;
-    segment_ = kSeriesStep * bits_;
+    segment_ = M::kModulus * bits_;
     segments_ = (zEnd_ + segment_ - 1) / segment_;
     primeBound_.assign(t.a + 1, 0);  // cut to the b with leaves below
     for (std::uint32_t b = kFirstSieved; b < t.a; ++b) {
@@ -78,12 +79,12 @@ class SievedLeaves {
     const std::size_t tableEnd = std::max(lastB_, kFirstSieved) + 1;
     primeBound_.resize(tableEnd);
     primeBound_.shrink_to_fit();
-    for (int pbCls = 0; pbCls < kClassCount; ++pbCls) {
+    for (int pbCls = 0; pbCls < kClasses; ++pbCls) {
       std::size_t k = 0;
       for (const int c : targets_) {
-        for (int e = 0; e < kClassCount; ++e)
+        for (int e = 0; e < kClasses; ++e)
           phiClasses_[pbCls][k][e] =
-              static_cast<std::uint8_t>(kClassQuotient[c][kClassProduct[e][pbCls]]);
+              static_cast<std::uint8_t>(M::kQuotient[c][M::kProduct[e][pbCls]]);
         ++k;
       }
     }
@@ -158,20 +159,20 @@ class SievedLeaves {
     segmentWeights.reserve(segments.size());
     for (const std::size_t i : segments) segmentWeights.push_back(weights[i]);
 
-    std::vector<std::unique_ptr<ClassSieve>> sieves(pool.workers());
+    std::vector<std::unique_ptr<ClassSieve<M>>> sieves(pool.workers());
     const std::size_t firstToMerge = merged;
     tasks::InOrderMerge<SegmentResult> merge(
         [&](const SegmentResult& r) {
           const std::size_t i = merged++;
           state.update([&](CountState& s) {
             if (slice.whole()) {
-              s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_);
+              s.sievedLeaves.merge(r.leaves, r.signs, r.counts, targets_, kQuotientTableOf<M>);
               return;
             }
             if (startsRun[i])
               s.sievedRuns.emplace_back().begin("sieved leaves", segments_,
                                                 lastBFrom(segments[i] * segment_) + 1, segments[i]);
-            s.sievedRuns.back().merge(r.leaves, r.signs, r.counts, targets_);
+            s.sievedRuns.back().merge(r.leaves, r.signs, r.counts, targets_, kQuotientTableOf<M>);
           });
         },
         bytesOf, kSievedBacklogBytes, std::size_t{kSievedLeadPerThread} * pool.workers(),
@@ -179,8 +180,8 @@ class SievedLeaves {
     return pool.run(segmentWeights, [&](TaskWorker& worker, std::size_t i) {
       if (i < firstToMerge) return;  // merged before
       merge.waitForTurn(i, worker);
-      std::unique_ptr<ClassSieve>& sieve = sieves[worker.index()];
-      if (!sieve) sieve = std::make_unique<ClassSieve>(bits_);
+      std::unique_ptr<ClassSieve<M>>& sieve = sieves[worker.index()];
+      if (!sieve) sieve = std::make_unique<ClassSieve<M>>(bits_);
       SegmentResult result;
       if (!sieveSegment(segments[i], segmentWeights[i], *sieve, worker, result)) return;
       merge.put(i, std::move(result));
@@ -195,15 +196,15 @@ class SievedLeaves {
     const std::uint64_t low = segment * segment_;
     const std::uint32_t lastB = lastBFrom(low);
     const double crossing = kSegmentResetSteps + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
-    const double perPrime = kClassCount * static_cast<double>(bits_) / ClassSieve::kBlockBits +
+    const double perPrime = kClasses * static_cast<double>(bits_) / ClassSieve<M>::kBlockBits +
                             kPrefixCountStepsPerPrime;
-    return taskWeight(kClassCount * static_cast<double>(bits_) * crossing + perPrime * lastB +
+    return taskWeight(kClasses * static_cast<double>(bits_) * crossing + perPrime * lastB +
                       kStepsPerSievedLeaf * leavesAbout(low, low + segment_, lastB));
   }
 
   // Sieves one segment by p_7 .. p_lastB and reads the leaves of each p_b before crossing it
   // off. False when stopped.
-  bool sieveSegment(std::uint64_t segment, double weight, ClassSieve& sieve, TaskWorker& worker,
+  bool sieveSegment(std::uint64_t segment, double weight, ClassSieve<M>& sieve, TaskWorker& worker,
                     SegmentResult& r) const {
     const std::uint64_t low = segment * segment_;
     const std::uint32_t lastB = lastBFrom(low);
@@ -225,7 +226,7 @@ class SievedLeaves {
         creditedB = b;
       }
       const std::uint64_t pb = t_.primes[b];
-      const int pbCls = classOf(pb);
+      const int pbCls = M::classOf(pb);
       const PhiClasses& phiClass = phiClasses_[pbCls];
       ClassSigns signs{};    // [class e of m]: Σ −μ(m) in this segment
       ClassSigns phiSums{};  // [target]: Σ −μ(m)·(φ(v) − φ(low)) in it
@@ -234,20 +235,20 @@ class SievedLeaves {
       std::size_t k = 0;
       for (const int c : targets_) {
         __int128 sum = phiSums[c];
-        for (int e = 0; e < kClassCount; ++e)
+        for (int e = 0; e < kClasses; ++e)
           sum += static_cast<__int128>(signs[e]) * r.counts[b][phiClass[k][e]];
         r.leaves[c] += sum;
         ++k;
       }
-      for (int e = 0; e < kClassCount; ++e) r.signs[b][kClassProduct[e][pbCls]] += signs[e];
-      for (int d = 0; d < kClassCount; ++d) r.counts[b][d] += sieve.remaining(d);
+      for (int e = 0; e < kClasses; ++e) r.signs[b][M::kProduct[e][pbCls]] += signs[e];
+      for (int d = 0; d < kClasses; ++d) r.counts[b][d] += sieve.remaining(d);
       if (b < lastB) sieve.cross(pb);
     }
     return true;
   }
 
   // The leaves m·p_b with x/(m·p_b) in the sieve's segment, for x/low ≥ m·p_b > x/high.
-  [[gnu::always_inline]] void readLeavesOf(std::uint32_t b, X xLow, X xHigh, ClassSieve& sieve,
+  [[gnu::always_inline]] void readLeavesOf(std::uint32_t b, X xLow, X xHigh, ClassSieve<M>& sieve,
                                            ClassSigns& signs, ClassSigns& phiSums) const {
     const std::uint64_t pb = t_.primes[b];
     const auto mHigh = static_cast<std::uint64_t>(std::min<X>(t_.z, xLow / pb));
@@ -256,7 +257,7 @@ class SievedLeaves {
     const X xp = x_ / pb;  // v = ⌊xp/m⌋ < x/z < 2^50
     // The largest v.
     sieve.countBlocks(static_cast<std::uint64_t>(std::min<X>(sieve.high() - 1, xp / (mLow + 1))));
-    const PhiClasses& phiClass = phiClasses_[classOf(pb)];
+    const PhiClasses& phiClass = phiClasses_[M::classOf(pb)];
     if (primeBound_[b] == kEveryM) {  // p_b² < y: every squarefree m with lpf(m) > p_b
       // Below 2^53 a double division is exact as it stands (residue_classes.hpp): up to 10^16
       // every p_b, at 10^18 every p_b from 113 on.
@@ -277,13 +278,13 @@ class SievedLeaves {
   // the CPU has them.
   template <bool kExactDivision>
   void compositeLeavesBy(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
-                         const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                         const PhiClasses& phiClass, const ClassSieve<M>& sieve, ClassSigns& signs,
                          ClassSigns& phiSums) const {
     if (targets_.size() == 1)
       compositeLeavesOfOneTarget<kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs,
                                                  phiSums);
     else
-      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+      withClassCountSums<M>(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
         compositeLeaves<Sums, kExactDivision>(b, mLow, mHigh, xp, phiClass, sieve, signs, phiSums);
       });
   }
@@ -319,7 +320,7 @@ class SievedLeaves {
         const std::uint64_t m = muLpf.numberAt(indices[i]);
         quotients[i] =
             kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
-        classes[i] = static_cast<std::uint8_t>(classOf(m));
+        classes[i] = static_cast<std::uint8_t>(M::classOf(m));
       }
       for (std::size_t i = 0; i < count; ++i) read(quotients[i], classes[i], muLpf[indices[i]] > 0);
     }
@@ -328,9 +329,9 @@ class SievedLeaves {
   // The leaves of forEachLeafOf for one target, which reads one class per leaf.
   template <bool kExactDivision>
   void compositeLeavesOfOneTarget(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
-                                  const PhiClasses& phiClass, const ClassSieve& sieve,
+                                  const PhiClasses& phiClass, const ClassSieve<M>& sieve,
                                   ClassSigns& signs, ClassSigns& phiSums) const {
-    const std::array<std::uint8_t, kClassCount>& phiClassOf = phiClass[0];
+    const std::array<std::uint8_t, kClasses>& phiClassOf = phiClass[0];
     std::int64_t sum = 0;
     ClassSigns signSums{};
     forEachLeafOf<kExactDivision>(b, mLow, mHigh, xp, [&](std::uint64_t v, int e, bool minus) {
@@ -338,7 +339,7 @@ class SievedLeaves {
       signSums[e] += sign;
       sum += sign * static_cast<std::int64_t>(sieve.count(v, phiClassOf[e]));
     });
-    for (int e = 0; e < kClassCount; ++e) signs[e] += signSums[e];
+    for (int e = 0; e < kClasses; ++e) signs[e] += signSums[e];
     phiSums[targets_[0]] += sum;
   }
 
@@ -346,17 +347,17 @@ class SievedLeaves {
   // targets, which add up their reads in Sums (class_count_sums.hpp); kExactDivision: xp < 2^53.
   template <typename Sums, bool kExactDivision>
   void compositeLeaves(std::uint32_t b, std::uint64_t mLow, std::uint64_t mHigh, X xp,
-                       const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                       const PhiClasses& phiClass, const ClassSieve<M>& sieve, ClassSigns& signs,
                        ClassSigns& phiSums) const {
     // [2e + (μ(m) = 1)]: Σ φ(v; d) over the m of class e with −μ(m) = 1, then −μ(m) = −1.
-    std::array<Sums, std::size_t{2} * kClassCount> bySign;
+    std::array<Sums, std::size_t{2} * kClasses> bySign;
     forEachLeafOf<kExactDivision>(b, mLow, mHigh, xp, [&](std::uint64_t v, int e, bool minus) {
       signs[e] += minus ? -1 : 1;
       sieve.addAll(v, bySign[2 * e + (minus ? 1 : 0)]);
     });
     // The k-th target takes class phiClass[k][e] of the leaves of class e.
-    for (int e = 0; e < kClassCount; ++e) {
-      const ClassSums plus = bySign[2 * e].sums(), minus = bySign[2 * e + 1].sums();
+    for (int e = 0; e < kClasses; ++e) {
+      const ClassSums<M> plus = bySign[2 * e].sums(), minus = bySign[2 * e + 1].sums();
       for (int k = 0; k < targets_.size(); ++k) {
         const int d = phiClass[k][e];
         phiSums[targets_[k]] +=
@@ -367,7 +368,7 @@ class SievedLeaves {
 
   // The leaves q·p_b for the primes q in (qLow, qHigh], class by class of q.
   void primeLeaves(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
-                   const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                   const PhiClasses& phiClass, const ClassSieve<M>& sieve, ClassSigns& signs,
                    ClassSigns& phiSums) const {
     if (xp < kExactInverseDivisionBelow)
       primeLeavesBy<true>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
@@ -378,13 +379,13 @@ class SievedLeaves {
   // As compositeLeavesBy, for the prime leaves.
   template <bool kExactDivision>
   void primeLeavesBy(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
-                     const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                     const PhiClasses& phiClass, const ClassSieve<M>& sieve, ClassSigns& signs,
                      ClassSigns& phiSums) const {
     if (targets_.size() == 1)
-      primeLeavesFor<1, ClassCountSums, kExactDivision>(qLow, qHigh, xp, phiClass, sieve, signs,
-                                                        phiSums);
+      primeLeavesFor<1, ClassCountSums<M>, kExactDivision>(qLow, qHigh, xp, phiClass, sieve, signs,
+                                                           phiSums);
     else
-      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+      withClassCountSums<M>(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
         primeLeavesFor<0, Sums, kExactDivision>(qLow, qHigh, xp, phiClass, sieve, signs, phiSums);
       });
   }
@@ -394,18 +395,18 @@ class SievedLeaves {
   // kExactDivision: xp < 2^50 (prime_leaf_sums.hpp).
   template <int kFixedTargets, typename Sums, bool kExactDivision>
   void primeLeavesFor(std::uint64_t qLow, std::uint64_t qHigh, std::uint64_t xp,
-                      const PhiClasses& phiClass, const ClassSieve& sieve, ClassSigns& signs,
+                      const PhiClasses& phiClass, const ClassSieve<M>& sieve, ClassSigns& signs,
                       ClassSigns& phiSums) const {
     const auto xpDouble = static_cast<double>(xp);
-    std::array<std::uint32_t, kClassCount> lowIndex, highIndex;
+    std::array<std::uint32_t, kClasses> lowIndex, highIndex;
     t_.pi.countAll(qLow, lowIndex);
     t_.pi.countAll(qHigh, highIndex);
-    for (int e = 0; e < kClassCount; ++e) signs[e] += highIndex[e] - lowIndex[e];
+    for (int e = 0; e < kClasses; ++e) signs[e] += highIndex[e] - lowIndex[e];
     // Each leaf's v is taken once and read for every target class: one target reads its one
     // class, several read the six at once and sum them by class.
     const int targetCount = kFixedTargets > 0 ? kFixedTargets : targets_.size();
     ClassSigns sums{};  // by target's place k
-    for (int e = 0; e < kClassCount; ++e) {
+    for (int e = 0; e < kClasses; ++e) {
       const std::uint32_t* qs = t_.classPrimes[e].values.data();
       const double* inverses = t_.classPrimes[e].inverses.data();
       if constexpr (kFixedTargets == 1) {
@@ -419,7 +420,7 @@ class SievedLeaves {
         for (std::uint32_t i = highIndex[e]; i > lowIndex[e]; --i)
           sieve.addAll(leafQuotient<kExactDivision>(xp, xpDouble, qs[i - 1], inverses[i - 1]),
                        byClass);
-        const ClassSums summed = byClass.sums();
+        const ClassSums<M> summed = byClass.sums();
         for (int k = 0; k < targetCount; ++k)
           sums[k] += static_cast<std::int64_t>(summed[phiClass[k][e]]);
       }
@@ -428,9 +429,9 @@ class SievedLeaves {
   }
 
   X x_;
-  const LeafTables& t_;
+  const LeafTables<M>& t_;
   ClassList targets_;
-  std::array<PhiClasses, kClassCount> phiClasses_{};  // by the class of p_b
+  std::array<PhiClasses, kClasses> phiClasses_{};  // by the class of p_b
   std::uint64_t zEnd_;
   std::uint32_t bits_;
   std::uint64_t segment_;
@@ -442,16 +443,17 @@ class SievedLeaves {
 
 }  // namespace
 
-template <CountedX X>
-bool sievedLeaves(X x, const LeafTables& tables, const ClassList& targets, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool sievedLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
                   SharedCountState& state) {
-  SievedLeaves<X> leaves(x, tables, targets);
+  SievedLeaves<X, M> leaves(x, tables, targets);
   return leaves.run(pool, state);
 }
 
-template bool sievedLeaves(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
-                           SharedCountState&);
-template bool sievedLeaves(UInt128, const LeafTables&, const ClassList&, TaskPool&,
-                           SharedCountState&);
+#define PRIMECHECK_SIEVED_LEAVES(X, M)                                             \
+  template bool sievedLeaves(X, const LeafTables<M>&, const ClassList&, TaskPool&, \
+                             SharedCountState&);
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_SIEVED_LEAVES)
+#undef PRIMECHECK_SIEVED_LEAVES
 
 }  // namespace series::count

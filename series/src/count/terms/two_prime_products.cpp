@@ -16,41 +16,44 @@ namespace series::count {
 namespace {
 
 // Counts primes per class in one register, a field of kFieldBits bits per class: a prime is a
-// table read and an addition, where six counters in memory would chain their loads and stores
-// whenever two primes in a row share a class. The fields go to the counts before they can fill.
+// table read and an addition, where a counter per class in memory would chain their loads and
+// stores whenever two primes in a row share a class. The fields go to the counts before they
+// can fill.
+template <SievedModulus M>
 class ClassTally {
  public:
+  using Counts = std::array<std::uint64_t, kMostClasses>;
+
   void add(std::uint64_t prime) {
-    packed_ += kOneOfResidue[prime % kSeriesStep];
+    packed_ += kOneOfResidue[prime % M::kModulus];
     if (++pending_ == kFieldMax) flush();
   }
-  const std::array<std::uint64_t, kClassCount>& counts() {
+  const Counts& counts() {
     flush();
     return counts_;
   }
 
  private:
-  static constexpr unsigned kFieldBits = 10;
+  static constexpr unsigned kFieldBits = std::min(10, 64 / M::kClasses);
   static constexpr std::uint64_t kFieldMax = (std::uint64_t{1} << kFieldBits) - 1;
-  static_assert(kFieldBits * kClassCount <= 64);
   // 1 in the field of the residue's class; 0 for 2 and 3, in no class.
-  static constexpr std::array<std::uint64_t, kSeriesStep> kOneOfResidue = [] {
-    std::array<std::uint64_t, kSeriesStep> ones{};
-    for (std::uint64_t r = 0; r < kSeriesStep; ++r)
-      if (const int cls = classOf(r); cls >= 0)
+  static constexpr std::array<std::uint64_t, M::kModulus> kOneOfResidue = [] {
+    std::array<std::uint64_t, M::kModulus> ones{};
+    for (std::uint64_t r = 0; r < M::kModulus; ++r)
+      if (const int cls = M::classOf(r); cls >= 0)
         ones[r] = std::uint64_t{1} << (kFieldBits * static_cast<unsigned>(cls));
     return ones;
   }();
 
   void flush() {
-    for (int c = 0; c < kClassCount; ++c)
+    for (int c = 0; c < M::kClasses; ++c)
       counts_[c] += (packed_ >> (kFieldBits * static_cast<unsigned>(c))) & kFieldMax;
     packed_ = 0;
     pending_ = 0;
   }
 
   std::uint64_t packed_ = 0, pending_ = 0;
-  std::array<std::uint64_t, kClassCount> counts_{};
+  Counts counts_{};
 };
 
 // The p and q stay below x/y < 2^64.
@@ -61,39 +64,39 @@ struct Chunk {
 
 // Counts one chunk; false when stopped before its end. The sums of counts over the chunk's p
 // grow with x and are summed in its type.
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkCounts& counts) {
   PrimeIterator qs(chunk.qStart + 1, chunk.qEnd);
   std::uint64_t q = qs.nextPrime();
-  ClassTally qTally;
-  std::array<std::uint64_t, kClassCount> pCount{};
-  std::array<X, kClassCount> upper{}, lower{};
+  ClassTally<M> qTally;
+  std::array<std::uint64_t, kMostClasses> pCount{};
+  std::array<X, M::kClasses> upper{}, lower{};
   if (chunk.pHigh > chunk.pLow) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
       if (worker.stopped()) return false;
       const auto v = static_cast<std::uint64_t>(x / p);
       for (; q <= v; q = qs.nextPrime()) qTally.add(q);
-      const std::array<std::uint64_t, kClassCount>& qCount = qTally.counts();
-      const int pCls = classOf(p);
+      const typename ClassTally<M>::Counts& qCount = qTally.counts();
+      const int pCls = M::classOf(p);
       ++pCount[pCls];
-      for (int e = 0; e < kClassCount; ++e) {
-        upper[kClassProduct[pCls][e]] += qCount[e];
-        lower[kClassProduct[pCls][e]] += pCount[e];
+      for (int e = 0; e < M::kClasses; ++e) {
+        upper[M::kProduct[pCls][e]] += qCount[e];
+        lower[M::kProduct[pCls][e]] += pCount[e];
       }
     }
   }
   for (; q <= chunk.qEnd; q = qs.nextPrime()) qTally.add(q);
   counts.qCount = qTally.counts();
   counts.pCount = pCount;
-  for (int c = 0; c < kClassCount; ++c) counts.upper[c] = upper[c], counts.lower[c] = lower[c];
+  for (int c = 0; c < M::kClasses; ++c) counts.upper[c] = upper[c], counts.lower[c] = lower[c];
   return true;
 }
 
 }  // namespace
 
-template <CountedX X>
-bool twoPrimeProducts(X x, const LeafTables& t, const ClassList&, TaskPool& pool,
+template <CountedX X, SievedModulus M>
+bool twoPrimeProducts(X x, const LeafTables<M>& t, const ClassList&, TaskPool& pool,
                       SharedCountState& state) {
   const std::uint64_t y = t.y;
   const std::uint64_t root = floorRootOf(x);
@@ -129,28 +132,29 @@ bool twoPrimeProducts(X x, const LeafTables& t, const ClassList&, TaskPool& pool
   }
   return runKeptTasks("two-prime products", pool, weights, state, &CountState::twoPrimeProducts,
                       [&](TaskWorker& worker, std::size_t i, ProductChunkCounts& counts) {
-                        return countChunk(x, chunks[i], worker, counts);
+                        return countChunk<X, M>(x, chunks[i], worker, counts);
                       });
 }
 
+template <SievedModulus M>
 SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
-                                const LeafTables& t, const ClassList& targets) {
+                                const LeafTables<M>& t, const ClassList& targets) {
   SignedCounts p2{};
-  std::array<std::uint64_t, kClassCount> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
-  for (int e = 0; e < kClassCount; ++e) pBase[e] = t.pi.count(t.y, e);
+  std::array<std::uint64_t, M::kClasses> qBase{}, pBase{};  // π(qStart; e), π(pHigh; e)
+  for (int e = 0; e < M::kClasses; ++e) pBase[e] = t.pi.count(t.y, e);
   for (const std::optional<ProductChunkCounts>& c : chunks.results)
-    for (int e = 0; e < kClassCount; ++e) pBase[e] += c->pCount[e];
+    for (int e = 0; e < M::kClasses; ++e) pBase[e] += c->pCount[e];
   for (const std::optional<ProductChunkCounts>& chunk : chunks.results) {
     const ProductChunkCounts& c = *chunk;
     for (const int cls : targets) {
-      for (int f = 0; f < kClassCount; ++f) {
-        const int e = kClassQuotient[cls][f];
+      for (int f = 0; f < M::kClasses; ++f) {
+        const int e = M::kQuotient[cls][f];
         const auto pairs = static_cast<__int128>(c.pCount[f]);
         p2[cls] += pairs * qBase[e] - pairs * pBase[e];
       }
       p2[cls] += static_cast<__int128>(c.upper[cls]) + static_cast<__int128>(c.lower[cls]);
     }
-    for (int cls = 0; cls < kClassCount; ++cls) {
+    for (int cls = 0; cls < M::kClasses; ++cls) {
       qBase[cls] += c.qCount[cls];
       pBase[cls] -= c.pCount[cls];
     }
@@ -158,9 +162,18 @@ SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chun
   return p2;
 }
 
-template bool twoPrimeProducts(std::uint64_t, const LeafTables&, const ClassList&, TaskPool&,
-                               SharedCountState&);
-template bool twoPrimeProducts(UInt128, const LeafTables&, const ClassList&, TaskPool&,
-                               SharedCountState&);
+#define PRIMECHECK_TWO_PRIME_PRODUCTS(X, M)                                            \
+  template bool twoPrimeProducts(X, const LeafTables<M>&, const ClassList&, TaskPool&, \
+                                 SharedCountState&);
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_TWO_PRIME_PRODUCTS)
+#undef PRIMECHECK_TWO_PRIME_PRODUCTS
+template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
+                                         const LeafTables<ClassModulus<6>>&, const ClassList&);
+template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
+                                         const LeafTables<ClassModulus<12>>&, const ClassList&);
+template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
+                                         const LeafTables<ClassModulus<18>>&, const ClassList&);
+template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
+                                         const LeafTables<ClassModulus<24>>&, const ClassList&);
 
 }  // namespace series::count

@@ -14,7 +14,8 @@
 
 namespace series::count {
 
-std::uint32_t firstPrimeLeafB(const LeafTables& t) {
+template <SievedModulus M>
+std::uint32_t firstPrimeLeafB(const LeafTables<M>& t) {
   std::uint32_t b = kWheelPrimeCount + 1;
   while (b < t.a && static_cast<std::uint64_t>(t.primes[b]) * t.primes[b] < t.z) ++b;
   return b;
@@ -31,17 +32,18 @@ template std::uint64_t hardPrimeLeafBound(UInt128, std::uint64_t, std::uint64_t)
 namespace {
 
 // The primes ≥ 5 below v, per class, for v ≤ y + 1.
-std::array<std::uint64_t, kClassCount> primesBelow(const LeafTables& t, std::uint64_t v) {
-  std::array<std::uint64_t, kClassCount> counts{};
+template <SievedModulus M>
+std::array<std::uint64_t, M::kClasses> primesBelow(const LeafTables<M>& t, std::uint64_t v) {
+  std::array<std::uint64_t, M::kClasses> counts{};
   if (v > 0)
-    for (int d = 0; d < kClassCount; ++d) counts[d] = t.pi.count(v - 1, d);
+    for (int d = 0; d < M::kClasses; ++d) counts[d] = t.pi.count(v - 1, d);
   return counts;
 }
 
 }  // namespace
 
-template <CountedX X>
-WindowLeaves<X>::WindowLeaves(X x, const LeafTables& t, const ClassList& targets)
+template <CountedX X, SievedModulus M>
+WindowLeaves<X, M>::WindowLeaves(X x, const LeafTables<M>& t, const ClassList& targets)
     : x_(x), t_(t), targets_(targets) {
   const std::uint64_t y = t.y;
   firstB_ = firstPrimeLeafB(t);
@@ -55,31 +57,31 @@ WindowLeaves<X>::WindowLeaves(X x, const LeafTables& t, const ClassList& targets
     xOverP_.push_back(xp);
   }
   if (endB_ == firstB_) return;
-  vLow_ = (y + 1) / ClassPiWindow::kGroupNumbers * ClassPiWindow::kGroupNumbers;
+  vLow_ = (y + 1) / ClassPiWindow<M>::kGroupNumbers * ClassPiWindow<M>::kGroupNumbers;
   // v < x/p_b² ≤ √x (q > p_b), and v < p_b² for the last p_b.
   const std::uint64_t lastPb = t.primes[endB_ - 1];
   vEnd_ = std::max(vLow_ + 1, std::min<std::uint64_t>(floorSquareRootWide(x) + 1, lastPb * lastPb));
 }
 
-template <CountedX X>
-std::uint64_t WindowLeaves<X>::windowEnd(std::uint64_t low) const {
-  constexpr std::uint64_t kGroup = ClassPiWindow::kGroupNumbers;
+template <CountedX X, SievedModulus M>
+std::uint64_t WindowLeaves<X, M>::windowEnd(std::uint64_t low) const {
+  constexpr std::uint64_t kGroup = ClassPiWindow<M>::kGroupNumbers;
   const std::uint64_t groups =
       std::clamp(low / kWindowLowShare / kGroup, kWindowGroupsAtLeast, kWindowGroupsAtMost);
   return std::min(vEnd_, low + groups * kGroup);
 }
 
-template <CountedX X>
-std::uint32_t WindowLeaves<X>::firstBFor(std::uint64_t low) const {
+template <CountedX X, SievedModulus M>
+std::uint32_t WindowLeaves<X, M>::firstBFor(std::uint64_t low) const {
   // The first p_b with p_b² > low.
   const auto begin = t_.primes.begin() + firstB_, end = t_.primes.begin() + endB_;
   const std::uint64_t root = floorSquareRoot(low);
   return static_cast<std::uint32_t>(std::upper_bound(begin, end, root) - t_.primes.begin());
 }
 
-template <CountedX X>
-double WindowLeaves<X>::windowWeight(std::uint64_t low, std::uint64_t high,
-                                     double leavesScale) const {
+template <CountedX X, SievedModulus M>
+double WindowLeaves<X, M>::windowWeight(std::uint64_t low, std::uint64_t high,
+                                        double leavesScale) const {
   // The leaves thin out about as 1/v²; their total sets the scale.
   const double lowV = std::max<double>(low, t_.y + 1), highV = static_cast<double>(high);
   const double leaves = leavesScale * (1 / lowV - 1 / highV);
@@ -87,9 +89,9 @@ double WindowLeaves<X>::windowWeight(std::uint64_t low, std::uint64_t high,
   return leaves + kWindowCostPerPrime * primes;
 }
 
-template <CountedX X>
-void WindowLeaves<X>::planTasks(unsigned threads, double tasksPerThread,
-                                std::vector<double>& weights) {
+template <CountedX X, SievedModulus M>
+void WindowLeaves<X, M>::planTasks(unsigned threads, double tasksPerThread,
+                                   std::vector<double>& weights) {
   weights.clear();
   taskStarts_.clear();
   if (endB_ == firstB_) return;
@@ -127,8 +129,8 @@ void WindowLeaves<X>::planTasks(unsigned threads, double tasksPerThread,
   }
 }
 
-template <CountedX X>
-void WindowLeaves<X>::countPrimesBeforeTasks() {
+template <CountedX X, SievedModulus M>
+void WindowLeaves<X, M>::countPrimesBeforeTasks() {
   before_.assign(taskStarts_.size(), {});
   if (taskStarts_.empty()) return;
   before_[0] = primesBelow(t_, vLow_);
@@ -137,19 +139,19 @@ void WindowLeaves<X>::countPrimesBeforeTasks() {
   PrimeIterator primes(std::max<std::uint64_t>(vLow_, 5), vEnd_);
   for (std::uint64_t p = primes.nextPrime(); p < vEnd_; p = primes.nextPrime()) {
     while (p >= taskStarts_[task + 1]) before_[++task] = running;
-    ++running[classOf(p)];
+    ++running[M::classOf(p)];
   }
   while (task + 1 < taskStarts_.size()) before_[++task] = running;
 }
 
-template <CountedX X>
-bool WindowLeaves<X>::addLeavesOf(std::size_t task, tasks::TaskWorker& worker,
-                                  SignedCounts& sum) const {
+template <CountedX X, SievedModulus M>
+bool WindowLeaves<X, M>::addLeavesOf(std::size_t task, tasks::TaskWorker& worker,
+                                     SignedCounts& sum) const {
   return addLeavesBetween(taskStarts_[task], taskStarts_[task + 1], before_[task], &worker, sum);
 }
 
-template <CountedX X>
-SignedCounts WindowLeaves<X>::allLeaves() const {
+template <CountedX X, SievedModulus M>
+SignedCounts WindowLeaves<X, M>::allLeaves() const {
   SignedCounts sum{};
   if (endB_ > firstB_) {
     addLeavesBetween(vLow_, vEnd_, primesBelow(t_, vLow_), nullptr, sum);
@@ -157,28 +159,29 @@ SignedCounts WindowLeaves<X>::allLeaves() const {
   return sum;
 }
 
-template <CountedX X>
-bool WindowLeaves<X>::addLeavesBetween(std::uint64_t low, std::uint64_t high, PrimesBefore before,
-                                       tasks::TaskWorker* worker, SignedCounts& sum) const {
-  ClassPiWindow window;
+template <CountedX X, SievedModulus M>
+bool WindowLeaves<X, M>::addLeavesBetween(std::uint64_t low, std::uint64_t high,
+                                          PrimesBefore before, tasks::TaskWorker* worker,
+                                          SignedCounts& sum) const {
+  ClassPiWindow<M> window;
   for (std::uint64_t windowLow = low; windowLow < high; windowLow = windowEnd(windowLow)) {
     if (worker != nullptr && worker->stopped()) return false;
     window.fill(windowLow, windowEnd(windowLow));
     if (targets_.size() == 1)
-      addWindow<1, ClassCountSums>(window, before, sum);
+      addWindow<1, ClassCountSums<M>>(window, before, sum);
     else
-      withClassCountSums(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
+      withClassCountSums<M>(t_.wideReads, [&]<typename Sums>(std::type_identity<Sums>) {
         addWindow<0, Sums>(window, before, sum);
       });
-    for (int d = 0; d < kClassCount; ++d) before[d] += window.totals()[d];
+    for (int d = 0; d < M::kClasses; ++d) before[d] += window.totals()[d];
   }
   return true;
 }
 
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 template <int kFixedTargets, typename Sums>
-void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore& before,
-                                SignedCounts& sum) const {
+void WindowLeaves<X, M>::addWindow(const ClassPiWindow<M>& window, const PrimesBefore& before,
+                                   SignedCounts& sum) const {
   const std::uint64_t y = t_.y;
   const std::uint64_t vLow = std::max(window.low(), y + 1);
   for (std::uint32_t b = firstBFor(window.low()); b < endB_; ++b) {
@@ -189,16 +192,21 @@ void WindowLeaves<X>::addWindow(const ClassPiWindow& window, const PrimesBefore&
     if (qHigh <= qLow) continue;
     // φ(v, b − 1; d) = [d = 1] + π(v; d) − π(p_(b−1); d), with π(v; d) = before[d] + the
     // window's count.
-    ClassOffsets offset = phiOffsets(t_, b);
-    for (int d = 0; d < kClassCount; ++d) offset[d] += static_cast<std::int64_t>(before[d]);
+    ClassOffsets<M> offset = phiOffsets(t_, b);
+    for (int d = 0; d < M::kClasses; ++d) offset[d] += static_cast<std::int64_t>(before[d]);
     LeafSums leaves{};
-    addPrimeLeaves<kFixedTargets, WindowPi, Sums>(t_, targets_, qLow, qHigh, xp, classOf(pb),
-                                                  offset, WindowPi{window}, leaves);
+    addPrimeLeaves<kFixedTargets, WindowPi<M>, Sums>(t_, targets_, qLow, qHigh, xp, M::classOf(pb),
+                                                     offset, WindowPi<M>{window}, leaves);
     for (const int c : targets_) sum[c] += leaves[c];
   }
 }
 
-template class WindowLeaves<std::uint64_t>;
-template class WindowLeaves<UInt128>;
+#define PRIMECHECK_WINDOW_LEAVES(X, M) template class WindowLeaves<X, M>;
+PRIMECHECK_FOR_COUNTS(PRIMECHECK_WINDOW_LEAVES)
+#undef PRIMECHECK_WINDOW_LEAVES
+template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<6>>&);
+template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<12>>&);
+template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<18>>&);
+template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<24>>&);
 
 }  // namespace series::count

@@ -19,16 +19,17 @@ namespace series::count {
 
 // The b from which on p_b² ≥ z (b > the wheel's primes): the leaves of these b have prime m only,
 // every prime q in (p_b, y].
-std::uint32_t firstPrimeLeafB(const LeafTables& t);
+template <SievedModulus M>
+std::uint32_t firstPrimeLeafB(const LeafTables<M>& t);
 
 // The prime leaves of p_b (p_b² ≥ y) that the sieve reads: q ≤ this bound, where v ≥ p_b².
 template <CountedX X>
 std::uint64_t hardPrimeLeafBound(X x, std::uint64_t y, std::uint64_t pb);
 
-template <CountedX X>
+template <CountedX X, SievedModulus M>
 class WindowLeaves {
  public:
-  WindowLeaves(X x, const LeafTables& t, const ClassList& targets);
+  WindowLeaves(X x, const LeafTables<M>& t, const ClassList& targets);
 
   // Cuts the windows into tasks for about tasksPerThread·threads tasks; weights in the easy
   // leaves' units (a leaf is one).
@@ -42,7 +43,7 @@ class WindowLeaves {
   SignedCounts allLeaves() const;
 
  private:
-  using PrimesBefore = std::array<std::uint64_t, kClassCount>;
+  using PrimesBefore = std::array<std::uint64_t, M::kClasses>;
 
   // The window that starts at low ends here.
   std::uint64_t windowEnd(std::uint64_t low) const;
@@ -54,10 +55,11 @@ class WindowLeaves {
   bool addLeavesBetween(std::uint64_t low, std::uint64_t high, PrimesBefore before,
                         tasks::TaskWorker* worker, SignedCounts& sum) const;
   template <int kFixedTargets, typename Sums>
-  void addWindow(const ClassPiWindow& window, const PrimesBefore& before, SignedCounts& sum) const;
+  void addWindow(const ClassPiWindow<M>& window, const PrimesBefore& before,
+                 SignedCounts& sum) const;
 
   X x_;
-  const LeafTables& t_;
+  const LeafTables<M>& t_;
   ClassList targets_;
   std::uint32_t firstB_ = 0, endB_ = 0;    // the b with window leaves: [firstB_, endB_)
   std::vector<std::uint64_t> xOverP_;      // [b − firstB_]: ⌊x/p_b⌋
