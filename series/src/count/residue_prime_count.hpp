@@ -7,8 +7,8 @@
 // (2004), 1565-1575). Numbers coprime to 6 fall into the six classes c mod 18, and the class of
 // a product is the product of the classes. (The same holds for the classes mod 6, 12 and 24,
 // which primeCountsModulo counts: the modulus is a type the terms are compiled for,
-// tables/residue_classes.hpp, and 18 below stands for it.) Let p_1 = 2, p_2 = 3, ... and for b ≥ 2 let
-// φ(v, b; c) count the n ≤ v, n ≡ c (mod 18), free of the primes p_3 .. p_b. With
+// tables/residue_classes.hpp, and 18 below stands for it.) Let p_1 = 2, p_2 = 3, ... and for
+// b ≥ 2 let φ(v, b; c) count the n ≤ v, n ≡ c (mod 18), free of the primes p_3 .. p_b. With
 // x^(1/3) ≤ y ≤ z ≤ √x (plan/tuning.hpp), a = π(y) and k = 6 (the wheel's primes up to 13):
 //   π(x; c) = S1 + S2 + π(y; c) − [c = 1] − P2,
 //   S1 = Σ_{n ≤ z, μ(n) ≠ 0, n's primes in (p_k, y]} μ(n) φ(x/n, k; c/n)      ordinary leaves

@@ -35,20 +35,22 @@ concept CountedX = std::same_as<X, std::uint64_t> || std::same_as<X, UInt128>;
 inline std::uint64_t floorRootOf(std::uint64_t x) { return floorSquareRoot(x); }
 inline std::uint64_t floorRootOf(UInt128 x) { return floorSquareRootWide(x); }
 
-// Whether the count can sieve by the modulus m: a multiple of 6, coprime to 5005, with at most
-// kMostClasses classes.
+// The classes of residues coprime to m.
 constexpr int unitCountOf(std::uint64_t m) {
   int units = 0;
   for (std::uint64_t r = 1; r < m; ++r) units += std::gcd(r, m) == 1 ? 1 : 0;
   return units;
 }
+// Whether the count can sieve by the modulus m: a multiple of 6, coprime to 5005, with at most
+// kMostClasses classes.
 constexpr bool isSievedModulus(std::uint64_t m) {
   return m >= 6 && m % 6 == 0 && std::gcd(m, std::uint64_t{5 * 7 * 11 * 13}) == 1 &&
          unitCountOf(m) <= kMostClasses;
 }
 
 template <std::uint64_t kValue>
-requires(isSievedModulus(kValue)) struct ClassModulus {
+struct ClassModulus {
+  static_assert(isSievedModulus(kValue));
   static constexpr std::uint64_t kModulus = kValue;
   static constexpr int kClasses = unitCountOf(kValue);
   using Table = std::array<std::array<int, kClasses>, kClasses>;
@@ -105,10 +107,7 @@ using Mod18 = ClassModulus<kSeriesStep>;
 static_assert(Mod18::kClasses == kResidueClassCount && Mod18::residueOf(5) == 17);
 
 template <typename M>
-concept SievedModulus = requires {
-  { M::kModulus } -> std::convertible_to<std::uint64_t>;
-}
-&&std::same_as<M, ClassModulus<M::kModulus>>;
+concept SievedModulus = std::same_as<M, ClassModulus<M::kModulus>>;
 
 // Runs body(ClassModulus<m>{}) for the sieved modulus m given as a value; false (body not run)
 // for any other m.
