@@ -163,12 +163,14 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
   return state->update([&](CountState& s) { return countsOf<X>(s, *tables, targets); });
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are types in template arguments.
 #define PRIMECHECK_COUNT_DRIVER(X, M)                                                       \
   template std::optional<ClassCounts<X>> primeCountsWithY<X, M>(                            \
       X, std::uint64_t, unsigned, CountObserver*, ClassSet, SharedCountState*, CountTeam*); \
   template bool runTerms(X, const LeafTables<M>&, const ClassList&, TaskPool&, SharedCountState&);
 PRIMECHECK_FOR_COUNTS(PRIMECHECK_COUNT_DRIVER)
 #undef PRIMECHECK_COUNT_DRIVER
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace count
 

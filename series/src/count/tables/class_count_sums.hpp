@@ -162,8 +162,8 @@ class WideClassCountSums {
           kResidue[cls + 1], kResidue[cls + 1], kResidue[cls + 1]);
       const __m512i mask =
           _mm512_mask_blend_epi64(_mm512_cmpgt_epu64_mask(residues, rr), keepLast, dropLast);
-      const __m512i bits =
-          _mm512_and_si512(_mm512_loadu_si512(words + pair * 2 * kSieveBlockWords), mask);
+      const __m512i bits = _mm512_and_si512(
+          _mm512_loadu_si512(words + static_cast<std::size_t>(pair) * 2 * kSieveBlockWords), mask);
       blockWords_[pair] = _mm512_add_epi64(blockWords_[pair], _mm512_popcnt_epi64(bits));
     }
     blockPrefix_ = _mm512_add_epi64(
@@ -176,10 +176,13 @@ class WideClassCountSums {
     for (int cls = 0; cls < kClasses; ++cls) other_[cls] += counts[cls];
   }
   [[PRIMECHECK_WIDE_TARGET]] ClassSums<M> sums() const {
-    alignas(64) std::array<std::uint64_t, 2 * kMostClasses> lanes{};
-    for (int k = 0; k < kFull; ++k) _mm512_store_si512(lanes.data() + 8 * k, groupFull_[k]);
+    alignas(64) std::array<std::uint64_t, std::size_t{2} * kMostClasses> lanes{};
+    for (int k = 0; k < kFull; ++k)
+      _mm512_store_si512(lanes.data() + 8 * static_cast<std::size_t>(k), groupFull_[k]);
     if constexpr (kTail)
-      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.data() + 8 * kFull), groupTail_);
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(lanes.data() + 8 * static_cast<std::size_t>(kFull)),
+          groupTail_);
     alignas(64) std::array<std::array<std::uint64_t, 8>, kPairs + 1> blocks;
     for (int pair = 0; pair < kPairs; ++pair)
       _mm512_store_si512(blocks[pair].data(), blockWords_[pair]);

@@ -63,14 +63,17 @@ std::optional<LeafTables<M>> buildLeafTables(std::uint64_t y, std::uint64_t z,
   return t;
 }
 
-#define PRIMECHECK_LEAF_TABLES(M)                                                        \
-  template LeafTables<M> buildLeafTables<M>(std::uint64_t, std::uint64_t);               \
-  template std::optional<LeafTables<M>> buildLeafTables<M>(std::uint64_t, std::uint64_t, \
-                                                           const std::function<bool()>&);
-PRIMECHECK_LEAF_TABLES(ClassModulus<6>)
-PRIMECHECK_LEAF_TABLES(ClassModulus<12>)
-PRIMECHECK_LEAF_TABLES(ClassModulus<18>)
-PRIMECHECK_LEAF_TABLES(ClassModulus<24>)
-#undef PRIMECHECK_LEAF_TABLES
+template LeafTables<ClassModulus<6>> buildLeafTables(std::uint64_t, std::uint64_t);
+template std::optional<LeafTables<ClassModulus<6>>> buildLeafTables(std::uint64_t, std::uint64_t,
+                                                                    const std::function<bool()>&);
+template LeafTables<ClassModulus<12>> buildLeafTables(std::uint64_t, std::uint64_t);
+template std::optional<LeafTables<ClassModulus<12>>> buildLeafTables(std::uint64_t, std::uint64_t,
+                                                                     const std::function<bool()>&);
+template LeafTables<ClassModulus<18>> buildLeafTables(std::uint64_t, std::uint64_t);
+template std::optional<LeafTables<ClassModulus<18>>> buildLeafTables(std::uint64_t, std::uint64_t,
+                                                                     const std::function<bool()>&);
+template LeafTables<ClassModulus<24>> buildLeafTables(std::uint64_t, std::uint64_t);
+template std::optional<LeafTables<ClassModulus<24>>> buildLeafTables(std::uint64_t, std::uint64_t,
+                                                                     const std::function<bool()>&);
 
 }  // namespace series::count

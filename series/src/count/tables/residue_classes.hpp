@@ -44,7 +44,7 @@ constexpr int unitCountOf(std::uint64_t m) {
 // Whether the count can sieve by the modulus m: a multiple of 6, coprime to 5005, with at most
 // kMostClasses classes.
 constexpr bool isSievedModulus(std::uint64_t m) {
-  return m >= 6 && m % 6 == 0 && std::gcd(m, std::uint64_t{5 * 7 * 11 * 13}) == 1 &&
+  return m >= 6 && m % 6 == 0 && std::gcd(m, std::uint64_t{5005}) == 1 &&
          unitCountOf(m) <= kMostClasses;
 }
 
