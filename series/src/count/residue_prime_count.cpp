@@ -121,7 +121,7 @@ std::optional<ClassCounts<X>> primeCountsWithY(X x, std::uint64_t y, unsigned th
   // Saved and sent states hold the six classes mod 18.
   if (M::kModulus != kSeriesStep && (state != nullptr || slices > 1))
     throw std::invalid_argument("only a count of the classes mod 18 is saved or shared");
-  if (classes == 0 || (classes >> M::kClasses) != 0)
+  if ((classes >> M::kClasses) != 0)
     throw std::invalid_argument("the classes asked for are not classes of the modulus");
   SharedCountState ownState;
   if (state == nullptr) state = &ownState;
