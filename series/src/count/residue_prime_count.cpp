@@ -38,12 +38,20 @@ ResidueCounts countDirectly(std::uint64_t x, ClassSet classes) {
   return counts;
 }
 
-// The y of a count: the tuned choice, also for a saved state, which primeCountsWithY refuses
-// unless it was planned with the same y. A state's y is never taken on trust: a y that is not
-// the tuned one (a checkpoint changed by hand, its check line made again) gives a wrong count.
+// The y of a count: the tuned choice, or for a saved state the earlier tuning's y when the state
+// was planned with it; primeCountsWithY refuses a state planned with any other y. A state's y is
+// never taken on trust: a y that is not one the program chooses (a checkpoint changed by hand,
+// its check line made again) gives a wrong count.
 template <count::CountedX X>
-std::uint64_t yFor(X x, ClassSet classes) {
-  return count::chooseY(x, count::ClassList(classes).size());
+std::uint64_t yFor(X x, ClassSet classes, count::SharedCountState* state) {
+  const int classCount = count::ClassList(classes).size();
+  const std::uint64_t tuned = count::chooseY(x, classCount);
+  if (state != nullptr) {
+    const std::uint64_t saved =
+        state->update([](const count::CountState& s) { return s.begun() ? s.y : 0; });
+    if (saved != tuned && saved == count::earlierChosenY(x, classCount)) return saved;
+  }
+  return tuned;
 }
 
 }  // namespace
@@ -185,7 +193,7 @@ std::optional<ResidueCounts> primeCountsMod18(std::uint64_t x, unsigned threads,
     return countDirectly(x, classes);
   }
   return firstSix(
-      count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team));
+      count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state, team));
 }
 
 std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsigned threads,
@@ -203,7 +211,7 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
   if (x >= count::kWideCountLimit)
     throw std::out_of_range("primeCountsMod18Wide: x must be below 10^22");
   return firstSix(
-      count::primeCountsWithY(x, yFor(x, classes), threads, observer, classes, state, team));
+      count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state, team));
 }
 
 std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std::uint64_t q,

@@ -271,5 +271,36 @@ TEST(CountState, StateOfAnotherCountIsRefused) {
   }
 }
 
+// A count saved under the tuning before this one resumes with the y it was planned with (a
+// retuning must not throw away a long count's progress); a saved y the program never chooses is
+// refused. Each count stops at its first question, once its y is settled.
+TEST(CountState, CountSavedUnderTheEarlierTuningResumesWithItsY) {
+  struct StopAtOnce final : CountObserver {
+    void progress(double) override {}
+    bool stopRequested() override { return true; }
+  } stop;
+  const std::uint64_t x = 5'000'000'000'000'000;
+  const ClassSet one = classSetOf(*ResidueClass::ofResidue(7));
+  const std::uint64_t tuned = chooseY(x, 1), earlier = earlierChosenY(x, 1);
+  ASSERT_NE(tuned, earlier);
+  auto savedWith = [&](std::uint64_t y) {
+    CountState begun;
+    begun.x = x, begun.y = y, begun.classes = one, begun.planWorkers = 2;
+    return begun;
+  };
+  for (const std::uint64_t y : {tuned, earlier}) {
+    SharedCountState state(savedWith(y));
+    EXPECT_FALSE(primeCountsMod18(x, 2, &stop, one, &state).has_value()) << y;
+    EXPECT_EQ(state.snapshot().y, y);
+  }
+  for (const std::uint64_t y : {earlier + 1, tuned - 1}) {
+    SharedCountState state(savedWith(y));
+    EXPECT_THROW(primeCountsMod18(x, 2, &stop, one, &state), std::invalid_argument) << y;
+  }
+  SharedCountState fresh;
+  EXPECT_FALSE(primeCountsMod18(x, 2, &stop, one, &fresh).has_value());
+  EXPECT_EQ(fresh.snapshot().y, tuned);
+}
+
 }  // namespace
 }  // namespace series::count

@@ -19,6 +19,23 @@ std::uint64_t ceilCbrt(X x) {
   return r;
 }
 
+// y = α·x^(1/3) with α per number of digits, fitted on two threads (bench/README.md): one class
+// was best near α = 14 at 10^14, 16 at 10^15 and 10^16, 20 to 30 at 10^17 and 20 at 10^18
+// (7 % less processor time than 14); six classes near 6 at 10^14, 8 at 10^15 and 10 to 14 at
+// 10^16. Beyond α = 20 (one class) and 14 (six) the tables up to y cost more memory than the
+// time they save is worth.
+template <CountedX X>
+std::uint64_t yWithAlphaAtMost(X x, int classCount, double mostAlphaForOneClass) {
+  const double digits = std::log10(static_cast<double>(x));
+  const double alpha =
+      classCount > 1 ? std::max({1.0, 0.35 * (digits - 7), std::min(14.0, 3.0 * (digits - 12))})
+                     : std::max({1.0, 0.5 * (digits - 7),
+                                 std::min(mostAlphaForOneClass, 4.0 * (digits - 12))});
+  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), kLeastY);
+  const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
+  return std::clamp(y, low, floorRootOf(x));
+}
+
 }  // namespace
 
 bool isCountedX(UInt128 x) { return x >= kCountDirectlyBelow && x < kWideCountLimit; }
@@ -30,17 +47,12 @@ bool isLegalY(UInt128 x, std::uint64_t y) {
 
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount) {
-  // α per number of digits, fitted on two threads (bench/README.md): one class was best near
-  // α = 14 at 10^14, 16 at 10^15 and 10^16 and 20 to 30 at 10^17; six classes near 6 at 10^14,
-  // 8 at 10^15 and 10 to 14 at 10^16. Beyond α = 14 the tables up to y cost more memory than
-  // the time they save is worth.
-  const double digits = std::log10(static_cast<double>(x));
-  const double alpha =
-      classCount > 1 ? std::max({1.0, 0.35 * (digits - 7), std::min(14.0, 3.0 * (digits - 12))})
-                     : std::max({1.0, 0.5 * (digits - 7), std::min(14.0, 4.0 * (digits - 12))});
-  const std::uint64_t low = std::max<std::uint64_t>(ceilCbrt(x), kLeastY);
-  const auto y = static_cast<std::uint64_t>(alpha * static_cast<double>(low));
-  return std::clamp(y, low, floorRootOf(x));
+  return yWithAlphaAtMost(x, classCount, 20.0);
+}
+
+template <CountedX X>
+std::uint64_t earlierChosenY(X x, int classCount) {
+  return yWithAlphaAtMost(x, classCount, 14.0);
 }
 
 template <CountedX X>
@@ -50,6 +62,8 @@ std::uint64_t chooseZ(X x, std::uint64_t y) {
 
 template std::uint64_t chooseY(std::uint64_t x, int classCount);
 template std::uint64_t chooseY(UInt128 x, int classCount);
+template std::uint64_t earlierChosenY(std::uint64_t x, int classCount);
+template std::uint64_t earlierChosenY(UInt128 x, int classCount);
 template std::uint64_t chooseZ(std::uint64_t x, std::uint64_t y);
 template std::uint64_t chooseZ(UInt128 x, std::uint64_t y);
 

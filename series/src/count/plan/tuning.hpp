@@ -38,6 +38,13 @@ bool isLegalY(UInt128 x, std::uint64_t y);
 template <CountedX X>
 std::uint64_t chooseY(X x, int classCount);
 
+// The y that the tuning before chooseY's chose (one class with α at most 14 where chooseY allows
+// 20). A count saved by a version with that tuning resumes with it, so that a retuning does not
+// throw away the progress of the long counts saved before it; any other y of a saved count is
+// refused, because the saved progress holds only for the y it was planned with.
+template <CountedX X>
+std::uint64_t earlierChosenY(X x, int classCount);
+
 // z = kZPerY·y, within [y, √x]: the ordinary leaves reach up to z and the sieve covers [1, x/z].
 // At 10^16 z = 2y was 3 % to 4 % faster than z = y (one and six classes), 3y and 4y slower; at
 // 10^18 (y = 1.4·10^7) z = 2y took 0.71 times the processor time of z = y. The μ·lpf table up to
