@@ -26,6 +26,7 @@
 #include "count/terms/prime_leaf_sums.hpp"
 #include "count/terms/window_leaves.hpp"
 #include "numbers/integer_sqrt.hpp"
+#include "sieved_moduli.hpp"
 
 namespace series::count {
 namespace {
@@ -73,8 +74,6 @@ ClassSums<M> sumOfReads(bool wide, const Pi& pi, std::uint64_t low, std::uint64_
 // The pieces that depend on the modulus, for each one the count sieves by.
 template <typename M>
 class CountPiecesPerModulus : public testing::Test {};
-using SievedModuli =
-    testing::Types<ClassModulus<6>, ClassModulus<12>, ClassModulus<18>, ClassModulus<24>>;
 TYPED_TEST_SUITE(CountPiecesPerModulus, SievedModuli);
 
 TYPED_TEST(CountPiecesPerModulus, WheelPhiMatchesInclusionExclusion) {

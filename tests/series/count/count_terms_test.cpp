@@ -20,6 +20,7 @@
 #include "count/tables/phi_wheel.hpp"
 #include "count/terms/count_parts.hpp"
 #include "numbers/integer_sqrt.hpp"
+#include "sieved_moduli.hpp"
 
 namespace series::count {
 namespace {
@@ -188,8 +189,6 @@ SignedCounts onlyTargets(const SignedCounts& all, const ClassList& targets) {
 // For every modulus the count sieves by.
 template <typename M>
 class CountTerms : public testing::Test {};
-using SievedModuli =
-    testing::Types<ClassModulus<6>, ClassModulus<12>, ClassModulus<18>, ClassModulus<24>>;
 TYPED_TEST_SUITE(CountTerms, SievedModuli);
 
 TYPED_TEST(CountTerms, EachTermMatchesItsDefinition) {

@@ -19,6 +19,7 @@
 #include "count/state/count_state.hpp"
 #include "count/tables/leaf_tables.hpp"
 #include "count/terms/count_parts.hpp"
+#include "sieved_moduli.hpp"
 
 namespace series {
 namespace {
@@ -95,9 +96,7 @@ count::ClassCounts<std::uint64_t> countedByPrimesieveMod(std::uint64_t x) {
 // and the 128-bit code must give them too. The same for every modulus the count sieves by.
 template <typename M>
 class PrimeCountPerModulus : public testing::Test {};
-using SievedModuli = testing::Types<count::ClassModulus<6>, count::ClassModulus<12>,
-                                    count::ClassModulus<18>, count::ClassModulus<24>>;
-TYPED_TEST_SUITE(PrimeCountPerModulus, SievedModuli);
+TYPED_TEST_SUITE(PrimeCountPerModulus, count::SievedModuli);
 
 TYPED_TEST(PrimeCountPerModulus, EveryYFromCubeRootToSquareRootGivesTheSameCounts) {
   using M = TypeParam;
