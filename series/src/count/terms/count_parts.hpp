@@ -6,6 +6,7 @@
 // sums are left 0.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,10 +65,20 @@ template <SievedModulus M>
 SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chunks,
                                 const LeafTables<M>& tables, const ClassList& targets);
 
-// The observer's stop request as buildLeafTables asks it; none without an observer.
+// The observer's stop request as buildLeafTables asks it; none without an observer. The tables
+// come before every term, and past 10^19 they take seconds (tens of seconds near 10^22): every
+// kObserverPeriod the observer is also told that no progress is made yet, so that a display
+// shows the count under way from the start.
 inline std::function<bool()> stopAsked(ProgressObserver* observer) {
   if (observer == nullptr) return {};
-  return [observer] { return observer->stopRequested(); };
+  using Clock = std::chrono::steady_clock;
+  return [observer, nextProgress = Clock::now() + kObserverPeriod]() mutable {
+    if (const Clock::time_point now = Clock::now(); now >= nextProgress) {
+      observer->progress(0.0);
+      nextProgress = now + kObserverPeriod;
+    }
+    return observer->stopRequested();
+  };
 }
 
 // Runs this state's slice of the four terms in turn, their progress told as fractions of the
