@@ -56,6 +56,24 @@ class MuLpfTable {
     const auto index = static_cast<std::uint64_t>(i);
     return index / kWheelCoprime * kWheel + kResidues.values[index % kWheelCoprime];
   }
+  // 64 divides φ(30030) = 5760, so the 64 indices from a multiple of 64 lie in one turn of the
+  // wheel: their m are the turn's start, kWheel·turnOf(base), plus the residues from
+  // residuesFrom(base), with no
+  // division per m.
+  static_assert(kWheelCoprime % 64 == 0);
+  static std::uint64_t turnOf(std::int64_t base) {
+    return static_cast<std::uint64_t>(base) / kWheelCoprime;
+  }
+  static std::uint64_t residuePlaceOf(std::int64_t base) {
+    return static_cast<std::uint64_t>(base) % kWheelCoprime;
+  }
+  static const std::uint16_t* residuesFrom(std::int64_t base) {
+    return kResidues.values.data() + residuePlaceOf(base);
+  }
+  // The wheel's residues coprime to it, by their place in the turn.
+  static constexpr const std::array<std::uint16_t, kWheelCoprime>& residues() {
+    return kResidues.values;
+  }
   // The largest index with numberAt(i) ≤ m; −1 for m = 0.
   static std::int64_t indexAtMost(std::uint64_t m) {
     return static_cast<std::int64_t>(m / kWheel * kWheelCoprime +
@@ -64,6 +82,10 @@ class MuLpfTable {
   }
   // The entry of the m of index i.
   std::int16_t operator[](std::int64_t i) const { return entries_[static_cast<std::size_t>(i)]; }
+  // The entries from index i on.
+  const std::int16_t* entriesFrom(std::int64_t i) const {
+    return entries_.data() + static_cast<std::size_t>(i);
+  }
   // Entries from index 0 to lastIndex().
   std::int64_t lastIndex() const { return last_; }
 

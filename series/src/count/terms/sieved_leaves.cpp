@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 
 #include "count/plan/tuning.hpp"
@@ -303,7 +304,7 @@ class SievedLeaves {
     const auto bIndex = static_cast<std::int16_t>(b);  // below MuLpfTable::kLargestIndex
     const std::int64_t first = MuLpfTable::indexAtMost(mLow) + 1;
     const std::int64_t last = MuLpfTable::indexAtMost(mHigh);
-    std::array<std::int64_t, 64> indices;
+    std::array<std::uint8_t, 64> places;  // k of the leaf's index base + k
     std::array<std::uint64_t, 64> quotients;
     std::array<std::uint8_t, 64> classes;
     for (std::int64_t base = last - last % 64; base + 63 >= first; base -= 64) {
@@ -314,15 +315,24 @@ class SievedLeaves {
       for (; leaves != 0; ++count) {
         const int k = 63 - __builtin_clzll(leaves);
         leaves ^= 1ull << k;
-        indices[count] = base + k;
+        places[count] = static_cast<std::uint8_t>(k);
       }
+      // The block's m are a turn of the wheel plus residues: m and its class without a division.
+      const std::uint64_t turn = MuLpfTable::turnOf(base);
+      const std::uint64_t turnStart = turn * MuLpfTable::kWheel;
+      const std::uint16_t* residues = MuLpfTable::residuesFrom(base);
+      const std::uint8_t* residueClasses = kClassOfTurnAndResidue.data() +
+                                           turn % kTurnRows * MuLpfTable::kWheelCoprime +
+                                           MuLpfTable::residuePlaceOf(base);
       for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t m = muLpf.numberAt(indices[i]);
+        const std::uint64_t m = turnStart + residues[places[i]];
         quotients[i] =
             kExactDivision ? divideBelowTwoTo53(xpDouble, m) : divideSmallQuotient(xp, xpDouble, m);
-        classes[i] = static_cast<std::uint8_t>(M::classOf(m));
+        classes[i] = residueClasses[places[i]];
       }
-      for (std::size_t i = 0; i < count; ++i) read(quotients[i], classes[i], muLpf[indices[i]] > 0);
+      const std::int16_t* entries = muLpf.entriesFrom(base);
+      for (std::size_t i = 0; i < count; ++i)
+        read(quotients[i], classes[i], entries[places[i]] > 0);
     }
   }
 
@@ -427,6 +437,19 @@ class SievedLeaves {
     }
     for (int k = 0; k < targetCount; ++k) phiSums[targets_[k]] += sums[k];
   }
+
+  // The classes of the m of a wheel's turn, by the turn's row and the residue's place: the
+  // turns' starts, multiples of 30030, fall into kTurnRows residues mod M.
+  static constexpr std::uint64_t kTurnStep = MuLpfTable::kWheel % M::kModulus;
+  static constexpr std::uint64_t kTurnRows = M::kModulus / std::gcd(kTurnStep, M::kModulus);
+  static constexpr auto kClassOfTurnAndResidue = [] {
+    std::array<std::uint8_t, kTurnRows * MuLpfTable::kWheelCoprime> classes{};
+    for (std::uint64_t row = 0; row < kTurnRows; ++row)
+      for (std::uint64_t place = 0; place < MuLpfTable::kWheelCoprime; ++place)
+        classes[row * MuLpfTable::kWheelCoprime + place] =
+            static_cast<std::uint8_t>(M::classOf(row * kTurnStep + MuLpfTable::residues()[place]));
+    return classes;
+  }();
 
   X x_;
   const LeafTables<M>& t_;
