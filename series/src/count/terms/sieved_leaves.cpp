@@ -311,12 +311,10 @@ class SievedLeaves {
       std::uint64_t leaves = muLpf.entriesAbove(base, bIndex);
       if (last - base < 63) leaves &= ~0ull >> (63 - (last - base));
       if (base < first) leaves &= ~0ull << (first - base);
-      std::size_t count = 0;
-      for (; leaves != 0; ++count) {
-        const int k = 63 - __builtin_clzll(leaves);
-        leaves ^= 1ull << k;
-        places[count] = static_cast<std::uint8_t>(k);
-      }
+      // From the lowest bit up, into places from the end: the highest k comes first.
+      const auto count = static_cast<std::size_t>(__builtin_popcountll(leaves));
+      for (std::size_t i = count; leaves != 0; leaves &= leaves - 1)
+        places[--i] = static_cast<std::uint8_t>(__builtin_ctzll(leaves));
       // The block's m are a turn of the wheel plus residues: m and its class without a division.
       const std::uint64_t turn = MuLpfTable::turnOf(base);
       const std::uint64_t turnStart = turn * MuLpfTable::kWheel;
