@@ -124,14 +124,19 @@ class EasyLeaves {
     return counts;
   }
 
-  // The table reads of p_b's leaves: one per prime of the two ranges.
+  // The table reads of p_b's leaves: one per prime of the two ranges, counted by the π table
+  // (a search of the primes up to y for each end was a second of the plan at 10^20, for the
+  // millions of b).
   double leafCount(std::uint32_t b) const {
     const Range range = rangeOf(b);
     auto primesIn = [&](std::uint64_t low, std::uint64_t high) {
       if (high <= low) return 0.0;
-      const auto begin = t_.primes.begin(), end = t_.primes.end();
-      return static_cast<double>(std::upper_bound(begin, end, high) -
-                                 std::upper_bound(begin, end, low));
+      ClassIndices<M> lowCounts, highCounts;
+      t_.pi.countAll(low, lowCounts);
+      t_.pi.countAll(high, highCounts);
+      double primes = 0;
+      for (int e = 0; e < M::kClasses; ++e) primes += highCounts[e] - lowCounts[e];
+      return primes;
     };
     return primesIn(range.easyLow, range.sparseHigh) + primesIn(range.rLow, range.rHigh) -
            primesIn(std::max(range.easyLow, range.rLow), std::min(range.sparseHigh, range.rHigh));

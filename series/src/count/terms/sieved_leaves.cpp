@@ -136,8 +136,7 @@ class SievedLeaves {
   // Sieves the segments from the first not merged yet, or a shared count's slice of them;
   // false when stopped.
   bool run(TaskPool& pool, SharedCountState& state) {
-    std::vector<double> weights(static_cast<std::size_t>(segments_));
-    for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = segmentWeight(i);
+    const std::vector<double> weights = segmentWeights();
     const WorkSlice slice = state.update([](CountState& s) { return s.slice; });
     std::vector<std::size_t> segments;  // in the order they are merged
     std::vector<bool> startsRun;        // per entry of segments
@@ -190,17 +189,33 @@ class SievedLeaves {
   }
 
  private:
-  // The segment's weight in crossing-off steps: its crossing off (a step per multiple of the
-  // primes from 17 on), per prime the prefix counts of its blocks, and its leaves, which crowd
-  // into the first segments.
-  double segmentWeight(std::uint64_t segment) const {
-    const std::uint64_t low = segment * segment_;
-    const std::uint32_t lastB = lastBFrom(low);
-    const double crossing = kSegmentResetSteps + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
+  // Each segment's weight in crossing-off steps: its crossing off (a step per multiple of the
+  // primes from 17 on), per prime the prefix counts of its blocks, and its leaves. The leaves
+  // crowd into the first segments and thin out smoothly beyond, and their estimate is a loop
+  // over every b: the first kExactWeightSegments segments take their own, each later segment i
+  // an even share of one estimate for a run of i / kExactWeightSegments segments (at 10^20 one
+  // per segment was seconds of the plan, before any worker starts).
+  std::vector<double> segmentWeights() const {
+    constexpr std::uint64_t kExactWeightSegments = 64;
+    std::vector<double> weights(static_cast<std::size_t>(segments_));
     const double perPrime = kClasses * static_cast<double>(bits_) / ClassSieve<M>::kBlockBits +
                             kPrefixCountStepsPerPrime;
-    return taskWeight(kClasses * static_cast<double>(bits_) * crossing + perPrime * lastB +
-                      kStepsPerSievedLeaf * leavesAbout(low, low + segment_, lastB));
+    for (std::uint64_t first = 0; first < segments_;) {
+      const std::uint64_t end =
+          std::min(segments_, first + std::max<std::uint64_t>(1, first / kExactWeightSegments));
+      const double leaves =
+          leavesAbout(first * segment_, end * segment_, lastBFrom(first * segment_)) /
+          static_cast<double>(end - first);
+      for (std::uint64_t segment = first; segment < end; ++segment) {
+        const std::uint32_t lastB = lastBFrom(segment * segment_);
+        const double crossing =
+            kSegmentResetSteps + invPrimes_[lastB] - invPrimes_[kFirstSieved - 1];
+        weights[segment] = taskWeight(kClasses * static_cast<double>(bits_) * crossing +
+                                      perPrime * lastB + kStepsPerSievedLeaf * leaves);
+      }
+      first = end;
+    }
+    return weights;
   }
 
   // Sieves one segment by p_7 .. p_lastB and reads the leaves of each p_b before crossing it

@@ -71,11 +71,14 @@ bool countChunk(X x, const Chunk& chunk, const TaskWorker& worker, ProductChunkC
   ClassTally<M> qTally;
   std::array<std::uint64_t, kMostClasses> pCount{};
   std::array<X, M::kClasses> upper{}, lower{};
+  const auto xDouble = static_cast<double>(x);
   if (chunk.pHigh > chunk.pLow) {
     PrimeIterator ps(chunk.pHigh, chunk.pLow);
     for (std::uint64_t p = ps.prevPrime(); p > chunk.pLow; p = ps.prevPrime()) {
       if (worker.stopped()) return false;
-      const auto v = static_cast<std::uint64_t>(x / p);
+      // x/p < x/y ≤ x^(2/3), below 2^50 for every x below 10^22: a double division with one
+      // correction, where a 128-bit x took the library's 128-bit division for each p.
+      const std::uint64_t v = divideSmallQuotient(x, xDouble, p);
       for (; q <= v; q = qs.nextPrime()) qTally.add(q);
       const typename ClassTally<M>::Counts& qCount = qTally.counts();
       const int pCls = M::classOf(p);
