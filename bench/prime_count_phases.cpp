@@ -1,4 +1,5 @@
-// The terms of the per-class count one by one at any x < 2^64, each stopped after a time cap:
+// The terms of the per-class count one by one at any x below 10^22 (past 2^64 in 128 bits),
+// each stopped after a time cap:
 //   prime_count_phases X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y] [Z]
 // for tuning (time per term) and for running the code paths near 2^64 − 1 in a sanitizer build
 // without waiting for the whole count.
@@ -32,21 +33,24 @@ class Deadline : public series::CountObserver {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace series::count;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y] [Z]\n", argv[0]);
-    return 2;
+// X in decimal, up to 10^22; 0 for anything else.
+series::count::UInt128 parseX(const char* text) {
+  series::count::UInt128 x = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || x >= series::count::UInt128{1} << 100) return 0;
+    x = 10 * x + static_cast<unsigned>(*c - '0');
   }
-  const std::uint64_t x = std::strtoull(argv[1], nullptr, 10);
+  return x;
+}
+
+template <series::count::CountedX X>
+int runTerms(X x, int argc, char** argv) {
+  using namespace series::count;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 2;
   const double cap = argc > 3 ? std::atof(argv[3]) : 1e300;
   // CLASSES: a bit set of the class indices to count, all six by default.
   const ClassList targets(argc > 4 ? static_cast<series::ClassSet>(std::atoi(argv[4]))
                                    : series::kAllClasses);
-  if (x < 1000) return 2;
   // Y, Z: another y and z than the count's own choice, for tuning.
   const std::uint64_t y =
       argc > 5 ? std::strtoull(argv[5], nullptr, 10) : chooseY(x, targets.size());
@@ -81,4 +85,18 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s X [THREADS] [SECONDS_PER_TERM] [CLASSES] [Y] [Z]\n", argv[0]);
+    return 2;
+  }
+  const series::count::UInt128 x = parseX(argv[1]);
+  if (x < 1000 || x >= series::count::UInt128{10'000'000'000'000'000'000u} * 1000) return 2;
+  // Past 2^64 the count's 128-bit path, as the command line takes it.
+  if (x > UINT64_MAX) return runTerms(x, argc, argv);
+  return runTerms(static_cast<std::uint64_t>(x), argc, argv);
 }
