@@ -58,8 +58,7 @@ class MuLpfTable {
   }
   // 64 divides φ(30030) = 5760, so the 64 indices from a multiple of 64 lie in one turn of the
   // wheel: their m are the turn's start, kWheel·turnOf(base), plus the residues from
-  // residuesFrom(base), with no
-  // division per m.
+  // residuesFrom(base), with no division per m.
   static_assert(kWheelCoprime % 64 == 0);
   static std::uint64_t turnOf(std::int64_t base) {
     return static_cast<std::uint64_t>(base) / kWheelCoprime;
