@@ -24,9 +24,8 @@ void ClassPiWindow<M>::fill(std::uint64_t low, std::uint64_t high) {
   totals_ = sumBefore<M>(groups_);
 }
 
-template class ClassPiWindow<ClassModulus<6>>;
-template class ClassPiWindow<ClassModulus<12>>;
-template class ClassPiWindow<ClassModulus<18>>;
-template class ClassPiWindow<ClassModulus<24>>;
+#define PRIMECHECK_CLASS_PI_WINDOW(M) template class ClassPiWindow<M>;
+PRIMECHECK_FOR_MODULI(PRIMECHECK_CLASS_PI_WINDOW)
+#undef PRIMECHECK_CLASS_PI_WINDOW
 
 }  // namespace series::count

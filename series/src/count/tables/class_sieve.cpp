@@ -155,9 +155,8 @@ void ClassSieve<M>::cross(std::uint64_t p) {
   }
 }
 
-template class ClassSieve<ClassModulus<6>>;
-template class ClassSieve<ClassModulus<12>>;
-template class ClassSieve<ClassModulus<18>>;
-template class ClassSieve<ClassModulus<24>>;
+#define PRIMECHECK_CLASS_SIEVE(M) template class ClassSieve<M>;
+PRIMECHECK_FOR_MODULI(PRIMECHECK_CLASS_SIEVE)
+#undef PRIMECHECK_CLASS_SIEVE
 
 }  // namespace series::count

@@ -63,17 +63,13 @@ std::optional<LeafTables<M>> buildLeafTables(std::uint64_t y, std::uint64_t z,
   return t;
 }
 
-template LeafTables<ClassModulus<6>> buildLeafTables(std::uint64_t, std::uint64_t);
-template std::optional<LeafTables<ClassModulus<6>>> buildLeafTables(std::uint64_t, std::uint64_t,
-                                                                    const std::function<bool()>&);
-template LeafTables<ClassModulus<12>> buildLeafTables(std::uint64_t, std::uint64_t);
-template std::optional<LeafTables<ClassModulus<12>>> buildLeafTables(std::uint64_t, std::uint64_t,
-                                                                     const std::function<bool()>&);
-template LeafTables<ClassModulus<18>> buildLeafTables(std::uint64_t, std::uint64_t);
-template std::optional<LeafTables<ClassModulus<18>>> buildLeafTables(std::uint64_t, std::uint64_t,
-                                                                     const std::function<bool()>&);
-template LeafTables<ClassModulus<24>> buildLeafTables(std::uint64_t, std::uint64_t);
-template std::optional<LeafTables<ClassModulus<24>>> buildLeafTables(std::uint64_t, std::uint64_t,
-                                                                     const std::function<bool()>&);
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type in template arguments.
+#define PRIMECHECK_BUILD_LEAF_TABLES(M)                                               \
+  template LeafTables<M> buildLeafTables(std::uint64_t, std::uint64_t);               \
+  template std::optional<LeafTables<M>> buildLeafTables(std::uint64_t, std::uint64_t, \
+                                                        const std::function<bool()>&);
+PRIMECHECK_FOR_MODULI(PRIMECHECK_BUILD_LEAF_TABLES)
+#undef PRIMECHECK_BUILD_LEAF_TABLES
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace series::count

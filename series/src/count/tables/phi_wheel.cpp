@@ -25,9 +25,8 @@ const PhiWheel<M>& phiWheel() {
   return wheel;
 }
 
-template const PhiWheel<ClassModulus<6>>& phiWheel();
-template const PhiWheel<ClassModulus<12>>& phiWheel();
-template const PhiWheel<ClassModulus<18>>& phiWheel();
-template const PhiWheel<ClassModulus<24>>& phiWheel();
+#define PRIMECHECK_PHI_WHEEL(M) template const PhiWheel<M>& phiWheel();
+PRIMECHECK_FOR_MODULI(PRIMECHECK_PHI_WHEEL)
+#undef PRIMECHECK_PHI_WHEEL
 
 }  // namespace series::count

@@ -131,6 +131,15 @@ bool withSievedModulus(std::uint64_t m, const Body& body) {
   }
 }
 
+// The sieved moduli, for what is compiled once per modulus: PRIMECHECK_FOR_MODULI(F) calls F(M)
+// for each. A new modulus goes here, in PRIMECHECK_FOR_COUNTS, in withSievedModulus and in the
+// tests' list (tests/series/count/sieved_moduli.hpp).
+#define PRIMECHECK_FOR_MODULI(F) \
+  F(ClassModulus<6>)             \
+  F(ClassModulus<12>)            \
+  F(ClassModulus<18>)            \
+  F(ClassModulus<24>)
+
 // The counts each term is compiled for: every sieved modulus below 2^64, and the classes mod
 // 18 in 128 bits as well. PRIMECHECK_FOR_COUNTS(F) calls F(X, M) for each.
 #define PRIMECHECK_FOR_COUNTS(F)     \

@@ -170,13 +170,10 @@ SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>& chun
                                  SharedCountState&);
 PRIMECHECK_FOR_COUNTS(PRIMECHECK_TWO_PRIME_PRODUCTS)
 #undef PRIMECHECK_TWO_PRIME_PRODUCTS
-template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
-                                         const LeafTables<ClassModulus<6>>&, const ClassList&);
-template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
-                                         const LeafTables<ClassModulus<12>>&, const ClassList&);
-template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
-                                         const LeafTables<ClassModulus<18>>&, const ClassList&);
-template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&,
-                                         const LeafTables<ClassModulus<24>>&, const ClassList&);
+#define PRIMECHECK_TWO_PRIME_PRODUCTS_OF(M)                                             \
+  template SignedCounts twoPrimeProductsOf(const KeptResultsState<ProductChunkCounts>&, \
+                                           const LeafTables<M>&, const ClassList&);
+PRIMECHECK_FOR_MODULI(PRIMECHECK_TWO_PRIME_PRODUCTS_OF)
+#undef PRIMECHECK_TWO_PRIME_PRODUCTS_OF
 
 }  // namespace series::count

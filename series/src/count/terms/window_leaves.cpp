@@ -204,9 +204,9 @@ void WindowLeaves<X, M>::addWindow(const ClassPiWindow<M>& window, const PrimesB
 #define PRIMECHECK_WINDOW_LEAVES(X, M) template class WindowLeaves<X, M>;
 PRIMECHECK_FOR_COUNTS(PRIMECHECK_WINDOW_LEAVES)
 #undef PRIMECHECK_WINDOW_LEAVES
-template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<6>>&);
-template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<12>>&);
-template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<18>>&);
-template std::uint32_t firstPrimeLeafB(const LeafTables<ClassModulus<24>>&);
+#define PRIMECHECK_FIRST_PRIME_LEAF_B(M) \
+  template std::uint32_t firstPrimeLeafB(const LeafTables<M>&);
+PRIMECHECK_FOR_MODULI(PRIMECHECK_FIRST_PRIME_LEAF_B)
+#undef PRIMECHECK_FIRST_PRIME_LEAF_B
 
 }  // namespace series::count
