@@ -12,8 +12,10 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "numbers/integer_sqrt.hpp"
 #include "series/residue_class.hpp"
@@ -109,44 +111,40 @@ static_assert(Mod18::kClasses == kResidueClassCount && Mod18::residueOf(5) == 17
 template <typename M>
 concept SievedModulus = std::same_as<M, ClassModulus<M::kModulus>>;
 
+// The moduli the count sieves by, the one list of them: PRIMECHECK_SIEVED_MODULI(G, F) calls
+// G(F, m) for each modulus m. Everything below that is compiled or dispatched per modulus, and the
+// tests' list of moduli, is made from it, so a new modulus is one entry here.
+#define PRIMECHECK_SIEVED_MODULI(G, F) G(F, 6) G(F, 12) G(F, 18) G(F, 24)
+
+#define PRIMECHECK_SIEVED_MODULUS_ENTRY(F, m) m,
+inline constexpr std::uint64_t kSievedModuli[] = {
+    PRIMECHECK_SIEVED_MODULI(PRIMECHECK_SIEVED_MODULUS_ENTRY, )};
+#undef PRIMECHECK_SIEVED_MODULUS_ENTRY
+
+namespace detail {
+template <typename Body, std::size_t... I>
+bool withSievedModulusAt(std::uint64_t m, const Body& body, std::index_sequence<I...>) {
+  return ((m == kSievedModuli[I] && (body(ClassModulus<kSievedModuli[I]>{}), true)) || ...);
+}
+}  // namespace detail
+
 // Runs body(ClassModulus<m>{}) for the sieved modulus m given as a value; false (body not run)
 // for any other m.
 template <typename Body>
 bool withSievedModulus(std::uint64_t m, const Body& body) {
-  switch (m) {
-    case 6:
-      body(ClassModulus<6>{});
-      return true;
-    case 12:
-      body(ClassModulus<12>{});
-      return true;
-    case 18:
-      body(ClassModulus<18>{});
-      return true;
-    case 24:
-      body(ClassModulus<24>{});
-      return true;
-    default:
-      return false;
-  }
+  return detail::withSievedModulusAt(m, body, std::make_index_sequence<std::size(kSievedModuli)>{});
 }
 
-// The sieved moduli, for what is compiled once per modulus: PRIMECHECK_FOR_MODULI(F) calls F(M)
-// for each. A new modulus goes here, in PRIMECHECK_FOR_COUNTS, in withSievedModulus and in the
-// tests' list (tests/series/count/sieved_moduli.hpp).
-#define PRIMECHECK_FOR_MODULI(F) \
-  F(ClassModulus<6>)             \
-  F(ClassModulus<12>)            \
-  F(ClassModulus<18>)            \
-  F(ClassModulus<24>)
+// For what is compiled once per modulus: PRIMECHECK_FOR_MODULI(F) calls F(ClassModulus<m>) for
+// each sieved modulus m.
+#define PRIMECHECK_MODULUS_TYPE(F, m) F(ClassModulus<m>)
+#define PRIMECHECK_FOR_MODULI(F) PRIMECHECK_SIEVED_MODULI(PRIMECHECK_MODULUS_TYPE, F)
 
 // The counts each term is compiled for: every sieved modulus below 2^64, and the classes mod
 // 18 in 128 bits as well. PRIMECHECK_FOR_COUNTS(F) calls F(X, M) for each.
-#define PRIMECHECK_FOR_COUNTS(F)     \
-  F(std::uint64_t, ClassModulus<6>)  \
-  F(std::uint64_t, ClassModulus<12>) \
-  F(std::uint64_t, ClassModulus<18>) \
-  F(std::uint64_t, ClassModulus<24>) \
+#define PRIMECHECK_64_BIT_COUNT(F, m) F(std::uint64_t, ClassModulus<m>)
+#define PRIMECHECK_FOR_COUNTS(F)                       \
+  PRIMECHECK_SIEVED_MODULI(PRIMECHECK_64_BIT_COUNT, F) \
   F(UInt128, ClassModulus<18>)
 
 // kQuotient of a modulus in arrays of kMostClasses, for the code that outlives the modulus's
