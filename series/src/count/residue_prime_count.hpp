@@ -22,7 +22,7 @@
 //                                 from the table of π up to y, larger v from
 //   terms/window_leaves.cpp       windows of the primes beyond y (tables/class_pi_window)
 //   terms/sieved_leaves.cpp       the rest of S2 (the hard leaves), from a segmented sieve of
-//                                 [1, x/z] in six bit arrays, one per class (tables/class_sieve)
+//                                 [1, x/z] in one bit array per class (tables/class_sieve)
 //   terms/two_prime_products.cpp  P2, the primes per class up to x/y with the prime iterator
 // The tables up to y (tables/leaf_tables) are built once and read by every term; a count's
 // progress is kept per term in its state (state/), from which a stopped count resumes; a count
@@ -55,7 +55,7 @@ bool primeCountsRunOnThisCpu();
 
 // π(x; 18, a) for the classes asked for (the others read 0); threads = 0 takes
 // std::thread::hardware_concurrency(). Empty when the observer asked to stop. Most of the work
-// is per class asked for: one class takes about half the time of six.
+// is per class asked for; what several classes cost against one is plan/count_costs.cpp's.
 // With a state (count/state/count_state.hpp) the count records its progress there as it goes, and
 // one that has begun goes on from where it was stopped; a state of another x or other classes is
 // refused with std::invalid_argument. Below 1000, where x is counted directly, it stays unused.

@@ -1,7 +1,8 @@
-// One class: 0.01 s + 0.75·10^-10 s · x^(2/3), within about 10% from 10^15 on and 50% below
+// The one statement of what a count costs, which the docs refer to. One class: 0.01 s +
+// 0.75·10^-10 s · x^(2/3) on two threads, within about 10% from 10^15 on and 50% below
 // (x = 2^64 − 1 gives 8.7 minutes). Several classes: every leaf costs one φ per class, but the
-// six classes' reads are summed together, so all six cost about 1.1 times one with the wide
-// reads and 1.6 times without; fewer classes in between.
+// classes' reads are summed together, so all of them (six mod 18) cost about 1.1 times one with
+// the wide reads (AVX-512 VPOPCNTDQ) and 1.6 times without; fewer classes in between.
 #include "count/plan/count_costs.hpp"
 
 #include <cmath>

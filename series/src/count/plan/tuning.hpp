@@ -76,7 +76,8 @@ inline constexpr double kEasyCostPerPrime = 10;
 
 // The window leaves (window_leaves.hpp): a window spans about 1/kWindowLowShare of its low, as
 // the leaves thin out as 1/v² and the first windows hold most of them, within these numbers of
-// groups of 1152 numbers (64 groups take 6 KiB, 2048 take 192 KiB: a core's share of L2).
+// groups of 64·q numbers for the modulus q (mod 18, 1152 numbers; 64 groups of the six classes
+// take 6 KiB, 2048 take 192 KiB: a core's share of L2).
 inline constexpr std::uint64_t kWindowLowShare = 16;
 inline constexpr std::uint64_t kWindowGroupsAtLeast = 64;
 inline constexpr std::uint64_t kWindowGroupsAtMost = 2048;
@@ -84,7 +85,8 @@ inline constexpr std::uint64_t kWindowGroupsAtMost = 2048;
 inline constexpr double kWindowCostPerPrime = 1.0;
 
 // The sieved leaves: a segment holds about √(x/y) numbers, between these bits per class (a
-// segment of 2^18 bits per class is 6·32 KiB, the size of a core's L2 share).
+// segment of 2^18 bits per class is 32 KiB a class: 192 KiB for the six classes mod 18, the size
+// of a core's L2 share; 64 KiB for the two of mod 6, 256 KiB for the eight of mod 24).
 inline constexpr std::uint32_t kSegmentBitsAtLeast = 1u << 16;
 inline constexpr std::uint32_t kSegmentBitsAtMost = 1u << 18;
 // Weights of a segment, in crossing-off steps: resetting it costs about a tenth of a step per
