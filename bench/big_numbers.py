@@ -16,30 +16,21 @@ Usage: bench/big_numbers.py [--build DIR] [--runs N] [--scale K] [--only 1,2,3,4
 
 import argparse
 import statistics
-import subprocess
 import sys
-import time
 from pathlib import Path
+
+from timing import timed
 
 ROOT = Path(__file__).resolve().parent.parent
 PRIME_X_NEAR_10_99 = "5" * 96 + "95"  # 18·X + 1 is the first prime of A = 1 past 10^99
 
 
-def timed(command, stdin_text=None):
-    started = time.perf_counter()
-    process = subprocess.run(command, input=stdin_text, capture_output=True, text=True)
-    seconds = time.perf_counter() - started
-    if process.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{process.stderr}")
-    return seconds, process.stdout
-
-
 def median_time(command, runs, stdin_text=None):
-    first, output = timed(command, stdin_text)
-    times = [first]
-    if first < 60:
-        times += [timed(command, stdin_text)[0] for _ in range(runs - 1)]
-    return statistics.median(times), output
+    first = timed(command, stdin_text)
+    times = [first.seconds]
+    if first.seconds < 60:
+        times += [timed(command, stdin_text).seconds for _ in range(runs - 1)]
+    return statistics.median(times), first.stdout
 
 
 def gp(script, runs):

@@ -38,8 +38,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+from timing import timed
 
 ROOT = Path(__file__).resolve().parent.parent
 STEP = 18
@@ -47,19 +48,9 @@ LARGEST_PRIME_BELOW_2_64 = 2**64 - 59
 
 
 def run(command, stdin_path=None):
-    """Runs a command, keeping its output; returns (seconds, stdout)."""
-    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    try:
-        started = time.perf_counter()
-        process = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL)
-        seconds = time.perf_counter() - started
-    finally:
-        if stdin_path:
-            stdin.close()
-    if process.returncode != 0:
-        sys.exit(f"failed: {' '.join(map(str, command))}")
-    return seconds, process.stdout
+    """Runs a command, keeping its output; returns (seconds, stdout as bytes)."""
+    result = timed(command, stdin_path=stdin_path, text=False)
+    return result.seconds, result.stdout
 
 
 def peak_memory(command):

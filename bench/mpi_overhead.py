@@ -14,23 +14,15 @@ import argparse
 import os
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+from dataclasses import astuple
 from pathlib import Path
+
+from timing import timed
 
 ROOT = Path(__file__).resolve().parent.parent
 RANK_TIME = "rank-seconds %U %S"
-
-
-def timed(command, environment=None):
-    started = time.perf_counter()
-    process = subprocess.run(command, capture_output=True, text=True, env=environment)
-    seconds = time.perf_counter() - started
-    if process.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{process.stderr}")
-    return seconds, process.stdout, process.stderr
 
 
 def rank_seconds(stderr):
@@ -65,10 +57,10 @@ def main():
                        str(mpi), *run, "--threads", "1"]
         plain_times, mpi_times, spreads, cpu, plain_cpu = [], [], [], [], []
         for _ in range(args.runs):
-            seconds, plain_out, plain_err = timed(plain_command, environment)
+            seconds, plain_out, plain_err = astuple(timed(plain_command, environment=environment))
             plain_times.append(seconds)
             plain_cpu.append(sum(rank_seconds(plain_err)))
-            seconds, mpi_out, _ = timed(mpi_command, environment)
+            seconds, mpi_out, _ = astuple(timed(mpi_command, environment=environment))
             mpi_err = "".join(Path(f).read_text() for f in sorted(Path(times).glob("rank.*")))
             mpi_times.append(seconds)
             if mpi_out != plain_out:
