@@ -1,8 +1,8 @@
 # Run after a GoogleTest program is linked (cmake -P): expands the names of its tests that keep both
 # cores busy against the program's own list, and writes the ctest file that marks them. Names are
-# ctest's, in which * stands for any text ("CountTerms.EachTermMatchesItsDefinition<*>" marks the
-# test for every type of a typed suite). A name that matches no test fails the build, so a
-# renamed test cannot lose its mark unseen.
+# ctest's, in which * stands for any text (Suite.Test<*> marks the test for every type of a typed
+# suite). A name that matches no test fails the build, so a renamed test cannot lose its mark
+# unseen.
 #
 # Variables: PROGRAM (the test program), NAMES (the names, separated by ';'), OUTPUT (the file).
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE status)
