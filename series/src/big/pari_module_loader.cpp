@@ -1,10 +1,18 @@
 // Finds and loads the PARI module on the first call into PARI, and forwards the engine's calls
 // to it. An installed program finds the module in lib/primecheck/ beside its bin/; a program of
 // the build tree (the tests', the window's, the command line's) finds the build's own module.
+// Both places are found from the program's own file as the system knows it, never from the
+// current folder: where that file cannot be known, no module is loaded.
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,16 +24,78 @@
 namespace series {
 namespace {
 
-std::string programPath() {
-  std::string path(PATH_MAX, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0) return {};
-  path.resize(static_cast<std::size_t>(length));
+// The program's file, absolute and with every link resolved; empty, with why, when the system
+// cannot tell it (no /proc, or a path longer than it gives).
+std::string programPath(std::string& why) {
+  std::string path(4096, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) {
+      why = std::string("/proc/self/exe: ") + std::strerror(errno);
+      return {};
+    }
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    path.resize(path.size() * 2);  // it may have been cut: read it again with more room
+  }
+  if (!path.starts_with('/')) {
+    why = "/proc/self/exe names no absolute path";
+    return {};
+  }
   return path;
 }
 
-std::vector<std::string> modulePlaces() {
-  const std::string program = programPath();
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Why the file at place cannot be a whole module, or nothing when it may be. dlopen would wait
+// for ever on a FIFO, deaf to every stop, and would map a cut file whose missing part ends the
+// process by SIGBUS when touched: only a regular file whose segments it holds is opened.
+std::string unfitModule(const std::string& place) {
+  Descriptor file(::open(place.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return place + ": " + std::strerror(errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return place + ": " + std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return place + ": not a regular file";
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::string cut = place + ": not a whole module (shorter than its headers say)";
+  ElfW(Ehdr) header{};
+  if (!readAt(file.get(), &header, sizeof header, 0) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
+    return place + ": not a module of this system";
+  const std::uint64_t tableEnd =
+      header.e_phoff + static_cast<std::uint64_t>(header.e_phnum) * sizeof(ElfW(Phdr));
+  if (tableEnd > size) return cut;
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    if (!readAt(file.get(), &segment, sizeof segment,
+                static_cast<off_t>(header.e_phoff + i * sizeof segment)))
+      return cut;
+    if (segment.p_type == PT_LOAD &&
+        (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
+      return cut;
+  }
+  return {};
+}
+
+std::vector<std::string> modulePlaces(const std::string& program) {
   const std::string folder = program.substr(0, program.rfind('/') + 1);
   std::vector<std::string> places{folder + PRIMECHECK_PARI_MODULE_FROM_BIN};
   // Only a program inside the build tree looks there: an installed one never loads code from
@@ -37,7 +107,14 @@ std::vector<std::string> modulePlaces() {
 
 const PariCalls* loadCalls() {
   std::string why;
-  for (const std::string& place : modulePlaces()) {
+  const std::string program = programPath(why);
+  if (program.empty())
+    throw RunError(
+        "Cannot load the module for numbers past 2^64: the program's own location is unknown (" +
+        why + ")");
+  for (const std::string& place : modulePlaces(program)) {
+    why = unfitModule(place);
+    if (!why.empty()) continue;
     // Lazy: binding all of libpari's functions at once would cost millions of instructions,
     // most of them for functions that a run never calls.
     void* module = dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
