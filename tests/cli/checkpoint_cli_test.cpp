@@ -215,5 +215,24 @@ TEST_F(CheckpointCli, AnythingButARegularFileIsRefused) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// A link to an empty file, or to /dev/stdout: the saves would replace the link by a file and the
+// end of the run remove it, the file it names never written.
+TEST_F(CheckpointCli, ALinkIsRefusedAndKept) {
+  const fs::path empty = folder_ / "empty";
+  std::ofstream{empty};
+  const fs::path toEmpty = folder_ / "to-empty", toOutput = folder_ / "to-stdout";
+  fs::create_symlink(empty, toEmpty);
+  fs::create_symlink("/dev/stdout", toOutput);
+  for (const fs::path& link : {toEmpty, toOutput}) {
+    const Result r = runCli({"--end", "1e12", "--checkpoint", link.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, kHeader);
+    EXPECT_EQ(r.err, "primecheck-cli: checkpoint '" + link.string() +
+                         "' is a symbolic link; it is left as it is\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  EXPECT_EQ(fs::file_size(empty), 0u);
+}
+
 }  // namespace
 }  // namespace cli_test

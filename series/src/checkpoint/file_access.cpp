@@ -87,10 +87,19 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(path)) {
   for (;;) {
-    // Not blocking: opening a FIFO would wait for a writer, deaf to every stop.
-    Descriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Not blocking: opening a FIFO would wait for a writer, deaf to every stop. Not through a
+    // link: the first save would put a file in the link's place and the end of the run remove
+    // it, while the file it names would never be written.
+    Descriptor file(
+        ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     bool made = false;
     if (file.get() < 0) {
+      if (errno == ELOOP) {
+        struct stat target {};
+        if (::stat(path_.c_str(), &target) != 0 && errno == ENOENT)
+          throw FileUnfit("a link to a file that does not exist");
+        throw FileUnfit("a symbolic link");
+      }
       if (errno != ENOENT) fail("cannot open", path_, errno);
       Descriptor fresh(
           ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -117,7 +126,7 @@ HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(
     }
     // The lock holds what the path names now only if it still names this file.
     struct stat named {};
-    if (::stat(path_.c_str(), &named) != 0) {
+    if (::lstat(path_.c_str(), &named) != 0) {
       if (errno == ENOENT) continue;
       fail("cannot open", path_, errno);
     }

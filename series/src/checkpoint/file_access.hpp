@@ -44,8 +44,8 @@ class FileNotMade : public FileError {
 // exclusively, so that of two processes starting together one holds it.
 class HeldFile {
  public:
-  // Throws FileInUse, FileUnfit (anything but a regular file, or one larger than
-  // largestSize), FileNotMade, or FileError when the file cannot be read.
+  // Throws FileInUse, FileUnfit (anything but a regular file, a symbolic link to one too, or one
+  // larger than largestSize), FileNotMade, or FileError when the file cannot be read.
   HeldFile(std::string path, std::size_t largestSize);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;

@@ -149,10 +149,27 @@ TEST_F(FileAccess, AnythingButARegularFileOfACheckpointsSizeIsRefused) {
   // A link to nothing, which opening finds missing and making finds there.
   fs::create_symlink("missing", path("dangling"));
   unfit.push_back(path("dangling"));
+  // A link to a file, empty or not: the saves would replace the link, not write the file, and
+  // the end of the run would remove it.
+  writeFile(path("empty"), "");
+  writeFile(path("kept"), "the user's text\n");
+  fs::create_symlink("empty", path("to-empty"));
+  fs::create_symlink("kept", path("to-kept"));
+  unfit.insert(unfit.end(), {path("to-empty"), path("to-kept")});
 #endif
   for (const std::string& file : unfit) {
     EXPECT_THROW(HeldFile(file, kLargest), FileUnfit) << file;
   }
+#ifndef _WIN32
+  try {
+    HeldFile held(path("to-empty"), kLargest);
+  } catch (const FileUnfit& error) {
+    EXPECT_STREQ(error.what(), "a symbolic link");
+  }
+  EXPECT_TRUE(fs::is_symlink(path("to-empty")));
+  EXPECT_TRUE(fs::is_symlink(path("to-kept")));
+  EXPECT_EQ(readWholeFile(path("kept")), "the user's text\n");
+#endif
   EXPECT_EQ(fs::file_size(path("large")), kLargest + 1);
   EXPECT_TRUE(fs::is_directory(path("folder")));
   writeFile(path("largest"), std::string(kLargest, 'x'));
