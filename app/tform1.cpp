@@ -13,26 +13,20 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "decimal_separator.hpp"
-#include "desktop/run_worker.hpp"
 #include "desktop/window_texts.hpp"
 #include "race_window.hpp"
 #include "report_area.hpp"
 #include "report_file.hpp"
-#include "run_progress_text.hpp"
 #include "series/error_box_text.hpp"
 #include "series/residue_class.hpp"
 #include "ui_tform1.h"
 #include "wrappable_text.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The window's outer rectangle, frame and title bar included.
 constexpr QPoint kOuterPlace(227, 167);
@@ -46,17 +40,6 @@ QFont windowFont() {
   font.setPixelSize(10);
   return font;
 }
-
-// Lines move into Memo1 at this pace; one tick appends for at most kPumpBudget, so the event
-// loop never waits much longer than that.
-constexpr auto kPumpInterval = 20ms;
-constexpr qint64 kPumpBudgetMs = 40;
-// A run that ends this soon is finished inside the click: the window never shows it running.
-constexpr auto kShortRun = 50ms;
-// The progress bar and the stop button appear only for runs that last.
-constexpr qint64 kShowProgressAfterMs = 300;
-// The bar's text with the time left changes at a readable pace, not on every tick.
-constexpr qint64 kProgressTextIntervalMs = 250;
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -93,6 +76,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) label->adjustSize();
 
   decimalSeparator_ = app::decimalSeparatorOf(QLocale());
+  for (const desktop::ControlLayout& row : desktop::kFormLayout) {
+    controls_[static_cast<std::size_t>(row.control)] = findChild<QWidget*>(
+        QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
+  }
 
   // The buttons in the order of the residues they stand for (see tform1.hpp).
   const std::array<QRadioButton*, series::kResidueClassCount> radios = {
@@ -108,8 +95,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(ui_->StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
 
-  pumpTimer_.setInterval(kPumpInterval);
-  connect(&pumpTimer_, &QTimer::timeout, this, &TForm1::pumpReport);
+  tickTimer_.setInterval(desktop::RunSession::kTickInterval);
+  connect(&tickTimer_, &QTimer::timeout, this, [this] { session_.tick(); });
 
   // Qt's own menu for Memo1 (in Russian with Qt's translations), with the save added below it.
   // The window's shortcut works wherever the focus is in the window, and adds no control.
@@ -136,7 +123,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 TForm1::~TForm1() = default;
 
 void TForm1::Button1Click() {
-  if (worker_) return;
+  if (session_.running()) return;
   series::RunInputs inputs;
   inputs.startText = ui_->Edit1->text().toStdString();
   inputs.endText = ui_->Edit2->text().toStdString();
@@ -147,11 +134,8 @@ void TForm1::Button1Click() {
   inputs.seriesOnly = ui_->CheckBox3->isChecked();
   inputs.decimalSeparator = decimalSeparator_;
 
-  const auto linesHeld = static_cast<std::uint64_t>(app::reportLineCount(*ui_->Memo1->document()));
-  const std::uint64_t capacity = linesHeld < reportLineLimit_ ? reportLineLimit_ - linesHeld : 0;
-  worker_ = std::make_unique<desktop::RunWorker>(std::move(inputs), capacity);
-  enterRunState();
-  if (worker_->waitUntilReturned(kShortRun)) pumpReport();
+  session_.start(std::move(inputs),
+                 static_cast<std::uint64_t>(app::reportLineCount(*ui_->Memo1->document())));
 }
 
 void TForm1::Button2Click() {
@@ -161,9 +145,7 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() { ui_->Memo1->clear(); }
 
-void TForm1::StopButtonClick() {
-  if (worker_) worker_->requestStop();
-}
+void TForm1::StopButtonClick() { session_.stop(); }
 
 void TForm1::saveReportAs() {
   if (reportSaveInProgress()) return;
@@ -233,96 +215,59 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TForm1::enterRunState() {
-  // Memo1 stays usable for reading; disabling the focused button would pass the focus on to
-  // ВЫХОД, where a stray key press would end the program.
+void TForm1::startTicks() { tickTimer_.start(); }
+
+void TForm1::stopTicks() { tickTimer_.stop(); }
+
+void TForm1::moveFocusToReport() {
   focusBeforeRun_ = focusWidget();
   ui_->Memo1->setFocus(Qt::OtherFocusReason);
-  setRunLockedControlsEnabled(false);
-  // Typing cannot interleave with the report, and the report's lines take no undo memory.
-  ui_->Memo1->setReadOnly(true);
-  ui_->Memo1->document()->setUndoRedoEnabled(false);
-  QScrollBar* bar = ui_->Memo1->verticalScrollBar();
-  bar->setValue(bar->maximum());
-  ui_->RunProgress->setValue(0);
-  runClock_.start();
-  progressTextShownAtMs_ = 0;
-  ui_->RunProgress->setFormat(app::runProgressText(0, {}));
-  pumpTimer_.start();
 }
 
-void TForm1::leaveRunState() {
-  pumpTimer_.stop();
-  ui_->RunProgress->hide();
-  ui_->StopButton->hide();
-  setRunLockedControlsEnabled(true);
-  ui_->Memo1->setReadOnly(false);
-  ui_->Memo1->document()->setUndoRedoEnabled(true);
+void TForm1::restoreFocus() {
   if (focusBeforeRun_ && focusBeforeRun_->isEnabled() && focusBeforeRun_->isVisible()) {
     focusBeforeRun_->setFocus(Qt::OtherFocusReason);
   }
 }
 
-void TForm1::setRunLockedControlsEnabled(bool enabled) {
-  const std::initializer_list<QWidget*> controls = {ui_->Edit1,     ui_->Edit2,     ui_->CheckBox1,
-                                                    ui_->CheckBox2, ui_->CheckBox3, ui_->Button1,
-                                                    ui_->Button3};
-  for (QWidget* control : controls) control->setEnabled(enabled);
-  for (QAbstractButton* radio : residueGroup_.buttons()) radio->setEnabled(enabled);
+void TForm1::setControlEnabled(desktop::FormControl control, bool enabled) {
+  controls_[static_cast<std::size_t>(control)]->setEnabled(enabled);
 }
 
-void TForm1::pumpReport() {
-  if (!worker_) return;
+void TForm1::lockReport(bool locked) {
+  ui_->Memo1->setReadOnly(locked);
+  ui_->Memo1->document()->setUndoRedoEnabled(!locked);
+  if (locked) {
+    QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+  }
+}
+
+void TForm1::showLines(std::u16string_view lines) {
   QScrollBar* bar = ui_->Memo1->verticalScrollBar();
   // The area follows the newest line unless the user has scrolled away from it.
   const bool following = bar->value() == bar->maximum();
-  QElapsedTimer budget;
-  budget.start();
-  bool appended = false;
-  while (budget.elapsed() < kPumpBudgetMs) {
-    std::optional<desktop::RunWorker::Chunk> chunk = worker_->takeChunk();
-    if (!chunk) break;
-    app::appendReportLines(
-        *ui_->Memo1->document(),
-        QString::fromUtf16(chunk->text.data(), static_cast<qsizetype>(chunk->text.size())));
-    appended = true;
-  }
-  if (appended && following) bar->setValue(bar->maximum());
-  showRunProgress();
-  if (!ui_->StopButton->isVisible() && runClock_.elapsed() >= kShowProgressAfterMs) {
-    ui_->RunProgress->show();
-    ui_->StopButton->show();
-  }
-  if (worker_->drained()) finishRun();
+  app::appendReportLines(*ui_->Memo1->document(),
+                         QString::fromUtf16(lines.data(), static_cast<qsizetype>(lines.size())));
+  if (following) bar->setValue(bar->maximum());
 }
 
-void TForm1::showRunProgress() {
-  ui_->RunProgress->setValue(worker_->progressPermille());
-  const qint64 now = runClock_.elapsed();
-  if (now - progressTextShownAtMs_ < kProgressTextIntervalMs) return;
-  progressTextShownAtMs_ = now;
-  const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
-  ui_->RunProgress->setFormat(app::runProgressText(
-      worker_->doneFraction(), std::chrono::nanoseconds(runClock_.nsecsElapsed()), slow.q,
-      slow.seconds));
+void TForm1::showProgress(int permille) { ui_->RunProgress->setValue(permille); }
+
+void TForm1::showProgressText(const std::string& text) {
+  ui_->RunProgress->setFormat(QString::fromStdString(text));
 }
 
-void TForm1::finishRun() {
-  const desktop::RunWorker::Ending ending = worker_->ending();
-  const std::string message = worker_->errorMessage();
-  worker_.reset();
+void TForm1::showStopControls(bool shown) {
+  ui_->RunProgress->setVisible(shown);
+  ui_->StopButton->setVisible(shown);
+}
+
+void TForm1::dropPressedKeys() {
   // A window busy with a long report may read the user's input late: whatever waits in the
   // queue was pressed during the run, and reaches the controls while they are still locked,
-  // where it does nothing, not the button that gets the focus back below.
+  // where it does nothing.
   QCoreApplication::processEvents();
-  leaveRunState();
-  if (ending == desktop::RunWorker::Ending::Failed) {
-    showErrorBox(message);
-  } else if (ending == desktop::RunWorker::Ending::AreaFull) {
-    app::appendReportLines(*ui_->Memo1->document(),
-                           QString::fromStdString(desktop::reportAreaCutLine(reportLineLimit_)));
-    showErrorBox(desktop::reportAreaFullMessage(reportLineLimit_));
-  }
 }
 
 void TForm1::showErrorBox(const std::string& message) {

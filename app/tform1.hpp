@@ -3,8 +3,9 @@
 //
 // TForm1: the program's one window, Form1. Its layout (tform1.ui) holds the eighteen controls at
 // their fixed places, plus a progress bar and a stop button that show below Memo1 while a run
-// lasts. A run works on a desktop::RunWorker thread; a timer on the window's thread moves its lines
-// into Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and
+// lasts. A run is a desktop::RunSession, which the window serves as its view: a timer on the
+// window's thread ticks the session, which moves the run's lines into Memo1 in batches, so the
+// window keeps answering and can stop the run. Memo1's menu and
 // Ctrl+S save its text to a file, written on a pool thread from a copy taken on the window's
 // thread. The race of the six classes opens in a window of its own from Memo1's menu or Ctrl+R, so
 // that Form1's layout stays as it is.
@@ -12,15 +13,17 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "desktop/form_layout.hpp"
+#include "desktop/run_session.hpp"
 #include "desktop/window_texts.hpp"
 #include "report_file.hpp"
 
@@ -32,11 +35,7 @@ namespace app {
 class RaceWindow;
 }  // namespace app
 
-namespace desktop {
-class RunWorker;
-}  // namespace desktop
-
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private desktop::RunView {
   Q_OBJECT
 
  public:
@@ -48,10 +47,10 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  bool runInProgress() const { return worker_ != nullptr; }
+  bool runInProgress() const { return session_.running(); }
   char decimalSeparator() const { return decimalSeparator_; }
   // For tests and measurements: a smaller or larger limit than kReportLineLimit.
-  void setReportLineLimit(std::uint64_t lines) { reportLineLimit_ = lines; }
+  void setReportLineLimit(std::uint64_t lines) { session_.setReportLineLimit(lines); }
   bool reportSaveInProgress() const { return saveWatcher_.isRunning(); }
   // Returns once a save under way has written its file or failed.
   void waitForReportSave() { saveWatcher_.waitForFinished(); }
@@ -78,25 +77,31 @@ class TForm1 : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void enterRunState();
-  void leaveRunState();
-  void setRunLockedControlsEnabled(bool enabled);
-  void pumpReport();
-  void showRunProgress();
-  void finishRun();
+  // The run's view (desktop::RunView).
+  void startTicks() override;
+  void stopTicks() override;
+  void moveFocusToReport() override;
+  void restoreFocus() override;
+  void setControlEnabled(desktop::FormControl control, bool enabled) override;
+  void lockReport(bool locked) override;
+  void showLines(std::u16string_view lines) override;
+  void showProgress(int permille) override;
+  void showProgressText(const std::string& text) override;
+  void showStopControls(bool shown) override;
+  void dropPressedKeys() override;
+  void showErrorBox(const std::string& message) override;
+
   void showReportMenu(const QPoint& position);
   void finishReportSave();
-  void showErrorBox(const std::string& message);
   void keepCheckedRadioTabStop();
   void fitOuterSize();
 
   std::unique_ptr<Ui::TForm1> ui_;
   // The six residue buttons; each one's id is its residue A.
   QButtonGroup residueGroup_;
-  std::unique_ptr<desktop::RunWorker> worker_;
-  QTimer pumpTimer_;
-  QElapsedTimer runClock_;
-  qint64 progressTextShownAtMs_ = 0;
+  // The layout's controls by desktop::FormControl.
+  std::array<QWidget*, desktop::kFormControlCount> controls_{};
+  QTimer tickTimer_;
   QAction saveReportAction_;
   QAction raceAction_;
   // A window of its own with Form1 as parent: it closes with Form1 and keeps no run alive.
@@ -104,7 +109,7 @@ class TForm1 : public QWidget {
   QFutureWatcher<QString> saveWatcher_;  // the save's outcome: empty, or why it failed
   QString saveFolder_;
   QPointer<QWidget> focusBeforeRun_;
-  std::uint64_t reportLineLimit_ = kReportLineLimit;
   char decimalSeparator_ = '.';
   bool outerSizeFitted_ = false;
+  desktop::RunSession session_{*this, u"\n"};  // last: a run still working ends before the rest
 };

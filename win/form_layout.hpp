@@ -9,6 +9,7 @@
 #include <span>
 
 #include "control_ids.hpp"
+#include "desktop/form_layout.hpp"
 
 namespace win {
 
@@ -22,6 +23,13 @@ struct ControlPlace {
 };
 
 std::span<const ControlPlace> formControls();
+
+// The control's id: the ids follow the order of desktop::FormControl.
+constexpr ControlId controlId(desktop::FormControl control) {
+  return static_cast<ControlId>(kLabel1 + static_cast<int>(control));
+}
+static_assert(controlId(desktop::FormControl::RadioButton6) == kRadioButton6);
+static_assert(controlId(desktop::FormControl::StopButton) == kStopButton);
 
 // The outer rectangle of the window, frame and title bar included, and the area its controls
 // cover: a smaller client area shows scroll bars.

@@ -13,7 +13,6 @@
 #include "control_ids.hpp"
 #include "desktop/report_lines.hpp"
 #include "desktop/run_fields.hpp"
-#include "desktop/run_progress_text.hpp"
 #include "desktop/window_texts.hpp"
 #include "form_layout.hpp"
 #include "report_file.hpp"
@@ -24,21 +23,10 @@
 namespace win {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr wchar_t kTitle[] = L"Проверка простых чисел теории Кальдира";
 
-// Lines move into Memo1 at this pace; one tick appends for at most kPumpBudget, so the message
-// loop never waits much longer than that.
-constexpr UINT kPumpTimer = 1;
-constexpr UINT kPumpIntervalMs = 20;
-constexpr auto kPumpBudget = 40ms;
-// A run that ends this soon is finished inside the click: the window never shows it running.
-constexpr auto kShortRun = 50ms;
-// The progress bar and the stop button appear only for runs that last.
-constexpr auto kShowProgressAfter = 300ms;
-// The bar's text with the time left changes at a readable pace, not on every tick.
-constexpr auto kProgressTextInterval = 250ms;
+// The run session's ticks.
+constexpr UINT kTickTimer = 1;
 
 // The save's thread posts this when the file is written or has failed.
 constexpr UINT kReportSavedMessage = WM_APP + 1;
@@ -52,12 +40,6 @@ constexpr std::array<std::pair<ControlId, int>, 6> kResidueButtons = {{
     {kRadioButton4, 13},
     {kRadioButton5, 17},
 }};
-
-// Disabled while a run lasts, so that nothing a run reads changes under it.
-constexpr std::array kRunLockedControls = {
-    kEdit1,        kEdit2,        kCheckBox1,    kCheckBox2,    kCheckBox3,
-    kButton1,      kButton3,      kRadioButton6, kRadioButton1, kRadioButton2,
-    kRadioButton3, kRadioButton4, kRadioButton5};
 
 // The application title: the program file's name after its last path separator, cut at its first
 // full stop, every character after the first in lower case ("C:\PRIMES.EXE" gives "Primes").
@@ -150,9 +132,8 @@ bool isEdit(HWND window) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance)
-    : title_(applicationTitle()),
-      decimalSeparator_(userDecimalSeparator()),
-      reportLineLimit_(reportLineLimit()) {
+    : title_(applicationTitle()), decimalSeparator_(userDecimalSeparator()) {
+  session_.setReportLineLimit(reportLineLimit());
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::windowProcedure;
@@ -180,7 +161,6 @@ TForm1::TForm1(HINSTANCE instance)
 }
 
 TForm1::~TForm1() {
-  worker_.reset();
   // A save under way is written to its end: the file appears whole or not at all.
   if (saveThread_.joinable()) saveThread_.join();
   if (keys_ != nullptr) DestroyAcceleratorTable(keys_);
@@ -245,7 +225,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       command(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_TIMER:
-      if (wParam == kPumpTimer) pumpReport();
+      if (wParam == kTickTimer) session_.tick();
       return 0;
     case kReportSavedMessage:
       finishReportSave();
@@ -340,7 +320,7 @@ void TForm1::command(int id, int notification) {
 void TForm1::Button1Click() {
   // A click that reaches a button disabled by a run (a key queued before it was disabled) is
   // no second run.
-  if (worker_ || !IsWindowEnabled(control(kButton1))) return;
+  if (session_.running() || !IsWindowEnabled(control(kButton1))) return;
   desktop::RunFields fields;
   fields.edit1 = std::u16string(units(windowText(control(kEdit1))));
   fields.edit2 = std::u16string(units(windowText(control(kEdit2))));
@@ -351,25 +331,19 @@ void TForm1::Button1Click() {
 
   const std::wstring report = windowText(control(kMemo1));
   reportNeedsLineEnd_ = desktop::needsLineEndBefore(units(report));
-  const std::uint64_t capacity =
-      desktop::reportLineCapacity(desktop::reportLineCount(units(report)), reportLineLimit_);
-  worker_ = std::make_unique<desktop::RunWorker>(desktop::runInputsOf(fields, decimalSeparator_),
-                                                 capacity, u"\r\n");
-  enterRunState();
-  if (worker_->waitUntilReturned(kShortRun)) pumpReport();
+  session_.start(desktop::runInputsOf(fields, decimalSeparator_),
+                 desktop::reportLineCount(units(report)));
 }
 
 void TForm1::Button2Click() {
   // During a run the program ends without waiting for the run's threads to notice a stop.
-  if (worker_) TerminateProcess(GetCurrentProcess(), 0);
+  if (session_.running()) TerminateProcess(GetCurrentProcess(), 0);
   DestroyWindow(form_);
 }
 
 void TForm1::Button3Click() { SetWindowTextW(control(kMemo1), L""); }
 
-void TForm1::StopButtonClick() {
-  if (worker_) worker_->requestStop();
-}
+void TForm1::StopButtonClick() { session_.stop(); }
 
 void TForm1::saveReportAs() {
   if (saveThread_.joinable()) return;  // one save at a time
@@ -415,67 +389,43 @@ void TForm1::finishReportSave() {
   if (!saveFailure_.empty()) showErrorBox(std::exchange(saveFailure_, {}));
 }
 
-void TForm1::enterRunState() {
-  // Memo1 stays usable for reading; disabling the focused button would leave the focus nowhere,
-  // or pass it to ВЫХОД, where a stray key press would end the program.
-  focusBeforeRun_ = GetFocus();
-  SetFocus(control(kMemo1));
-  setRunLockedControlsEnabled(false);
-  // Typing cannot interleave with the report.
-  SendMessageW(control(kMemo1), EM_SETREADONLY, TRUE, 0);
-  SendMessageW(control(kRunProgress), PBM_SETPOS, 0, 0);
-  runStart_ = std::chrono::steady_clock::now();
-  progressTextShownAt_ = runStart_;
-  SetWindowTextW(control(kRunProgress), wide(desktop::runProgressText(0, {})).c_str());
-  SetTimer(form_, kPumpTimer, kPumpIntervalMs, nullptr);
+void TForm1::startTicks() {
+  SetTimer(form_, kTickTimer,
+           static_cast<UINT>(std::chrono::milliseconds(desktop::RunSession::kTickInterval).count()),
+           nullptr);
 }
 
-void TForm1::leaveRunState() {
-  KillTimer(form_, kPumpTimer);
-  // Keys pressed while the run lasted are dropped: queued for the focus as it is now, they would
-  // reach the controls the run locked, and a space on РАССЧИТАТЬ would start another run.
-  MSG dropped;
-  while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != 0) {
-  }
-  ShowWindow(control(kRunProgress), SW_HIDE);
-  ShowWindow(control(kStopButton), SW_HIDE);
-  setRunLockedControlsEnabled(true);
-  SendMessageW(control(kMemo1), EM_SETREADONLY, FALSE, 0);
+void TForm1::stopTicks() { KillTimer(form_, kTickTimer); }
+
+void TForm1::moveFocusToReport() {
+  focusBeforeRun_ = GetFocus();
+  SetFocus(control(kMemo1));
+}
+
+void TForm1::restoreFocus() {
   if (focusBeforeRun_ != nullptr && IsWindowEnabled(focusBeforeRun_) &&
       IsWindowVisible(focusBeforeRun_)) {
     SetFocus(focusBeforeRun_);
   }
 }
 
-void TForm1::setRunLockedControlsEnabled(bool enabled) {
-  for (const ControlId id : kRunLockedControls) EnableWindow(control(id), enabled ? TRUE : FALSE);
+void TForm1::setControlEnabled(desktop::FormControl control, bool enabled) {
+  EnableWindow(this->control(controlId(control)), enabled ? TRUE : FALSE);
 }
 
-void TForm1::pumpReport() {
-  if (!worker_) return;
-  const auto tickStart = std::chrono::steady_clock::now();
-  std::u16string lines;
-  while (std::chrono::steady_clock::now() - tickStart < kPumpBudget) {
-    std::optional<desktop::RunWorker::Chunk> chunk = worker_->takeChunk();
-    if (!chunk) break;
-    if (!lines.empty()) lines += u"\r\n";
-    lines += chunk->text;
-    if (lines.size() > (std::size_t{1} << 20)) {
-      appendReport(lines);
-      lines.clear();
-    }
-  }
-  if (!lines.empty()) appendReport(lines);
-  showRunProgress();
-  if (!IsWindowVisible(control(kStopButton)) &&
-      std::chrono::steady_clock::now() - runStart_ >= kShowProgressAfter) {
-    ShowWindow(control(kRunProgress), SW_SHOWNA);
-    ShowWindow(control(kStopButton), SW_SHOWNA);
-  }
-  if (worker_->drained()) finishRun();
+void TForm1::lockReport(bool locked) {
+  const HWND memo = control(kMemo1);
+  SendMessageW(memo, EM_SETREADONLY, locked ? TRUE : FALSE, 0);
+  if (locked) SendMessageW(memo, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-void TForm1::appendReport(const std::u16string& lines) {
+void TForm1::dropPressedKeys() {
+  MSG dropped;
+  while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != 0) {
+  }
+}
+
+void TForm1::showLines(std::u16string_view lines) {
   const HWND memo = control(kMemo1);
   // The area follows the newest line unless the user has scrolled away from it; a selection
   // the user made stays.
@@ -491,8 +441,7 @@ void TForm1::appendReport(const std::u16string& lines) {
   SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
   const int length = GetWindowTextLengthW(memo);
   SendMessageW(memo, EM_SETSEL, length, length);
-  const std::wstring text =
-      reportNeedsLineEnd_ ? L"\r\n" + wide(std::u16string_view(lines)) : wide(lines) + L"\r\n";
+  const std::wstring text = reportNeedsLineEnd_ ? L"\r\n" + wide(lines) : wide(lines) + L"\r\n";
   SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(memo, EM_SETSEL, selectionStart, selectionEnd);
   if (following) {
@@ -505,30 +454,19 @@ void TForm1::appendReport(const std::u16string& lines) {
   RedrawWindow(memo, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
-void TForm1::showRunProgress() {
+void TForm1::showProgress(int permille) {
+  SendMessageW(control(kRunProgress), PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+}
+
+void TForm1::showProgressText(const std::string& text) {
   const HWND progress = control(kRunProgress);
-  SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(worker_->progressPermille()), 0);
-  const auto now = std::chrono::steady_clock::now();
-  if (now - progressTextShownAt_ < kProgressTextInterval) return;
-  progressTextShownAt_ = now;
-  const desktop::RunWorker::SlowNumber slow = worker_->slowNumber();
-  SetWindowTextW(progress, wide(desktop::runProgressText(worker_->doneFraction(), now - runStart_,
-                                                         slow.q, slow.seconds))
-                               .c_str());
+  SetWindowTextW(progress, wide(text).c_str());
   InvalidateRect(progress, nullptr, FALSE);
 }
 
-void TForm1::finishRun() {
-  const desktop::RunWorker::Ending ending = worker_->ending();
-  const std::string message = worker_->errorMessage();
-  worker_.reset();
-  leaveRunState();
-  if (ending == desktop::RunWorker::Ending::Failed) {
-    showErrorBox(message);
-  } else if (ending == desktop::RunWorker::Ending::AreaFull) {
-    appendReport(desktop::utf16FromUtf8(desktop::reportAreaCutLine(reportLineLimit_)));
-    showErrorBox(desktop::reportAreaFullMessage(reportLineLimit_));
-  }
+void TForm1::showStopControls(bool shown) {
+  for (const int id : {kRunProgress, kStopButton})
+    ShowWindow(control(id), shown ? SW_SHOWNA : SW_HIDE);
 }
 
 void TForm1::showErrorBox(const std::string& message) {

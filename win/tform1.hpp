@@ -1,29 +1,28 @@
 // TForm1: the program's one window, Form1, on the Win32 API. It carries the names its layout
 // gives (Edit1, Memo1, Button1Click, ...) and the same controls, places, captions and tab order
-// as the Qt window (form_layout.cpp). A run works on a desktop::RunWorker thread; a timer on the
-// window's thread moves its lines into Memo1 in batches, so the window keeps answering and can
-// stop the run. Memo1's menu and Ctrl+S save its text through the standard Save dialog, as UTF-8,
-// Windows-1251 or CSV records; the file is written on a thread of its own, which posts its end
-// back to the window, so that a long protocol's save does not hold the window up.
+// as the Qt window (form_layout.cpp). A run is a desktop::RunSession, which the window serves as
+// its view: a timer on the window's thread ticks the session, which moves the run's lines into
+// Memo1 in batches, so the window keeps answering and can stop the run. Memo1's menu and Ctrl+S
+// save its text through the standard Save dialog, as UTF-8, Windows-1251 or CSV records; the file
+// is written on a thread of its own, which posts its end back to the window, so that a long
+// protocol's save does not hold the window up.
 #pragma once
 
 #include <windows.h>
 
-#include <chrono>
-#include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
-#include "desktop/run_worker.hpp"
+#include "desktop/run_session.hpp"
 
 namespace win {
 
-class TForm1 {
+class TForm1 : private desktop::RunView {
  public:
   // Makes the window at its place, not yet shown.
   explicit TForm1(HINSTANCE instance);
-  ~TForm1();
+  ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -49,15 +48,21 @@ class TForm1 {
   void createControls();
   HWND control(int id) const { return GetDlgItem(form_, id); }
 
-  void enterRunState();
-  void leaveRunState();
-  void setRunLockedControlsEnabled(bool enabled);
-  void pumpReport();
-  void appendReport(const std::u16string& lines);
-  void showRunProgress();
+  // The run's view (desktop::RunView).
+  void startTicks() override;
+  void stopTicks() override;
+  void moveFocusToReport() override;
+  void restoreFocus() override;
+  void setControlEnabled(desktop::FormControl control, bool enabled) override;
+  void lockReport(bool locked) override;
+  void showLines(std::u16string_view lines) override;
+  void showProgress(int permille) override;
+  void showProgressText(const std::string& text) override;
+  void showStopControls(bool shown) override;
+  void dropPressedKeys() override;
+  void showErrorBox(const std::string& message) override;
+
   void finishReportSave();
-  void finishRun();
-  void showErrorBox(const std::string& message);
   void showMemoMenu(POINT screenPoint);
   void keepCheckedRadioTabStop();
   int checkedResidue() const;
@@ -69,12 +74,9 @@ class TForm1 {
   HACCEL keys_ = nullptr;
   std::wstring title_;  // the error boxes' caption
   char decimalSeparator_ = '.';
-  std::uint64_t reportLineLimit_;
 
-  std::unique_ptr<desktop::RunWorker> worker_;
+  desktop::RunSession session_{*this, u"\r\n"};
   bool reportNeedsLineEnd_ = false;  // Memo1's text ends without a line end (fixed during a run)
-  std::chrono::steady_clock::time_point runStart_;
-  std::chrono::steady_clock::time_point progressTextShownAt_;
   HWND focusBeforeRun_ = nullptr;
   HWND focusWhenInactive_ = nullptr;
   std::wstring saveFolder_;
