@@ -12,7 +12,6 @@
 #include <QWindow>
 #include <QtConcurrent>
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -29,8 +28,8 @@
 namespace {
 
 // The window's outer rectangle, frame and title bar included.
-constexpr QPoint kOuterPlace(227, 167);
-constexpr QSize kOuterSize(870, 640);
+constexpr QPoint kOuterPlace(desktop::kFormX, desktop::kFormY);
+constexpr QSize kOuterSize(desktop::kFormWidth, desktop::kFormHeight);
 
 // The layout's captions were measured in a face narrower than DejaVu Sans: its condensed cut at
 // 10 pixels comes closest to their widths, and every caption fits its control's box.
@@ -81,12 +80,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
         QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
   }
 
-  // The buttons in the order of the residues they stand for (see tform1.hpp).
-  const std::array<QRadioButton*, series::kResidueClassCount> radios = {
-      ui_->RadioButton6, ui_->RadioButton1, ui_->RadioButton2,
-      ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5};
-  for (int i = 0; i < series::kResidueClassCount; ++i)
-    residueGroup_.addButton(radios[i], static_cast<int>(series::kSeriesResidues[i]));
+  // The buttons in the order of the residues they stand for.
+  for (int i = 0; i < series::kResidueClassCount; ++i) {
+    residueGroup_.addButton(static_cast<QRadioButton*>(
+                                controls_[static_cast<std::size_t>(desktop::kResidueButtons[i])]),
+                            static_cast<int>(series::kSeriesResidues[i]));
+  }
   connect(&residueGroup_, &QButtonGroup::buttonToggled, this, &TForm1::keepCheckedRadioTabStop);
   keepCheckedRadioTabStop();
 

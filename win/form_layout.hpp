@@ -1,12 +1,12 @@
-// Form1's controls as a table: kind, place and size in the client area (pixels at 96 dots per
-// inch, as the Qt window's layout), caption and style. Controls are made in tab order, which is
-// the order the dialog keys walk them: Edit1, Edit2, CheckBox1 to CheckBox3, the radio group
-// (RadioButton6 first), Button1, Button2, Memo1, Button3, Стоп; the labels take no focus.
+// Form1's controls as the Win32 window makes them, from the layout both windows share
+// (desktop/form_layout.hpp): window class, id, caption, place and size in the client area, and
+// style. Controls are made in the table's order, which is the order the dialog keys walk them.
 #pragma once
 
 #include <windows.h>
 
 #include <span>
+#include <string>
 
 #include "control_ids.hpp"
 #include "desktop/form_layout.hpp"
@@ -16,7 +16,7 @@ namespace win {
 struct ControlPlace {
   ControlId id;
   const wchar_t* windowClass;
-  const wchar_t* caption;
+  std::wstring caption;
   int x, y, width, height;
   DWORD style;  // beyond WS_CHILD
   DWORD extendedStyle;
@@ -33,8 +33,8 @@ static_assert(controlId(desktop::FormControl::StopButton) == kStopButton);
 
 // The outer rectangle of the window, frame and title bar included, and the area its controls
 // cover: a smaller client area shows scroll bars.
-inline constexpr POINT kFormPlace = {227, 167};
-inline constexpr SIZE kFormSize = {870, 640};
-inline constexpr SIZE kControlsExtent = {793, 568};
+inline constexpr POINT kFormPlace = {desktop::kFormX, desktop::kFormY};
+inline constexpr SIZE kFormSize = {desktop::kFormWidth, desktop::kFormHeight};
+inline constexpr SIZE kControlsExtent = {desktop::kControlsWidth, desktop::kControlsHeight};
 
 }  // namespace win

@@ -18,28 +18,17 @@
 #include "report_file.hpp"
 #include "series/decimal_separator.hpp"
 #include "series/error_box_text.hpp"
+#include "series/residue_class.hpp"
 #include "wide_text.hpp"
 
 namespace win {
 namespace {
-
-constexpr wchar_t kTitle[] = L"Проверка простых чисел теории Кальдира";
 
 // The run session's ticks.
 constexpr UINT kTickTimer = 1;
 
 // The save's thread posts this when the file is written or has failed.
 constexpr UINT kReportSavedMessage = WM_APP + 1;
-
-// The residue buttons in the order of the residues they stand for, A = 1, 5, 7, 11, 13, 17.
-constexpr std::array<std::pair<ControlId, int>, 6> kResidueButtons = {{
-    {kRadioButton6, 1},
-    {kRadioButton1, 5},
-    {kRadioButton2, 7},
-    {kRadioButton3, 11},
-    {kRadioButton4, 13},
-    {kRadioButton5, 17},
-}};
 
 // The application title: the program file's name after its last path separator, cut at its first
 // full stop, every character after the first in lower case ("C:\PRIMES.EXE" gives "Primes").
@@ -147,7 +136,7 @@ TForm1::TForm1(HINSTANCE instance)
   font_ = createWindowFont();
   // The outer size as given, frame and title bar included; no placement rule moves it.
   form_ =
-      CreateWindowExW(WS_EX_CONTROLPARENT, kFormClassName, kTitle,
+      CreateWindowExW(WS_EX_CONTROLPARENT, kFormClassName, wide(desktop::kFormTitle).c_str(),
                       WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, kFormPlace.x,
                       kFormPlace.y, kFormSize.cx, kFormSize.cy, nullptr, nullptr, instance, this);
   createControls();
@@ -178,12 +167,13 @@ void TForm1::createControls() {
     if (place.windowClass == std::wstring_view(L"STATIC")) {
       // Labels size themselves to their captions.
       SIZE extent = {};
-      GetTextExtentPoint32W(screen, place.caption, lstrlenW(place.caption), &extent);
+      GetTextExtentPoint32W(screen, place.caption.c_str(), static_cast<int>(place.caption.size()),
+                            &extent);
       width = extent.cx;
       height = std::max<int>(extent.cy, place.height);
     }
     const HWND window =
-        CreateWindowExW(place.extendedStyle, place.windowClass, place.caption,
+        CreateWindowExW(place.extendedStyle, place.windowClass, place.caption.c_str(),
                         WS_CHILD | place.style, place.x, place.y, width, height, form_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), instance, nullptr);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -556,7 +546,8 @@ LRESULT CALLBACK TForm1::progressProcedure(HWND window, UINT message, WPARAM wPa
 
 void TForm1::keepCheckedRadioTabStop() {
   // Only the checked radio button is a tab stop; the arrow keys move the check in the group.
-  for (const auto& [id, residue] : kResidueButtons) {
+  for (const desktop::FormControl button : desktop::kResidueButtons) {
+    const ControlId id = controlId(button);
     const HWND radio = control(id);
     LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
     style = IsDlgButtonChecked(form_, id) == BST_CHECKED ? style | WS_TABSTOP : style & ~WS_TABSTOP;
@@ -565,8 +556,10 @@ void TForm1::keepCheckedRadioTabStop() {
 }
 
 int TForm1::checkedResidue() const {
-  for (const auto& [id, residue] : kResidueButtons) {
-    if (IsDlgButtonChecked(form_, id) == BST_CHECKED) return residue;
+  for (int i = 0; i < series::kResidueClassCount; ++i) {
+    if (IsDlgButtonChecked(form_, controlId(desktop::kResidueButtons[i])) == BST_CHECKED) {
+      return static_cast<int>(series::kSeriesResidues[i]);
+    }
   }
   return -1;
 }
