@@ -1,6 +1,5 @@
-// The application title, formed once at start-up from the program file's name: what follows the
-// last path separator, cut at its first full stop, every character after the first in lower
-// case ("/opt/PRIMES.EXE" gives "Primes"). It captions every error box.
+// The application title (desktop/application_title.hpp) from a path with '/' between its
+// folders, in Qt's lower case.
 #pragma once
 
 #include <QString>

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "decimal_separator.hpp"
+#include "desktop/save_formats.hpp"
 #include "desktop/window_texts.hpp"
 #include "race_window.hpp"
 #include "report_area.hpp"
@@ -44,14 +45,10 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "Текст в UTF-8 (*.txt)", as the dialog lists it.
-QString fileFilter(std::string_view type, std::string_view pattern) {
-  return fromUtf8(type) + QStringLiteral(" (") + fromUtf8(pattern) + QStringLiteral(")");
+// The format a filter of the dialog names.
+const desktop::SaveFormat& saveFormatOf(const QString& filter) {
+  return desktop::saveFormatOfFilter(filter.toStdString());
 }
-
-const QString kUtf8Filter = fileFilter(desktop::kUtf8FileType, desktop::kReportFilePattern);
-const QString kCp1251Filter = fileFilter(desktop::kCp1251FileType, desktop::kReportFilePattern);
-const QString kCsvFilter = fileFilter(desktop::kCsvFileType, desktop::kCsvFilePattern);
 
 // The save dialog: a name typed without an extension gets the one of the format chosen last,
 // whichever way the filter was chosen.
@@ -59,8 +56,7 @@ class SaveDialog final : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
   void accept() override {
-    setDefaultSuffix(fromUtf8(selectedNameFilter() == kCsvFilter ? desktop::kCsvFileSuffix
-                                                                 : desktop::kReportFileSuffix));
+    setDefaultSuffix(fromUtf8(saveFormatOf(selectedNameFilter()).suffix));
     QFileDialog::accept();
   }
 };
@@ -148,19 +144,19 @@ void TForm1::StopButtonClick() { session_.stop(); }
 
 void TForm1::saveReportAs() {
   if (reportSaveInProgress()) return;
-  SaveDialog dialog(
-      this, fromUtf8(desktop::kSaveDialogTitle), saveFolder_,
-      kUtf8Filter + QStringLiteral(";;") + kCp1251Filter + QStringLiteral(";;") + kCsvFilter);
+  QStringList filters;
+  for (const desktop::SaveFormat& format : desktop::kSaveFormats) {
+    filters << QString::fromStdString(desktop::saveFilterText(format));
+  }
+  SaveDialog dialog(this, fromUtf8(desktop::kSaveDialogTitle), saveFolder_,
+                    filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(fromUtf8(desktop::kReportFileSuffix));
   dialog.selectFile(fromUtf8(desktop::kSuggestedFileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
-  const QString filter = dialog.selectedNameFilter();
-  saveReport(path, filter == kCp1251Filter ? app::ReportEncoding::Cp1251
-                   : filter == kCsvFilter  ? app::ReportEncoding::Csv
-                                           : app::ReportEncoding::Utf8);
+  saveReport(path, saveFormatOf(dialog.selectedNameFilter()).encoding);
 }
 
 void TForm1::saveReport(const QString& path, app::ReportEncoding encoding) {

@@ -11,8 +11,10 @@
 #include <utility>
 
 #include "control_ids.hpp"
+#include "desktop/application_title.hpp"
 #include "desktop/report_lines.hpp"
 #include "desktop/run_fields.hpp"
+#include "desktop/save_formats.hpp"
 #include "desktop/window_texts.hpp"
 #include "form_layout.hpp"
 #include "report_file.hpp"
@@ -30,8 +32,8 @@ constexpr UINT kTickTimer = 1;
 // The save's thread posts this when the file is written or has failed.
 constexpr UINT kReportSavedMessage = WM_APP + 1;
 
-// The application title: the program file's name after its last path separator, cut at its first
-// full stop, every character after the first in lower case ("C:\PRIMES.EXE" gives "Primes").
+// The application title (desktop/application_title.hpp) of the program file, in the system's lower
+// case ("C:\PRIMES.EXE" gives "Primes").
 std::wstring applicationTitle() {
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
@@ -40,10 +42,11 @@ std::wstring applicationTitle() {
     path.resize(path.size() * 2);
   }
   path.resize(length);
-  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  name = name.substr(0, name.find(L'.'));
-  if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
-  return name;
+  return wide(desktop::applicationTitle(units(path), u"\\/", [](std::u16string_view rest) {
+    std::wstring lower = wide(rest);
+    if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+    return std::u16string(units(lower));
+  }));
 }
 
 char userDecimalSeparator() {
@@ -99,10 +102,14 @@ void waitForSaveGate() {
   CloseHandle(gate);
 }
 
-// "Текст в UTF-8 (*.txt)" and its pattern, as the Save dialog's filter lists them.
-std::wstring fileFilter(std::string_view type, std::string_view pattern) {
-  return wide(std::string(type) + " (" + std::string(pattern) + ")") + L'\0' + wide(pattern) +
-         L'\0';
+// The Save dialog's filter: each format's name as listed ("Текст в UTF-8 (*.txt)") and its
+// pattern.
+std::wstring fileFilters() {
+  std::wstring filters;
+  for (const desktop::SaveFormat& format : desktop::kSaveFormats) {
+    filters += wide(desktop::saveFilterText(format)) + L'\0' + wide(format.pattern) + L'\0';
+  }
+  return filters;
 }
 
 SCROLLINFO scrollInfo(UINT mask) {
@@ -337,9 +344,7 @@ void TForm1::StopButtonClick() { session_.stop(); }
 
 void TForm1::saveReportAs() {
   if (saveThread_.joinable()) return;  // one save at a time
-  const std::wstring filter = fileFilter(desktop::kUtf8FileType, desktop::kReportFilePattern) +
-                              fileFilter(desktop::kCp1251FileType, desktop::kReportFilePattern) +
-                              fileFilter(desktop::kCsvFileType, desktop::kCsvFilePattern);
+  const std::wstring filter = fileFilters();
   const std::wstring dialogTitle = wide(desktop::kSaveDialogTitle);
   // A name typed without an extension gets the chosen type's: the dialog takes it from the
   // type's pattern, and this one only where a type has none.
@@ -361,9 +366,9 @@ void TForm1::saveReportAs() {
   if (GetSaveFileNameW(&dialog) == 0) return;
   path.resize(static_cast<std::size_t>(lstrlenW(path.c_str())));
   saveFolder_ = path.substr(0, dialog.nFileOffset);
-  const auto encoding = dialog.nFilterIndex == 2   ? desktop::ReportEncoding::Cp1251
-                        : dialog.nFilterIndex == 3 ? desktop::ReportEncoding::Csv
-                                                   : desktop::ReportEncoding::Utf8;
+  // The dialog counts its types from 1.
+  const desktop::ReportEncoding encoding =
+      desktop::saveFormatAt(static_cast<std::size_t>(dialog.nFilterIndex) - 1).encoding;
   // The text at this moment; a run goes on appending meanwhile.
   saveThread_ = std::thread(
       [this, path, encoding, separator = decimalSeparator_, text = windowText(control(kMemo1))] {
