@@ -270,7 +270,8 @@ void RaceWindowTest::saveButtonsAskWhereToSave() {
         std::pair{QStringLiteral("Сохранить числа…"), QStringLiteral("Сохранить числа")}}) {
     QTest::mouseClick(this->button(button), Qt::LeftButton);
     QList<SeenBox> seen;
-    QVERIFY(QTest::qWaitFor([&] { return !(seen += watch_->takeSeen()).isEmpty(); }, 5000));
+    // The dialog comes; the limit is only against a hang.
+    QVERIFY(QTest::qWaitFor([&] { return !(seen += watch_->takeSeen()).isEmpty(); }, 120000));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, title);
   }

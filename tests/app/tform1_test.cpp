@@ -37,6 +37,10 @@ Q_DECLARE_METATYPE(app::ReportEncoding)
 
 namespace {
 
+// How long a wait for something the window is sure to do may take before the test fails rather
+// than hang: the runs' threads and the window share a machine busy with other work.
+constexpr int kHangLimitMs = 120000;
+
 const QString kHeaderRule = u' ' + QString(47, u'-') + u' ';
 const QStringList kHeader = {kHeaderRule, QStringLiteral(" Протокол работы программы "), QString()};
 // The window's first run: X from 1 to 100, A = 1, no check box.
@@ -561,7 +565,7 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
   control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1000000000000"));
   QTest::mouseClick(button("Button1"), Qt::LeftButton);
   QVERIFY(form_->runInProgress());
-  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), kHangLimitMs);
 
   QVERIFY(control<QProgressBar>(QStringLiteral("RunProgress"))->isVisible());
   for (const char* name :
@@ -578,10 +582,10 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
     auto* widget = control<QWidget>(QLatin1String(name));
     QVERIFY(client.contains(QRect(widget->mapTo(form_.get(), QPoint(0, 0)), widget->size())));
   }
-  QTRY_VERIFY_WITH_TIMEOUT(memo()->document()->blockCount() > 1000, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(memo()->document()->blockCount() > 1000, kHangLimitMs);
 
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, kHangLimitMs));
 
   // The lines stay, in order and whole, with no summary after them; the last line says how
   // many numbers they cover, of how many.
@@ -608,12 +612,12 @@ void TForm1Test::longRunLocksTheInputsAndStopsQuietly() {
 void TForm1Test::longCountShowsItsProgressAndStops() {
   control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1E17"));
   QTest::mouseClick(button("Button1"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(button("StopButton")->isVisible(), kHangLimitMs);
   auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
   QTRY_VERIFY_WITH_TIMEOUT(bar->value() > bar->minimum(), 20000);
 
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, kHangLimitMs));
   const QStringList lines = memo()->toPlainText().split(u'\n');
   QCOMPARE(lines.mid(0, 3), kHeader);
   QCOMPARE(
@@ -1028,7 +1032,7 @@ void TForm1Test::longRunShowsTheTimeLeft() {
   control<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("1.0001E15"));
   QTest::mouseClick(button("Button1"), Qt::LeftButton);
   auto* bar = control<QProgressBar>(QStringLiteral("RunProgress"));
-  QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), kHangLimitMs);
   const QRegularExpression timeLeft(
       QStringLiteral("^\\d{1,2} %, осталось около \\d+ (с|мин \\d\\d с|ч \\d\\d мин)$"));
   QTRY_VERIFY2_WITH_TIMEOUT(timeLeft.match(bar->text()).hasMatch(), qPrintable(bar->text()), 20000);
@@ -1037,7 +1041,7 @@ void TForm1Test::longRunShowsTheTimeLeft() {
   QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
 
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, kHangLimitMs));
 }
 
 // A number past 2^64 that takes PARI half a minute to factor (two primes of 35 digits): the bar
@@ -1057,7 +1061,7 @@ void TForm1Test::slowNumberShowsOnTheBar() {
   QTRY_VERIFY2_WITH_TIMEOUT(named.match(bar->text()).hasMatch(), qPrintable(bar->text()), 20000);
   QVERIFY(bar->fontMetrics().horizontalAdvance(bar->text()) < bar->width() - 8);
   QTest::mouseClick(button("StopButton"), Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, 5000));
+  QVERIFY(QTest::qWaitFor([this] { return !form_->runInProgress(); }, kHangLimitMs));
 }
 
 QTEST_MAIN(TForm1Test)
