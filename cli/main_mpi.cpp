@@ -25,6 +25,8 @@ unsigned threadsOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  // A file that reaches its size limit fails its write, reported as any write error.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Only the main thread calls MPI: the engine's workers never see it.
   int provided = 0;
   MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);

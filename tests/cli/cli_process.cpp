@@ -34,12 +34,12 @@ std::string temporaryPath(const char* what) {
 }  // namespace
 
 Child startCli(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, Output output) {
-  return startProgram(PRIMECHECK_CLI, arguments, environment, output);
+               const std::vector<std::string>& environment, Output output, long fileSizeLimit) {
+  return startProgram(PRIMECHECK_CLI, arguments, environment, output, fileSizeLimit);
 }
 
 Child startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment, Output output) {
+                   const std::vector<std::string>& environment, Output output, long fileSizeLimit) {
   Child child;
   child.errPath = temporaryPath("err");
 
@@ -74,7 +74,7 @@ Child startProgram(const std::string& program, const std::vector<std::string>& a
   }
 
   // The child: only async-signal-safe calls until execve.
-  const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+  const rlimit fileSize{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
   ::setrlimit(RLIMIT_FSIZE, &fileSize);
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);

@@ -44,11 +44,14 @@ struct Child {
   std::string errPath;
 };
 
+// fileSizeLimit: the largest file the child may write, in bytes (POSIX only).
 Child startCli(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, Output output);
+               const std::vector<std::string>& environment, Output output,
+               long fileSizeLimit = kFileSizeLimit);
 // The same for another program, mpirun say (POSIX only).
 Child startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment, Output output);
+                   const std::vector<std::string>& environment, Output output,
+                   long fileSizeLimit = kFileSizeLimit);
 // Waits for the child and reads what it wrote; removes its files.
 Result finish(const Child& child);
 

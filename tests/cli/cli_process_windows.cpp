@@ -57,7 +57,7 @@ std::string withoutCarriageReturns(std::string text) {
 // The environment is this process's: a Windows program takes its locale from the user's
 // settings, not from variables such as LC_ALL.
 Child startCli(const std::vector<std::string>& arguments, const std::vector<std::string>&,
-               Output output) {
+               Output output, long) {
   Child child;
   child.outPath = output == Output::File ? temporaryPath("out") : "";
   child.errPath = temporaryPath("err");

@@ -4,7 +4,11 @@
 // lines made so far. POSIX only; not under AddressSanitizer, whose shadow memory alone
 // is larger than these limits.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,12 +17,17 @@
 namespace cli_test {
 namespace {
 
-// The program run by the shell after ulimit -v (in KiB).
-Result runLimited(long kibibytes, const std::vector<std::string>& arguments) {
-  std::vector<std::string> shell = {
-      "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"", PRIMECHECK_CLI};
+// The program started by the shell after ulimit with the limit given (-v 1000: 1000 KiB of
+// address space; -f 2: files of 2 · 512 bytes at most).
+Child startLimited(const std::string& limit, const std::vector<std::string>& arguments) {
+  std::vector<std::string> shell = {"-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                    PRIMECHECK_CLI};
   shell.insert(shell.end(), arguments.begin(), arguments.end());
-  return finish(startProgram("/bin/sh", shell, {"LC_ALL=C"}, Output::File));
+  return startProgram("/bin/sh", shell, {"LC_ALL=C"}, Output::File);
+}
+
+Result runLimited(long kibibytes, const std::vector<std::string>& arguments) {
+  return finish(startLimited("-v " + std::to_string(kibibytes), arguments));
 }
 
 class ResourceLimits : public ::testing::Test {
@@ -79,6 +88,64 @@ TEST_F(ResourceLimits, FortyWorkersInALimitedAddressSpace) {
     many.insert(many.end(), {"--threads", "40"});
     expectCompletedOrEndedCleanly(runLimited(500'000, many), runCli(run).out);
   }
+}
+
+// A file that reaches the size limit (ulimit -f) is a write error like any other: the lines
+// that fitted are kept, the message names it, status 1; the process is not ended by SIGXFSZ.
+TEST(FileSizeLimit, OutputThatReachesTheLimitIsAWriteError) {
+  const std::vector<std::string> run = {"--end", "1e4", "--detailed", "--format", "csv"};
+  const Result limited = finish(startLimited("-f 8", run));  // 4096 bytes
+  EXPECT_EQ(limited.signal, 0);
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "primecheck-cli: write error: File too large\n");
+  EXPECT_EQ(limited.out.size(), 4096u);
+  const std::string full = runCli(run).out;
+  EXPECT_EQ(full.compare(0, limited.out.size(), limited.out), 0) << "not the start of the rows";
+}
+
+// The saved state of a count stopped once begun, larger than the limit; the same
+// command goes on from it under the limit and is stopped at once: its save does not fit. The
+// run says so, and leaves neither a new file beside the checkpoint nor a damaged checkpoint.
+TEST(FileSizeLimit, ACheckpointThatCannotBeSavedLeavesNoFileBeside) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("primecheck-file-size-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string file = (folder / "count.checkpoint").string();
+  const std::vector<std::string> run = {"--end", "1e19", "--checkpoint", file};
+  std::vector<std::string> shown = run;
+  shown.push_back("--progress");
+  const Child first = startCli(shown, {"LC_ALL=C"}, Output::File);
+  // Its first tasks ended (the time left is estimated from them): the count's terms are
+  // begun, and their state outgrows the smallest limit.
+  EXPECT_TRUE(waitFor([&] { return slurp(first.errPath).find(", about ") != std::string::npos; }));
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(finish(first).status, 128 + SIGTERM);
+  const auto saved = static_cast<long>(fs::file_size(file));
+  ASSERT_GT(saved, 300) << slurp(file);
+
+  const Child limited = startCli(run, {"LC_ALL=C"}, Output::File, saved - 1);
+  EXPECT_TRUE(waitFor([&] {
+    std::error_code notYet;
+    return fs::file_size(limited.outPath, notYet) > 0 && !notYet;
+  }));
+  ::kill(limited.pid, SIGTERM);
+  const Result r = finish(limited);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.err.rfind("primecheck-cli: cannot save the checkpoint: cannot write '" + file + ".saving-",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_NE(r.err.find("': File too large\n"), std::string::npos) << r.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"count.checkpoint"});
+  EXPECT_EQ(static_cast<long>(fs::file_size(file)), saved);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // without which the rename may be lost at a power cut even though the file's data were flushed.
 #include "checkpoint/file_access.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "series/shown_text.hpp"
 
@@ -83,6 +86,49 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The new content is written to a file of this name and six random letters or digits beside
+// the path, then renamed over it.
+constexpr std::string_view kSavingMark = ".saving-";
+constexpr std::size_t kRandomPart = 6;
+
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isRandomPart(std::string_view text) {
+  if (text.size() != kRandomPart) return false;
+  for (const char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Removes the new files that a process killed during a save left beside the path. Called by
+// the path's holder: no other process is saving it then, and a file that some process still
+// holds locked (one that took another path of that name since) is left alone.
+void removeUnfinishedSaves(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string prefix = nameOf(path) + std::string(kSavingMark);
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(prefix) && isRandomPart(name.substr(prefix.size())))
+      found.emplace_back(name);
+  }
+  ::closedir(directory);
+  for (const std::string& name : found) {
+    const std::string leftover = folder + "/" + name;
+    Descriptor file(
+        ::open(leftover.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlink(leftover.c_str());
+  }
+}
+
 }  // namespace
 
 HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(path)) {
@@ -131,6 +177,7 @@ HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(
       fail("cannot open", path_, errno);
     }
     if (!sameFile(opened, named)) continue;
+    removeUnfinishedSaves(path_);
     if (!made) {
       if (opened.st_size < 0 || static_cast<std::size_t>(opened.st_size) > largestSize)
         throw FileUnfit("larger than a checkpoint can be");
@@ -146,7 +193,7 @@ HeldFile::HeldFile(std::string path, std::size_t largestSize) : path_(std::move(
 HeldFile::~HeldFile() { ::close(static_cast<int>(handle_)); }
 
 void HeldFile::replace(std::string_view content) {
-  std::string temporary = path_ + ".XXXXXX";
+  std::string temporary = path_ + std::string(kSavingMark) + std::string(kRandomPart, 'X');
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) fail("cannot create a temporary file beside", path_, errno);
   try {

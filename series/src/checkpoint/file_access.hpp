@@ -45,7 +45,8 @@ class FileNotMade : public FileError {
 class HeldFile {
  public:
   // Throws FileInUse, FileUnfit (anything but a regular file, a symbolic link to one too, or one
-  // larger than largestSize), FileNotMade, or FileError when the file cannot be read.
+  // larger than largestSize), FileNotMade, or FileError when the file cannot be read. Removes
+  // the new files that a save cut short by a kill left beside the path.
   HeldFile(std::string path, std::size_t largestSize);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;

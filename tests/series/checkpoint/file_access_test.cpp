@@ -14,7 +14,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "test_folder.hpp"
@@ -91,6 +94,32 @@ TEST_F(FileAccess, TheTemporaryFileFollowsNoLinkAndOverwritesNoFile) {
   EXPECT_TRUE(fs::is_symlink(path("ck.tmp")));
   EXPECT_EQ(readWholeFile(path("ck.new")), "the user's own\n");
   EXPECT_EQ(names(), (std::set<std::string>{"ck", "ck.new", "ck.tmp", "victim.txt"}));
+}
+#endif
+
+#ifndef _WIN32
+// A process killed while it wrote its new file leaves that file beside the checkpoint; the
+// next holder removes it, but not a file that some process holds, nor one of another name.
+TEST_F(FileAccess, TheNextHolderRemovesTheNewFileOfASaveCutShort) {
+  const std::string file = path("ck");
+  writeFile(file, "checkpoint\n");
+  const std::vector<std::string> leftovers = {"ck.saving-Ab12cZ", "ck.saving-000000"};
+  for (const std::string& name : leftovers) writeFile(path(name), std::string(5000, 'x'));
+  const std::set<std::string> others = {"ck.saving-held01", "ck.saving-1234567",
+                                        "ck.saving-",       "ck.saving-ab.cd1",
+                                        "ck.backup",        "other.saving-Ab12cZ"};
+  for (const std::string& name : others) writeFile(path(name), "the user's\n");
+  const int held = ::open(path("ck.saving-held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  {
+    HeldFile opened(file, kLargest);
+    EXPECT_EQ(opened.content(), "checkpoint\n");
+  }
+  ::close(held);
+  std::set<std::string> expected = others;
+  expected.insert("ck");
+  EXPECT_EQ(names(), expected);
 }
 #endif
 
