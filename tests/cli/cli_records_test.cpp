@@ -273,6 +273,26 @@ TEST(CliRecords, SeriesOnlyListsAndRefusesAnUnknownFormat) {
   EXPECT_EQ(halves.out,
             "x,q,verdict,divisor,cofactor,factors\n,10,listed,,,\n,28,listed,,,\n"
             ",,summary,,,numbers=2;handled=2\n");
+  // X = 1/3, 4/3 give Q = 7, 25, of residues that series have: their X is still not whole.
+  const std::vector<std::string> thirds = {
+      "--start",       "0.333333333333333333", "--end", "1.333333333333333333",
+      "--series-only", "--decimal-separator",  "."};
+  std::vector<std::string> thirdsCsv = thirds, thirdsJson = thirds;
+  thirdsCsv.insert(thirdsCsv.end(), {"--format", "csv"});
+  thirdsJson.insert(thirdsJson.end(), {"--format", "jsonl"});
+  EXPECT_EQ(runCli(thirdsCsv).out,
+            "x,q,verdict,divisor,cofactor,factors\n,7,listed,,,\n,25,listed,,,\n"
+            ",,summary,,,numbers=2;handled=2\n");
+  EXPECT_EQ(runCli(thirdsJson).out,
+            "{\"x\":null,\"q\":\"7\",\"verdict\":\"listed\"}\n"
+            "{\"x\":null,\"q\":\"25\",\"verdict\":\"listed\"}\n"
+            "{\"summary\":\"summary\",\"numbers\":\"2\",\"handled\":\"2\"}\n");
+  // A whole first bound with a fractional last one: X = 0, 1, 2 are whole.
+  EXPECT_EQ(runCli({"--start", "0", "--end", "1.5", "--series-only", "--format", "csv",
+                    "--decimal-separator", "."})
+                .out,
+            "x,q,verdict,divisor,cofactor,factors\n0,1,listed,,,\n1,19,listed,,,\n2,37,listed,,,\n"
+            ",,summary,,,numbers=3;handled=3\n");
   const Result refused = runCli({"--format", "xml"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("--format: 'xml' is not one of protocol, csv, jsonl"),

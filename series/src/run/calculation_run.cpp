@@ -21,6 +21,7 @@
 #include "protocol/number_text.hpp"
 #include "protocol/plain_mode_step.hpp"
 #include "protocol/report_texts.hpp"
+#include "run/listed_x.hpp"
 #include "run/ordered_blocks.hpp"
 #include "run/prime_count_path.hpp"
 #include "run/run_progress.hpp"
@@ -316,6 +317,21 @@ std::string shortenedDigits(std::string_view digits) {
   if (digits.size() <= 3 * kShownAtEachEnd) return std::string(digits);
   return std::string(digits.substr(0, kShownAtEachEnd)) + "…" +
          std::string(digits.substr(digits.size() - kShownAtEachEnd));
+}
+
+bool listsWholeX(const RunInputs& inputs) {
+  if (!inputs.seriesOnly) return true;
+  const char separator = inputs.decimalSeparator;
+  const SeriesBound startBound =
+      readSeriesBound(inputs.startText, separator, kDefaultStart, inputs.residue);
+  const SeriesBound endBound =
+      readSeriesBound(inputs.endText, separator, kDefaultEnd, inputs.residue);
+  if (startBound.whole && endBound.whole) return true;
+  // X walks up by one from the lower bound.
+  const Extended start = seriesBoundInExtended(startBound, inputs.startText);
+  const Extended end = seriesBoundInExtended(endBound, inputs.endText);
+  const Extended first = end < start ? end : start;
+  return first == std::trunc(first);
 }
 
 RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunObserver* observer,
