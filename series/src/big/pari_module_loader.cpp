@@ -75,22 +75,22 @@ std::string unfitModule(const std::string& place) {
   if (::fstat(file.get(), &status) != 0) return place + ": " + std::strerror(errno);
   if (!S_ISREG(status.st_mode)) return place + ": not a regular file";
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  const std::string cut = place + ": not a whole module (shorter than its headers say)";
+  const auto cut = [&] { return place + ": not a whole module (shorter than its headers say)"; };
   ElfW(Ehdr) header{};
   if (!readAt(file.get(), &header, sizeof header, 0) ||
       std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
     return place + ": not a module of this system";
   const std::uint64_t tableEnd =
       header.e_phoff + static_cast<std::uint64_t>(header.e_phnum) * sizeof(ElfW(Phdr));
-  if (tableEnd > size) return cut;
+  if (tableEnd > size) return cut();
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     ElfW(Phdr) segment{};
     if (!readAt(file.get(), &segment, sizeof segment,
                 static_cast<off_t>(header.e_phoff + i * sizeof segment)))
-      return cut;
+      return cut();
     if (segment.p_type == PT_LOAD &&
         (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
-      return cut;
+      return cut();
   }
   return {};
 }
