@@ -220,6 +220,15 @@ ParseResult parseCommandLine(int argc, char** argv) {
       !problem.empty()) {
     return usageError(problem);
   }
+  // The race's table is CSV whatever the format, and a first lead a sentence: a format they do
+  // not write is refused rather than passed over.
+  if (options.race && options.format != OutputFormat::Protocol) {
+    const bool table = options.race->kind == RaceRequest::Kind::Table;
+    if (!table || options.format != OutputFormat::Csv)
+      return usageError(std::string(table ? "--race-table writes its table as CSV"
+                                          : "--first-lead writes its answer as a sentence") +
+                        ": --format " + std::string(formatFound->first) + " does not go with it");
+  }
   // Only a count keeps a state worth saving; a run that writes lines would start its protocol
   // over, so a file given to it would mislead.
   if (!options.checkpoint.empty() && (inputs.detailedReport || inputs.seriesOnly)) {

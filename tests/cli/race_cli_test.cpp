@@ -103,6 +103,13 @@ TEST(CliRace, UsageErrorsSayWhatIsWrong) {
     {{"--race-table", "--to", "100", "--residue", "5"},
      "--race-table is a race, not a run: --residue does not go with it"},
     {{"--race-table", "--first-lead", "1:5", "--to", "10"}, "--race-table excludes --first-lead"},
+    // The table is CSV (--format csv says so again), a first lead a sentence.
+    {{"--race-table", "--to", "100", "--format", "jsonl"},
+     "--race-table writes its table as CSV: --format jsonl does not go with it"},
+    {{"--first-lead", "1:5", "--to", "10", "--format", "csv"},
+     "--first-lead writes its answer as a sentence: --format csv does not go with it"},
+    {{"--first-lead", "1:5", "--to", "10", "--format", "JSONL"},
+     "--first-lead writes its answer as a sentence: --format jsonl does not go with it"},
     {{"--to", "10"}, "--to, --from and --points belong to --race-table or --first-lead"},
     // The first argument the parser does not know, in the order given.
     {{"--start", "5", "--frm", "1", "--bar"}, "unknown argument '--frm'"},
@@ -113,6 +120,10 @@ TEST(CliRace, UsageErrorsSayWhatIsWrong) {
     EXPECT_EQ(r.out, "") << message;
     EXPECT_EQ(r.err, "primecheck-cli: " + message + kMoreInformation);
   }
+  // The format the table is written in anyway.
+  const Result csv = runCli({"--race-table", "--to", "1000", "--points", "3", "--format", "csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, runCli({"--race-table", "--to", "1000", "--points", "3"}).out);
 }
 
 #ifndef _WIN32
