@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "count/count_assert.hpp"
 #include "count/tables/class_pi_group.hpp"
 
 namespace series::count {
@@ -29,6 +30,7 @@ class ClassPiWindow {
 
   // The primes of class cls in [low, v], low ≤ v < high.
   std::uint64_t count(std::uint64_t v, int cls) const {
+    PRIMECHECK_ASSERT(low_ <= v && v < high_);
     const std::uint64_t offset = v - low_;
     if (offset < M::residueOf(cls)) return 0;
     return countThrough<M>(groups_, (offset - M::residueOf(cls)) / M::kModulus, cls);
@@ -36,6 +38,7 @@ class ClassPiWindow {
 
   // count(v, cls) for every class at once.
   void countAll(std::uint64_t v, std::array<std::uint64_t, M::kClasses>& counts) const {
+    PRIMECHECK_ASSERT(low_ <= v && v < high_);
     const std::uint64_t offset = v - low_;
     countAllAt<M>(groups_, offset / M::kModulus, offset % M::kModulus, counts);
   }
@@ -43,6 +46,7 @@ class ClassPiWindow {
   // Adds the classes' counts at v to sums (class_count_sums.hpp).
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
+    PRIMECHECK_ASSERT(low_ <= v && v < high_);
     const std::uint64_t offset = v - low_;
     sums.addAt(groups_, offset / M::kModulus, offset % M::kModulus);
   }

@@ -54,6 +54,7 @@ ClassSieve<M>::ClassSieve(std::uint32_t bitsPerClass) : bits_(bitsPerClass) {
 template <SievedModulus M>
 void ClassSieve<M>::reset(std::uint64_t low) {
   low_ = low;
+  countedHigh_ = 0;
   const std::uint64_t offset = (low / M::kModulus) % kWheelPeriod;
   const unsigned shift = static_cast<unsigned>(offset % 64);
   for (int cls = 0; cls < M::kClasses; ++cls) {
@@ -75,6 +76,7 @@ void ClassSieve<M>::reset(std::uint64_t low) {
 
 template <SievedModulus M>
 void ClassSieve<M>::countBlocks(std::uint64_t vHigh) {
+  countedHigh_ = vHigh;
   const std::uint64_t lastBlock =
       std::min<std::uint64_t>(bits_ / kBlockBits - 1, (vHigh - low_) / M::kModulus / kBlockBits);
   // A block's eight lanes as two vectors of four: the compiler left the lanes' sums in eight
@@ -98,6 +100,7 @@ void ClassSieve<M>::countBlocks(std::uint64_t vHigh) {
 
 template <SievedModulus M>
 void ClassSieve<M>::cross(std::uint64_t p) {
+  countedHigh_ = 0;
   const int pCls = M::classOf(p);
   const std::uint64_t tMin = low_ <= p ? 1 : (low_ + p - 1) / p;
   for (int cls = 0; cls < M::kClasses; ++cls) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "count/count_assert.hpp"
 #include "count/tables/class_count_sums.hpp"
 #include "count/tables/residue_classes.hpp"
 
@@ -41,6 +42,7 @@ class ClassSieve {
   // The numbers of class cls left in [low, v], low ≤ v ≤ vHigh < high, as of the last
   // countBlocks(vHigh).
   std::uint64_t count(std::uint64_t v, int cls) const {
+    PRIMECHECK_ASSERT(low_ <= v && v <= countedHigh_ && v < high());
     const std::uint64_t offset = v - low_;
     const std::uint64_t c = M::residueOf(cls);
     if (offset < c) return 0;
@@ -66,6 +68,7 @@ class ClassSieve {
   // Adds the classes' counts at v to sums (class_count_sums.hpp), as of the last countBlocks.
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
+    PRIMECHECK_ASSERT(low_ <= v && v <= countedHigh_ && v < high());
     const std::uint64_t offset = v - low_;
     const std::uint64_t q = offset / M::kModulus;
     const std::uint64_t block = q / kBlockBits;
@@ -104,6 +107,8 @@ class ClassSieve {
   std::vector<std::uint32_t> counters_;  // [block][class]: set bits in the block
   std::vector<std::uint32_t> prefix_;    // [block][class]: set bits before the block
   std::array<std::uint64_t, kClasses> remaining_{};
+  // The vHigh of the last countBlocks, to which reads are good (0: none since a reset or cross).
+  std::uint64_t countedHigh_ = 0;
 };
 
 }  // namespace series::count

@@ -11,7 +11,7 @@ namespace series::count {
 
 template <SievedModulus M>
 ClassPiTable<M>::ClassPiTable(std::uint64_t limit, const std::vector<std::uint32_t>& primes)
-    : groups_(limit / (M::kModulus * 64) + 2, ClassPiGroup<M>{}) {
+    : limit_(limit), groups_(limit / (M::kModulus * 64) + 2, ClassPiGroup<M>{}) {
   for (std::size_t i = 3; i < primes.size(); ++i) {
     const std::uint64_t p = primes[i];
     const int cls = M::classOf(p);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "count/count_assert.hpp"
 #include "count/tables/class_pi_group.hpp"
 #include "count/tables/mu_lpf_table.hpp"
 #include "count/tables/residue_classes.hpp"
@@ -29,6 +30,7 @@ class ClassPiTable {
   // count(v, cls) for v ≥ 17, the least v a leaf reads: without the test for v below the
   // class's residue where no residue is above 17.
   std::uint32_t countFrom17(std::uint64_t v, int cls) const {
+    PRIMECHECK_ASSERT(v <= limit_);
     if constexpr (M::residueOf(M::kClasses - 1) > 17)
       if (v < M::residueOf(cls)) return 0;
     return static_cast<std::uint32_t>(
@@ -37,15 +39,18 @@ class ClassPiTable {
 
   // π(v; c) for every class at once.
   void countAll(std::uint64_t v, std::array<std::uint32_t, M::kClasses>& counts) const {
+    PRIMECHECK_ASSERT(v <= limit_);
     countAllAt<M>(groups_, v / M::kModulus, v % M::kModulus, counts);
   }
   // Adds the classes' counts at v to sums (class_count_sums.hpp).
   template <typename Sums>
   void addAll(std::uint64_t v, Sums& sums) const {
+    PRIMECHECK_ASSERT(v <= limit_);
     sums.addAt(groups_, v / M::kModulus, v % M::kModulus);
   }
 
  private:
+  std::uint64_t limit_ = 0;
   std::vector<ClassPiGroup<M>> groups_;
 };
 
