@@ -54,6 +54,7 @@ class RelayedProgress final : public CountObserver {
   void throwSaveError() const {
     if (saveError_) std::rethrow_exception(saveError_);
   }
+  const std::exception_ptr& saveError() const { return saveError_; }
   // The fraction of the run's estimated work done, as last told.
   double workDone() const { return workDone_; }
 
@@ -91,11 +92,12 @@ std::optional<WholeNumber> classCount(WholeNumber x, ResidueClass cls, unsigned 
 
 // The count at one end of the range: from the checkpoint when it holds it, else counted, from
 // the checkpoint's saved state when there is one; saved when stopped or done.
-// workDone: the fraction of the run's work done when the count returned.
+// workDone: the fraction of the run's work done when the count returned. A save that fails
+// once the end is counted is kept in saveError, not thrown: the count stands without the file.
 std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, unsigned threads,
                                     RunObserver* observer, double doneBefore, double fraction,
-                                    RangeCheckpoint* checkpoint, CountTeam* team,
-                                    double& workDone) {
+                                    RangeCheckpoint* checkpoint, CountTeam* team, double& workDone,
+                                    std::exception_ptr& saveError) {
   workDone = doneBefore;
   const checkpoint::RangeIdentity identity{range.firstQ, range.lastQ, range.cls};
   if (checkpoint != nullptr) {
@@ -114,13 +116,18 @@ std::optional<WholeNumber> endCount(const CheckedRange& range, RangeEnd end, uns
     if (checkpoint == nullptr) throw;
     checkpoint->refuse(std::string("of a count planned otherwise (") + misfit.what() + ")");
   }
-  relay.throwSaveError();
   workDone = relay.workDone();
+  if (!counted) {
+    relay.throwSaveError();
+    if (checkpoint != nullptr) checkpoint->save(state);
+    return counted;
+  }
+  saveError = relay.saveError();
   if (checkpoint != nullptr) {
-    if (counted) {
+    try {
       checkpoint->endCounted(*counted);
-    } else {
-      checkpoint->save(state);
+    } catch (const CheckpointNotSaved&) {
+      if (!saveError) saveError = std::current_exception();
     }
   }
   return counted;
@@ -181,17 +188,23 @@ std::optional<WholeNumber> primeLikeCountFromPrimeCounts(const CheckedRange& ran
                                 team != nullptr && team->members() > 1));
     return std::nullopt;
   };
+  std::exception_ptr saveError;
   const auto upper = endCount(range, RangeEnd::Upper, threads, observer, 0.0, upperFraction, saved,
-                              team, workDone);
+                              team, workDone, saveError);
   if (!upper) return stopped();
+  // The lower end's count would go unsaved too.
+  if (saveError) std::rethrow_exception(saveError);
   // Qs ≥ 1: the classes coprime to 18 hold no 0.
   const auto lower = endCount(range, RangeEnd::Lower, threads, observer, upperFraction,
-                              1.0 - upperFraction, saved, team, workDone);
+                              1.0 - upperFraction, saved, team, workDone, saveError);
   if (!lower) return stopped();
   if (observer) observer->progress(range.count(), range.count());
   const WholeNumber count = *upper - *lower + (range.firstQ == 1 ? 1 : 0);
+  // Counted, the range's count is reported even when its last save failed (a full disk), and
+  // the failure after it.
   if (place.report) place.report(count);
   if (checkpoint) checkpoint->remove();
+  if (saveError) std::rethrow_exception(saveError);
   return count;
 }
 

@@ -39,6 +39,7 @@ struct CheckpointPlace {
   double seconds = 60;
   // Given P once it is counted (and saved in the file), before the file is removed: a caller
   // reports it here, and what it throws keeps the file for the next run, which finds P in it.
+  // When the last save failed, P is given all the same and the save's error thrown after it.
   std::function<void(WholeNumber)> report = {};
   // Told after a stop what the file holds and how far the count got, a sentence that names it.
   std::function<void(const std::string&)> tellSaved = {};

@@ -204,6 +204,46 @@ TEST_F(CountOnlyCheckpoint, AFailedSaveEndsTheRunAndKeepsTheSaveBefore) {
   EXPECT_EQ(checkpoint::readWholeFile(file), lastSeen);
 }
 
+// The disk fills while the lower end is counted: no periodic save comes (a minute apart), the
+// last one, of the counted range, fails. The count is reported all the same, then the failure.
+TEST_F(CountOnlyCheckpoint, ACountWhoseLastSaveFailsIsReportedBeforeTheFailure) {
+  fs::create_directory(folder_ / "runs");
+  const std::string file = (folder_ / "runs" / "count.checkpoint").string();
+  bool moved = false;
+  // Past the upper end's share (about the first 60 %): its count is saved.
+  class MovesTheFolder final : public RunObserver {
+   public:
+    explicit MovesTheFolder(std::function<void()> move) : move_(std::move(move)) {}
+    void progress(WholeNumber handled, WholeNumber total) override {
+      if (static_cast<double>(handled) >= 0.85 * static_cast<double>(total)) move_();
+    }
+    bool stopRequested() override { return false; }
+
+   private:
+    std::function<void()> move_;
+  } observer([&] {
+    if (moved) return;
+    fs::rename(folder_ / "runs", folder_ / "moved");
+    moved = true;
+  });
+  std::optional<WholeNumber> reported;
+  CheckpointPlace place{file, 60};
+  place.report = [&](WholeNumber count) { reported = count; };
+  try {
+    primeLikeCountFromPrimeCounts(kRange, 2, &observer, place);
+    ADD_FAILURE() << "the failed save went untold";
+  } catch (const CheckpointNotSaved& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("cannot save the checkpoint: cannot create a "
+                        "temporary file beside '" +
+                        file),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(reported, straightCount());
+}
+
 TEST_F(CountOnlyCheckpoint, AFileThatCannotBeWrittenEndsTheRunAtOnce) {
   const std::string nowhere = (folder_ / "missing" / "count.checkpoint").string();
   try {
