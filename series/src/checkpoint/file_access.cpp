@@ -119,7 +119,9 @@ void removeUnfinishedSaves(const std::string& path) {
   }
   ::closedir(directory);
   for (const std::string& name : found) {
-    const std::string leftover = folder + "/" + name;
+    std::string leftover = folder;
+    leftover += '/';
+    leftover += name;
     Descriptor file(
         ::open(leftover.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
