@@ -7,7 +7,7 @@
 
 namespace series::race {
 
-LeadSearch searchFirstLead(ClassSet leading, ClassSet trailing, std::uint64_t limit,
+LeadSearch searchFirstLead(const RaceSides& sides, std::uint64_t from, std::uint64_t limit,
                            unsigned threads, ProgressObserver* observer,
                            const LeadChunking& chunking);
 

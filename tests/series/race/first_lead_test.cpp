@@ -85,7 +85,7 @@ TEST(FirstLead, AnyChunkingFindsTheSameLead) {
       if ((walked != 0 ? walked : c.limit) / chunking.longest > 10000) continue;
       SCOPED_TRACE(::testing::Message() << "limit " << c.limit << ", chunks " << chunking.first
                                         << " .. " << chunking.longest);
-      expectFound(race::searchFirstLead(classes(c.leading), classes(c.trailing), c.limit, 2,
+      expectFound(race::searchFirstLead(RaceSides{18, c.leading, c.trailing}, 0, c.limit, 2,
                                         nullptr, chunking),
                   walked);
     }
