@@ -49,7 +49,8 @@ for folder, wanted, tidy_args in (
          [f"--extra-arg=-isystem{mingw_cxx}{sub}" for sub in ("", "/x86_64-w64-mingw32", "/backward")])):
     for entry in json.load(open(os.path.join(folder, "compile_commands.json"))):
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-        if os.path.relpath(path, root).split(os.sep)[0] in wanted:
+        # C++ units only: the cross build lists the window's resource script too.
+        if os.path.relpath(path, root).split(os.sep)[0] in wanted and path.endswith(".cpp"):
             units.setdefault(path, (entry, tidy_args))
 for path in sorted(units):
     entry, tidy_args = units[path]
