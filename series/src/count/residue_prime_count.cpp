@@ -63,8 +63,8 @@ bool runTerms(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPo
               SharedCountState& state) {
   pool.setPhase(0.0, kOrdinaryLeavesEnd);
   if (!ordinaryLeaves(x, tables, targets, pool, state)) return false;
-  pool.setPhase(kOrdinaryLeavesEnd, kEasyLeavesEnd);
-  if (!easyLeaves(x, tables, targets, pool, state)) return false;
+  if (!easyLeaves(x, tables, targets, pool, state, kOrdinaryLeavesEnd, kEasyLeavesEnd))
+    return false;
   pool.setPhase(kEasyLeavesEnd, kSievedLeavesEnd);
   if (!sievedLeaves(x, tables, targets, pool, state)) return false;
   pool.setPhase(kSievedLeavesEnd, 1.0);
@@ -243,6 +243,37 @@ std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std
   if (!sievable)
     throw std::invalid_argument("primeCountsModulo: the modulus " + std::to_string(q) +
                                 " is not one of 1, 2, 3, 4, 6, 8, 9, 12, 18, 24");
+  return counts;
+}
+
+std::optional<std::vector<WideCount>> primeCountsModuloWide(unsigned __int128 x, std::uint64_t q,
+                                                            unsigned threads,
+                                                            CountObserver* observer) {
+  if (x <= ~std::uint64_t{0}) {
+    const auto counts = primeCountsModulo(static_cast<std::uint64_t>(x), q, threads, observer);
+    if (!counts) return std::nullopt;
+    return std::vector<WideCount>(counts->begin(), counts->end());
+  }
+  if (x >= count::kWideCountLimit)
+    throw std::out_of_range("primeCountsModuloWide: x must be below 10^22");
+  if (q == 0 || (18 % q != 0 && 24 % q != 0))
+    throw std::invalid_argument("primeCountsModuloWide: the modulus " + std::to_string(q) +
+                                " is not one of 1, 2, 3, 4, 6, 8, 9, 12, 18, 24");
+  std::optional<std::vector<WideCount>> counts(std::in_place, q, 0);
+  const auto countBy = [&]<typename M>(M) {
+    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
+    const auto lanes = count::primeCountsWithY<count::UInt128, M>(
+        x, count::chooseY(x, M::kClasses), threads, observer, every);
+    if (!lanes) return counts.reset();
+    ++(*counts)[2 % q];
+    ++(*counts)[3 % q];
+    for (int c = 0; c < M::kClasses; ++c) (*counts)[M::residueOf(c) % q] += (*lanes)[c];
+  };
+  if (18 % q == 0) {
+    countBy(count::ClassModulus<18>{});
+  } else {
+    countBy(count::ClassModulus<24>{});
+  }
   return counts;
 }
 

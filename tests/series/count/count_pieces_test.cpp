@@ -341,8 +341,8 @@ TYPED_TEST(CountPiecesPerModulus, WindowLeavesMatchTheirDefinition) {
         std::vector<double> weights;
         windows.planTasks(3, 4.0, weights);
         EXPECT_GT(weights.size(), 1u) << c.x;
-        windows.countPrimesBeforeTasks();
         tasks::TaskPool pool(2, nullptr);
+        ASSERT_TRUE(windows.countPrimesBeforeTasks(pool));
         std::mutex mutex;
         SignedCounts sum{};
         ASSERT_TRUE(pool.run(weights, [&](tasks::TaskWorker& worker, std::size_t i) {
@@ -359,6 +359,35 @@ TYPED_TEST(CountPiecesPerModulus, WindowLeavesMatchTheirDefinition) {
         }
       }
   }
+}
+
+// Stops at the first chance it is given: asked after each task, it says where a stop lands.
+class StopAtTheFirstAsk final : public ProgressObserver {
+ public:
+  void progress(double) override {}
+  bool stopRequested() override { return true; }
+  bool watchesEveryTask() const override { return true; }
+};
+
+// The primes before the windows' tasks are counted by tasks that hear a stop, before the easy
+// leaves' own tasks are laid out (past 2^64 that count took seconds, deaf to a stop).
+TYPED_TEST(CountPiecesPerModulus, AStopLandsWhileThePrimesBeforeTheWindowsAreCounted) {
+  using M = TypeParam;
+  const std::uint64_t x = 10'000'000'000'000;
+  const LeafTables<M> t = buildLeafTables<M>(30'000);
+  const ClassList targets((ClassSet{1} << M::kClasses) - 1);
+  WindowLeaves<std::uint64_t, M> windows(x, t, targets);
+  std::vector<double> weights;
+  windows.planTasks(2, kEasyTasksPerThread, weights);
+  ASSERT_GT(weights.size(), 1u);  // windows to count the primes of
+
+  CountState begun;
+  begun.planWorkers = 2;
+  SharedCountState state(begun);
+  StopAtTheFirstAsk stop;
+  tasks::TaskPool pool(2, &stop);
+  EXPECT_FALSE(easyLeaves(x, t, targets, pool, state));
+  EXPECT_TRUE(state.snapshot().easyLeaves.finished.empty()) << "the easy leaves' tasks began";
 }
 
 // The easy leaves (from the table and the windows) and the sieved leaves of every class are the

@@ -51,10 +51,11 @@ bool sievedLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, Ta
                   SharedCountState& state);
 
 // The special leaves m = q prime, p_b² ≥ z, with x/(p_b·q) < p_b²: φ from π(v; c), read from the
-// table up to y and from windows of the primes beyond it.
+// table up to y and from windows of the primes beyond it. The pool's progress runs from
+// phaseBegin to phaseEnd over the term, the count of the primes before the windows' tasks first.
 template <CountedX X, SievedModulus M>
 bool easyLeaves(X x, const LeafTables<M>& tables, const ClassList& targets, TaskPool& pool,
-                SharedCountState& state);
+                SharedCountState& state, double phaseBegin = 0, double phaseEnd = 1);
 
 // P2(x, y; c): the n ≤ x in class c that are products of two primes p ≤ q, both above y.
 template <CountedX X, SievedModulus M>

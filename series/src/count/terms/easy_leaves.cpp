@@ -4,6 +4,7 @@
 // beyond it (window_leaves.hpp); below p_b only 1 is left (the trivial leaves, counted per class
 // of q without visiting them).
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "count/plan/tuning.hpp"
@@ -199,7 +200,7 @@ class EasyLeaves {
 
 template <CountedX X, SievedModulus M>
 bool easyLeaves(X x, const LeafTables<M>& t, const ClassList& targets, TaskPool& pool,
-                SharedCountState& state) {
+                SharedCountState& state, double phaseBegin, double phaseEnd) {
   const EasyLeaves<X, M> leaves(x, t, targets);
   const unsigned planWorkers = state.update([](CountState& s) { return s.planWorkers; });
   std::vector<std::uint32_t> starts;
@@ -211,7 +212,13 @@ bool easyLeaves(X x, const LeafTables<M>& t, const ClassList& targets, TaskPool&
   std::vector<double> windowWeights;
   windows.planTasks(planWorkers, kEasyTasksPerThread, windowWeights);
   weights.insert(weights.end(), windowWeights.begin(), windowWeights.end());
-  windows.countPrimesBeforeTasks();
+  const double counting = windows.primeCountWeight();
+  const double tasksWeight = std::accumulate(weights.begin(), weights.end(), 0.0);
+  const double countedAt =
+      phaseBegin + (phaseEnd - phaseBegin) * counting / std::max(1e-300, counting + tasksWeight);
+  pool.setPhase(phaseBegin, countedAt);
+  if (!windows.countPrimesBeforeTasks(pool)) return false;
+  pool.setPhase(countedAt, phaseEnd);
   return runSummedTasks("easy leaves", pool, weights, state, &CountState::easyLeaves,
                         [&](TaskWorker& worker, std::size_t task, SignedCounts& sum) {
                           if (task >= tableTasks)
@@ -225,8 +232,9 @@ bool easyLeaves(X x, const LeafTables<M>& t, const ClassList& targets, TaskPool&
       .has_value();
 }
 
-#define PRIMECHECK_EASY_LEAVES(X, M) \
-  template bool easyLeaves(X, const LeafTables<M>&, const ClassList&, TaskPool&, SharedCountState&);
+#define PRIMECHECK_EASY_LEAVES(X, M)                                             \
+  template bool easyLeaves(X, const LeafTables<M>&, const ClassList&, TaskPool&, \
+                           SharedCountState&, double, double);
 PRIMECHECK_FOR_COUNTS(PRIMECHECK_EASY_LEAVES)
 #undef PRIMECHECK_EASY_LEAVES
 

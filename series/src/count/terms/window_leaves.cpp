@@ -10,7 +10,6 @@
 #include "count/tables/phi_wheel.hpp"
 #include "count/terms/prime_leaf_sums.hpp"
 #include "numbers/integer_sqrt.hpp"
-#include "sieve/prime_iterator.hpp"
 
 namespace series::count {
 
@@ -80,13 +79,18 @@ std::uint32_t WindowLeaves<X, M>::firstBFor(std::uint64_t low) const {
 }
 
 template <CountedX X, SievedModulus M>
+double WindowLeaves<X, M>::primesWeight(std::uint64_t low, std::uint64_t high) const {
+  const auto highV = static_cast<double>(high);
+  return kWindowCostPerPrime * (highV - static_cast<double>(low)) / std::log(highV);
+}
+
+template <CountedX X, SievedModulus M>
 double WindowLeaves<X, M>::windowWeight(std::uint64_t low, std::uint64_t high,
                                         double leavesScale) const {
   // The leaves thin out about as 1/v²; their total sets the scale.
   const double lowV = std::max<double>(low, t_.y + 1), highV = static_cast<double>(high);
   const double leaves = leavesScale * (1 / lowV - 1 / highV);
-  const double primes = (highV - low) / std::log(highV);
-  return leaves + kWindowCostPerPrime * primes;
+  return leaves + primesWeight(low, high);
 }
 
 template <CountedX X, SievedModulus M>
@@ -130,18 +134,38 @@ void WindowLeaves<X, M>::planTasks(unsigned threads, double tasksPerThread,
 }
 
 template <CountedX X, SievedModulus M>
-void WindowLeaves<X, M>::countPrimesBeforeTasks() {
+double WindowLeaves<X, M>::primeCountWeight() const {
+  double weight = 0;
+  for (std::size_t i = 0; i + 1 < taskStarts_.size(); ++i)
+    weight += primesWeight(taskStarts_[i], taskStarts_[i + 1]);
+  return weight;
+}
+
+template <CountedX X, SievedModulus M>
+bool WindowLeaves<X, M>::countPrimesBeforeTasks(tasks::TaskPool& pool) {
   before_.assign(taskStarts_.size(), {});
-  if (taskStarts_.empty()) return;
+  if (taskStarts_.empty()) return true;
+  // Past 2^64 the primes up to √x run to 10^11 and more: one thread walking them took seconds,
+  // deaf to a stop. Each task's primes are counted by the windows the task will read, as
+  // addLeavesBetween adds them up.
+  const std::size_t tasks = taskStarts_.size() - 1;
+  std::vector<PrimesBefore> inTask(tasks);
+  std::vector<double> weights(tasks);
+  for (std::size_t i = 0; i < tasks; ++i)
+    weights[i] = primesWeight(taskStarts_[i], taskStarts_[i + 1]);
+  const bool ended = pool.run(weights, [&](tasks::TaskWorker& worker, std::size_t i) {
+    ClassPiWindow<M> window;
+    for (std::uint64_t low = taskStarts_[i]; low < taskStarts_[i + 1]; low = windowEnd(low)) {
+      if (worker.stopped()) return;
+      window.fill(low, windowEnd(low));
+      for (int d = 0; d < M::kClasses; ++d) inTask[i][d] += window.totals()[d];
+    }
+  });
+  if (!ended) return false;
   before_[0] = primesBelow(t_, vLow_);
-  PrimesBefore running = before_[0];
-  std::size_t task = 0;
-  PrimeIterator primes(std::max<std::uint64_t>(vLow_, 5), vEnd_);
-  for (std::uint64_t p = primes.nextPrime(); p < vEnd_; p = primes.nextPrime()) {
-    while (p >= taskStarts_[task + 1]) before_[++task] = running;
-    ++running[M::classOf(p)];
-  }
-  while (task + 1 < taskStarts_.size()) before_[++task] = running;
+  for (std::size_t i = 0; i < tasks; ++i)
+    for (int d = 0; d < M::kClasses; ++d) before_[i + 1][d] = before_[i][d] + inTask[i][d];
+  return true;
 }
 
 template <CountedX X, SievedModulus M>

@@ -2,8 +2,9 @@
 // kind (φ from π(v)), but beyond the table up to y. They are read from windows of the primes
 // (ClassPiWindow) that walk up [y + 1, √x), every p_b's leaves of a window at once, so that the
 // sieve of [1, x/z] reads only the hard leaves, v ≥ p_b². The windows are cut into tasks of
-// about equal work; a task starts from the per-class counts of the primes below it, taken by
-// one walk of the primes before the tasks run, so that the tasks stand alone and their sums add.
+// about equal work; a task starts from the per-class counts of the primes below it, taken before
+// the tasks run (each task's primes counted by the pool's workers side by side, then added up
+// in order), so that the tasks stand alone and their sums add.
 #pragma once
 
 #include <array>
@@ -34,8 +35,11 @@ class WindowLeaves {
   // Cuts the windows into tasks for about tasksPerThread·threads tasks; weights in the easy
   // leaves' units (a leaf is one).
   void planTasks(unsigned threads, double tasksPerThread, std::vector<double>& weights);
-  // The primes below each task's start, per class: needed before any task runs.
-  void countPrimesBeforeTasks();
+  // The primes below each task's start, per class: needed before any task runs. Counted on the
+  // pool's workers, which ask whether to stop between windows; false when stopped.
+  bool countPrimesBeforeTasks(tasks::TaskPool& pool);
+  // About how much work countPrimesBeforeTasks is, in the tasks' units.
+  double primeCountWeight() const;
   // Adds task i's leaves to sum; false when stopped.
   bool addLeavesOf(std::size_t task, tasks::TaskWorker& worker, SignedCounts& sum) const;
 
@@ -47,6 +51,8 @@ class WindowLeaves {
 
   // The window that starts at low ends here.
   std::uint64_t windowEnd(std::uint64_t low) const;
+  // About how much work counting the primes of [low, high) is, in leaves.
+  double primesWeight(std::uint64_t low, std::uint64_t high) const;
   // About how much work the window [low, high) is, in leaves.
   double windowWeight(std::uint64_t low, std::uint64_t high, double leavesScale) const;
   // The first b whose leaves may reach below p_b² from v ≥ low.
