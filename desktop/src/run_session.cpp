@@ -1,5 +1,6 @@
 #include "desktop/run_session.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -16,6 +17,16 @@ namespace {
 // a few large pieces rather than one that doubles the memory they take.
 constexpr std::size_t kMaxAppendUnits = std::size_t{1} << 20;
 
+// The lines an area that shows linesPerSecond may have waiting (0: not measured yet).
+std::size_t linesAhead(double linesPerSecond) {
+  if (linesPerSecond == 0) return RunWorker::kChunkLines;
+  const double lines =
+      linesPerSecond * std::chrono::duration<double>(RunSession::kAheadOfTheArea).count();
+  return lines >= static_cast<double>(RunWorker::kMaxWaitingLines)
+             ? RunWorker::kMaxWaitingLines
+             : std::max<std::size_t>(static_cast<std::size_t>(lines), 1);
+}
+
 }  // namespace
 
 RunSession::RunSession(RunView& view, std::u16string lineEnd, Clock clock)
@@ -30,7 +41,8 @@ RunSession::~RunSession() = default;
 void RunSession::start(series::RunInputs inputs, std::uint64_t linesHeld) {
   if (worker_) return;
   worker_ = std::make_unique<RunWorker>(std::move(inputs),
-                                        reportLineCapacity(linesHeld, reportLineLimit_), lineEnd_);
+                                        reportLineCapacity(linesHeld, reportLineLimit_), lineEnd_,
+                                        linesAhead(areaLinesPerSecond_));
   view_.moveFocusToReport();
   for (const FormControl control : kRunLockedControls) view_.setControlEnabled(control, false);
   view_.lockReport(true);
@@ -55,17 +67,20 @@ void RunSession::tick() {
   if (!worker_) return;
   const auto tickStart = clock_();
   std::u16string lines;
+  std::size_t lineCount = 0;
   while (clock_() - tickStart < kTickBudget) {
     std::optional<RunWorker::Chunk> chunk = worker_->takeChunk();
     if (!chunk) break;
     if (!lines.empty()) lines += lineEnd_;
     lines += chunk->text;
+    lineCount += chunk->lineCount;
     if (lines.size() > kMaxAppendUnits) {
-      view_.showLines(lines);
+      showLines(lines, lineCount);
       lines.clear();
+      lineCount = 0;
     }
   }
-  if (!lines.empty()) view_.showLines(lines);
+  if (!lines.empty()) showLines(lines, lineCount);
 
   view_.showProgress(worker_->progressPermille());
   const auto now = clock_();
@@ -80,6 +95,17 @@ void RunSession::tick() {
     view_.showStopControls(true);
   }
   if (worker_->drained()) finish();
+}
+
+void RunSession::showLines(std::u16string_view lines, std::size_t lineCount) {
+  const auto before = clock_();
+  view_.showLines(lines);
+  const std::chrono::duration<double> took = clock_() - before;
+  if (took.count() <= 0) return;
+  // A pace that changes (an area slower as it fills) is followed within a few appends.
+  const double pace = static_cast<double>(lineCount) / took.count();
+  areaLinesPerSecond_ = areaLinesPerSecond_ == 0 ? pace : 0.75 * areaLinesPerSecond_ + 0.25 * pace;
+  worker_->setMaxWaitingLines(linesAhead(areaLinesPerSecond_));
 }
 
 void RunSession::finish() {

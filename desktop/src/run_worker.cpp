@@ -1,5 +1,6 @@
 #include "desktop/run_worker.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "desktop/utf16.hpp"
@@ -13,8 +14,12 @@ struct ReportAreaFull {};
 
 }  // namespace
 
-RunWorker::RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd)
-    : inputs_(std::move(inputs)), lineCapacity_(lineCapacity), lineEnd_(std::move(lineEnd)) {
+RunWorker::RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd,
+                     std::size_t maxWaitingLines)
+    : inputs_(std::move(inputs)),
+      lineCapacity_(lineCapacity),
+      lineEnd_(std::move(lineEnd)),
+      maxWaitingLines_(std::clamp<std::size_t>(maxWaitingLines, 1, kMaxWaitingLines)) {
   frame_.start([this] { run(); });
 }
 
@@ -43,6 +48,19 @@ std::optional<RunWorker::Chunk> RunWorker::takeChunk() {
   }
   roomForLines_.notify_one();
   return chunk;
+}
+
+void RunWorker::setMaxWaitingLines(std::size_t lines) {
+  {
+    std::lock_guard lock(mutex_);
+    maxWaitingLines_ = std::clamp<std::size_t>(lines, 1, kMaxWaitingLines);
+  }
+  roomForLines_.notify_one();
+}
+
+bool RunWorker::heldBack() {
+  std::lock_guard lock(mutex_);
+  return heldBack_;
 }
 
 bool RunWorker::drained() {
@@ -82,7 +100,12 @@ void RunWorker::addLine(std::string_view line) {
   appendUtf16FromUtf8(line, decoded_);
 
   std::unique_lock lock(mutex_);
-  roomForLines_.wait(lock, [this] { return waitingLines_ < kMaxWaitingLines || stopRequested(); });
+  const auto room = [this] { return waitingLines_ < maxWaitingLines_ || stopRequested(); };
+  if (!room()) {
+    heldBack_ = true;
+    roomForLines_.wait(lock, room);
+    heldBack_ = false;
+  }
   if (chunks_.empty() || chunks_.back().lineCount >= kChunkLines) {
     chunks_.emplace_back();
   } else {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/run_fields.hpp"
@@ -23,10 +25,27 @@ using desktop::FormControl;
 using desktop::RunSession;
 using Time = std::chrono::steady_clock::time_point;
 
+// A clock the test sets; each reading moves it on by step.
+struct FakeClock {
+  Time now{};
+  std::chrono::nanoseconds step{0};
+  RunSession::Clock reader() {
+    return [this] {
+      const Time reading = now;
+      now += step;
+      return reading;
+    };
+  }
+};
+
 // What a window shows: the report's lines, which controls are enabled, and the order of calls
-// that change the window's state.
+// that change the window's state. With a clock, showing each line takes perLine of its time.
 class FakeView final : public desktop::RunView {
  public:
+  FakeView() = default;
+  FakeView(FakeClock& clock, std::chrono::nanoseconds perLine)
+      : clock_(&clock), perLine_(perLine) {}
+
   void startTicks() override { log("startTicks"); }
   void stopTicks() override { log("stopTicks"); }
   void moveFocusToReport() override { log("moveFocus"); }
@@ -47,6 +66,10 @@ class FakeView final : public desktop::RunView {
       lines.emplace_back(joined.substr(at, end - at));
     }
     lines.emplace_back(joined.substr(at));
+    if (clock_ != nullptr) {
+      clock_->now +=
+          perLine_ * static_cast<long>(std::count(joined.begin(), joined.end(), u'\n') + 1);
+    }
   }
   void showProgress(int value) override { permille = value; }
   void showProgressText(const std::string& text) override { progressTexts.push_back(text); }
@@ -76,21 +99,11 @@ class FakeView final : public desktop::RunView {
   std::vector<std::string> calls;
 
  private:
+  FakeClock* clock_ = nullptr;
+  std::chrono::nanoseconds perLine_{0};
+
   void log(const std::string& call) {
     if (calls.empty() || calls.back() != call) calls.push_back(call);
-  }
-};
-
-// A clock the test sets; each reading moves it on by step.
-struct FakeClock {
-  Time now{};
-  std::chrono::nanoseconds step{0};
-  RunSession::Clock reader() {
-    return [this] {
-      const Time reading = now;
-      now += step;
-      return reading;
-    };
   }
 };
 
@@ -108,6 +121,15 @@ series::RunInputs inputs(std::u16string start, std::u16string end, bool seriesOn
 // A run far too long to finish that writes no line between its header and its end: the numbers'
 // count from prime counts up to Q = 1.8·10^17.
 series::RunInputs longRun() { return inputs(u"1e15", u"1e16"); }
+
+// Polls until the condition holds; false when a minute passed first.
+bool waitFor(const std::function<bool()>& condition) {
+  for (auto limit = std::chrono::steady_clock::now() + 60s; !condition();) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
 
 // Ticks until the run has ended, each tick once the worker has more for it or has returned.
 void tickToEnd(RunSession& session) {
@@ -161,8 +183,12 @@ TEST(RunSessionTest, ATickTakesLinesWithinItsBudgetInOrder) {
   FakeClock clock{.step = 15ms};
   RunSession session(view, u"\n", clock.reader());
   session.start(inputs(u"1", u"20000", true), 0);
+  // The first append shows the area's pace (4096 lines in 15 ms): the run may then make every
+  // line ahead.
+  ASSERT_TRUE(waitFor([&] { return session.runHeldBack() || session.waitUntilReturned(0ms); }));
+  session.tick();
   ASSERT_TRUE(session.waitUntilReturned(60s));
-  // Whether or not the start took its two chunks, at least three wait.
+  // At most two chunks are shown: at least two wait.
   const std::size_t before = view.lines.size();
   const int appendsBefore = view.appends;
   session.tick();
@@ -171,6 +197,33 @@ TEST(RunSessionTest, ATickTakesLinesWithinItsBudgetInOrder) {
   EXPECT_TRUE(session.running());
   tickToEnd(session);
   EXPECT_EQ(view.lines, whole.lines);
+}
+
+// An area that shows 10 000 lines a second (a Win32 edit control under wine) and a detailed run
+// that makes them far faster: "Стоп" ends the run within a second of the area's time, and every
+// line the run made is shown, the stop line counting them.
+TEST(RunSessionTest, AStopEndsTheRunWithinASecondWithEveryLineShown) {
+  FakeClock clock;
+  FakeView view(clock, 100us);
+  RunSession session(view, u"\n", clock.reader());
+  session.start(inputs(u"1", u"1e12", false, true), 0);
+  while (view.lines.size() < 50000) {
+    ASSERT_TRUE(waitFor([&] { return session.runHeldBack(); }));
+    session.tick();
+  }
+  // As far ahead of the area as the run may be.
+  ASSERT_TRUE(waitFor([&] { return session.runHeldBack(); }));
+  const Time stoppedAt = clock.now;
+  session.stop();
+  tickToEnd(session);
+  EXPECT_LE(clock.now - stoppedAt, 1s);
+
+  const auto numberLines =
+      std::count_if(view.lines.begin(), view.lines.end(),
+                    [](const auto& line) { return line.starts_with(u"Число "); });
+  EXPECT_EQ(
+      desktop::utf8FromUtf16(view.lines.back()),
+      "Расчет остановлен: обработано чисел - " + std::to_string(numberLines) + " из 1000000000000");
 }
 
 TEST(RunSessionTest, TheBarsTextChangesAtItsPaceAndStopShowsAfter300ms) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace win;
 using win_test::waitFor;
 using win_test::WindowUnderTest;
@@ -215,6 +217,32 @@ TEST(TForm1WinTest, StopEndsALongRunAndTheProgressShows) {
   EXPECT_EQ(report.substr(lastLine + 2, kStopLine.size()), kStopLine);
   EXPECT_FALSE(IsWindowVisible(window.control(kStopButton)));
   EXPECT_FALSE(IsWindowVisible(window.control(kRunProgress)));
+}
+
+// A detailed run of numbers near 2^64, made far faster than wine's edit control shows them:
+// "Стоп" ends it within a second, every line made shown and counted by the stop line.
+TEST(TForm1WinTest, StopInAFastDetailedRunEndsWithinASecond) {
+  WindowUnderTest window;
+  window.click(kCheckBox2);
+  window.type(kEdit1, L"1024819115206000000");
+  window.type(kEdit2, L"1024819115206086200");
+  window.click(kButton1);
+  ASSERT_TRUE(waitFor([&] { return IsWindowVisible(window.control(kStopButton)) != 0; }));
+  // Some ten thousand lines shown: the run is as far ahead of the area as it may be.
+  ASSERT_TRUE(
+      waitFor([&] { return SendMessageW(window.control(kMemo1), EM_GETLINECOUNT, 0, 0) > 10000; }));
+  const auto clicked = std::chrono::steady_clock::now();
+  window.click(kStopButton);
+  ASSERT_TRUE(window.waitUntilIdle());
+  const auto took = std::chrono::steady_clock::now() - clicked;
+  EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                      << " ms";
+
+  const std::wstring report = window.text(kMemo1);
+  const std::size_t numberLines = occurrences(report, L"\r\nЧисло ");
+  const std::wstring stopLine = kStopLine + std::to_wstring(numberLines) + L" из 86201\r\n";
+  ASSERT_GE(report.size(), stopLine.size());
+  EXPECT_EQ(report.substr(report.size() - stopLine.size()), stopLine);
 }
 
 TEST(TForm1WinTest, ExitEndsTheProgramDuringARunAtOnce) {

@@ -2,8 +2,11 @@
 // starts the run's worker, locks the controls a run reads, and on each tick of the window's
 // timer moves the run's lines into the report area within a time budget, moves the progress bar,
 // changes the bar's text at a readable pace and shows the bar and "Стоп" once the run has lasted
-// 300 ms. When the run has ended and its last line is shown, it drops the keys pressed meanwhile,
-// unlocks the controls and shows the box the run's end calls for.
+// 300 ms. The run may make only as many lines ahead of the area as the area shows in half a
+// second, at the pace it showed the last ones at: a stop then ends the run soon with every line
+// made shown, and the time left follows what is shown. When the run has ended and its last line
+// is shown, it drops the keys pressed meanwhile, unlocks the controls and shows the box the
+// run's end calls for.
 //
 // The session holds no toolkit: it speaks to the window through RunView, which each window fills
 // in with its own calls, and reads the time through a clock a test may replace.
@@ -66,6 +69,9 @@ class RunSession {
   static constexpr auto kShowProgressAfter = 300ms;
   // The bar's text with the time left changes at a readable pace, not on every tick.
   static constexpr auto kProgressTextInterval = 250ms;
+  // What the run may make ahead of the area: the lines the area shows in this time. Until the
+  // area's pace is known, one chunk of the worker's.
+  static constexpr auto kAheadOfTheArea = 250ms;
 
   // lineEnd: the report area's ("\n", or "\r\n" for a Win32 edit control).
   RunSession(RunView& view, std::u16string lineEnd, Clock clock = &std::chrono::steady_clock::now);
@@ -87,8 +93,11 @@ class RunSession {
   // True when the run has returned within the timeout (its last lines may still wait for a
   // tick), or when no run lasts.
   bool waitUntilReturned(std::chrono::milliseconds timeout);
+  // True while the run waits for the area to show what it has made.
+  bool runHeldBack() { return worker_ && worker_->heldBack(); }
 
  private:
+  void showLines(std::u16string_view lines, std::size_t lineCount);
   void finish();
 
   RunView& view_;
@@ -99,6 +108,7 @@ class RunSession {
   std::chrono::steady_clock::time_point runStart_;
   std::chrono::steady_clock::time_point progressTextShownAt_;
   bool stopControlsShown_ = false;
+  double areaLinesPerSecond_ = 0;  // the pace the area shows lines at; 0 until measured
 };
 
 }  // namespace desktop

@@ -1,8 +1,9 @@
 // RunWorker: one calculation run on a thread of its own, so that the window keeps answering.
 // The run's report lines are decoded to UTF-16 and gathered into chunks of many lines on the
 // run's thread; the window takes them on its own thread at its own pace. When too many lines
-// wait, the run is held back, so memory stays bounded however fast the run writes. Progress and
-// the stop request pass through atomics.
+// wait, the run is held back, so memory stays bounded however fast the run writes, and the window
+// may lower that bound to what its area shows in a short time. Progress and the stop request pass
+// through atomics.
 #pragma once
 
 #include <atomic>
@@ -30,6 +31,10 @@ class RunWorker : private series::RunObserver {
     AreaFull,   // its next line would have passed the line capacity
   };
 
+  static constexpr std::size_t kChunkLines = 4096;
+  // Lines waiting for the window before the run must wait: a few ticks' worth of appending.
+  static constexpr std::size_t kMaxWaitingLines = 16 * kChunkLines;
+
   struct Chunk {
     std::u16string text;  // lines joined by the line end, no final line end
     std::size_t lineCount = 0;
@@ -37,7 +42,9 @@ class RunWorker : private series::RunObserver {
 
   // Starts the run at once. At most lineCapacity lines are written; the line after them ends
   // the run as AreaFull. Lines are joined by lineEnd ("\n", or "\r\n" for a Win32 edit control).
-  RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd = u"\n");
+  // maxWaitingLines: as setMaxWaitingLines, from the run's first line.
+  RunWorker(series::RunInputs inputs, std::uint64_t lineCapacity, std::u16string lineEnd = u"\n",
+            std::size_t maxWaitingLines = kMaxWaitingLines);
   // Asks the run to stop and waits for its thread (a stop takes effect between two numbers).
   ~RunWorker() override;
   RunWorker(const RunWorker&) = delete;
@@ -51,6 +58,11 @@ class RunWorker : private series::RunObserver {
 
   // The oldest lines not yet taken, in order.
   std::optional<Chunk> takeChunk();
+  // The most lines that may wait to be taken before the run waits for room, at most
+  // kMaxWaitingLines (the default) and at least 1.
+  void setMaxWaitingLines(std::size_t lines);
+  // True while the run waits for room: as many lines wait as it may make ahead.
+  bool heldBack();
   // The run has returned and every line has been taken.
   bool drained();
   // Numbers handled so far, in thousandths of the run.
@@ -70,10 +82,6 @@ class RunWorker : private series::RunObserver {
   std::string errorMessage();  // UTF-8, the error's message as the engine gives it
 
  private:
-  static constexpr std::size_t kChunkLines = 4096;
-  // Lines waiting for the window before the run must wait: a few ticks' worth of appending.
-  static constexpr std::size_t kMaxWaitingLines = 16 * kChunkLines;
-
   void run();  // on the frame's thread
   void addLine(std::string_view line);
   void progress(series::WholeNumber handled, series::WholeNumber total) override;
@@ -90,6 +98,8 @@ class RunWorker : private series::RunObserver {
   std::condition_variable roomForLines_;
   std::deque<Chunk> chunks_;  // the last one is still being filled until it is taken
   std::size_t waitingLines_ = 0;
+  std::size_t maxWaitingLines_;
+  bool heldBack_ = false;
   Ending ending_ = Ending::Completed;  // Stopped or AreaFull, set before the run returns
   SlowNumber slowNumber_;
 
