@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
     status = cli::serveCountTeam(threadsOption(argc, argv));
   } else {
     cli::MpiCountTeam team;
+    // A signal that stops another rank stops this one's run too, with its status and stop line.
+    cli::StopSignals::listenToOthers([&team] { return team.stopOfAMember(); });
     status = cli::runProgram(argc, argv, {}, cli::makeOutputEncoder, &team);
+    cli::StopSignals::listenToOthers({});
     team.end();
   }
   // mpirun stops a job by SIGTERM to every rank and kills them a second later, and meanwhile

@@ -2,7 +2,9 @@
 // a drop (kDrop); every request gets exactly one reply (kReply): a kind byte, then the partial
 // count or an error's text. Messages between two ranks arrive in the order sent, so a drop that
 // crosses a reply already under way reaches the rank before any later request, and it discards
-// it. At the end rank 0 sends kEnd.
+// it. At the end rank 0 sends kEnd. A rank stopped by a signal of its own replies Stopped with
+// the signal's number: rank 0 takes that reply while it counts its own part too, and stops as if
+// the signal had come to it, so that a stop that reaches one rank ends the job.
 #include "mpi_count_team.hpp"
 
 #include <mpi.h>
@@ -100,7 +102,11 @@ series::CountMessage sliceReply(const series::CountMessage& request, int rank, u
   try {
     LeaderWatch watch;
     const auto partial = series::countSlice(request, static_cast<unsigned>(rank), threads, &watch);
-    if (!partial) return replyOf(ReplyKind::Stopped);
+    if (!partial) {
+      // Stopped by a signal here, or by the leader's drop (no signal).
+      const auto signal = static_cast<std::uint8_t>(StopSignals::received());
+      return signal != 0 ? replyOf(ReplyKind::Stopped, &signal, 1) : replyOf(ReplyKind::Stopped);
+    }
     return replyOf(ReplyKind::Done, partial->data(), partial->size());
   } catch (const std::exception& error) {
     const std::string text = error.what();
@@ -141,6 +147,15 @@ void MpiCountTeam::start(const series::CountMessage& request) {
 }
 
 std::optional<MpiCountTeam::Reply> MpiCountTeam::tryReceiveReply() {
+  if (!early_.empty()) {
+    Reply reply = std::move(early_.front());
+    early_.erase(early_.begin());
+    return reply;
+  }
+  return receiveReply();
+}
+
+std::optional<MpiCountTeam::Reply> MpiCountTeam::receiveReply() {
   std::optional<Message> message = tryReceive(MPI_ANY_SOURCE, kReply);
   if (!message) return std::nullopt;
   busy_[static_cast<std::size_t>(message->source)] = false;
@@ -148,11 +163,20 @@ std::optional<MpiCountTeam::Reply> MpiCountTeam::tryReceiveReply() {
     return Reply{message->source, ReplyKind::Failed, textOf("a reply that cannot be read")};
   const auto kind = static_cast<ReplyKind>(message->bytes[0]);
   message->bytes.erase(message->bytes.begin());
+  if (kind == ReplyKind::Stopped && message->bytes.size() == 1 && memberSignal_ == 0)
+    memberSignal_ = message->bytes[0];
   return Reply{message->source, kind, std::move(message->bytes)};
 }
 
 bool MpiCountTeam::anyBusy() const {
-  return std::find(busy_.begin(), busy_.end(), true) != busy_.end();
+  return !early_.empty() || std::find(busy_.begin(), busy_.end(), true) != busy_.end();
+}
+
+int MpiCountTeam::stopOfAMember() {
+  // The replies that came meanwhile are kept, in order, for collect() or drop().
+  if (memberSignal_ == 0 && std::find(busy_.begin(), busy_.end(), true) != busy_.end())
+    while (std::optional<Reply> reply = receiveReply()) early_.push_back(std::move(*reply));
+  return memberSignal_;
 }
 
 std::optional<std::vector<series::CountMessage>> MpiCountTeam::collect(

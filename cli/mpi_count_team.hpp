@@ -29,14 +29,22 @@ class MpiCountTeam final : public series::CountTeam {
   // Tells the other ranks that no count follows; they leave serveCountTeam.
   void end() noexcept;
 
+  // The signal that stopped another rank's part of a count, or 0: that rank replied that it
+  // stopped, and this one stops as if the signal had come here. Polls the replies that have
+  // come, which wait for collect() or drop().
+  int stopOfAMember();
+
  private:
   struct Reply;
-  std::optional<Reply> tryReceiveReply();  // marks its rank idle
+  std::optional<Reply> tryReceiveReply();  // the replies kept first, then a new one
+  std::optional<Reply> receiveReply();     // a new one, if any: marks its rank idle
   bool anyBusy() const;
   void sendDrops() noexcept;
 
   unsigned members_;
-  std::vector<bool> busy_;  // per rank: a request started and not yet answered
+  std::vector<bool> busy_;    // per rank: a request started and not yet answered
+  std::vector<Reply> early_;  // replies taken by stopOfAMember, in the order they came
+  int memberSignal_ = 0;
   bool ended_ = false;
 };
 

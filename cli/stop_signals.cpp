@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -11,6 +12,11 @@ volatile std::sig_atomic_t receivedSignal = 0;
 // The first signal is the one that stopped the run, and its number makes the exit status.
 extern "C" void recordSignal(int signal) {
   if (receivedSignal == 0) receivedSignal = signal;
+}
+
+std::function<int()>& othersListener() {
+  static std::function<int()> listener;
+  return listener;
 }
 
 // SIGHUP: the terminal closed, an ssh session dropped; the run stops and saves as for SIGTERM.
@@ -38,6 +44,17 @@ StopSignals::~StopSignals() {
     sigaction(kStopSignals[i], &previous_[i], nullptr);
 }
 
-int StopSignals::received() { return receivedSignal; }
+int StopSignals::received() {
+  if (receivedSignal == 0 && othersListener()) {
+    // Kept as if it had come here: the run's status and stop line follow from it.
+    if (const int other = othersListener()(); other != 0 && receivedSignal == 0)
+      receivedSignal = other;
+  }
+  return receivedSignal;
+}
+
+void StopSignals::listenToOthers(std::function<int()> listener) {
+  othersListener() = std::move(listener);
+}
 
 }  // namespace cli

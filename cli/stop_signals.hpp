@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 
 namespace cli {
 
@@ -15,8 +16,14 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // The number of the first signal received, or 0.
+  // The number of the first signal received, or 0. With a listener (below) set and no signal
+  // of its own, the first signal that the listener reports.
   static int received();
+
+  // A process that shares its work with others (the ranks of an MPI job) hears their stops
+  // too: listener returns the signal that stopped another one, or 0, and is asked on the thread
+  // that calls received(). Empty: none.
+  static void listenToOthers(std::function<int()> listener);
 
  private:
 #ifdef _WIN32

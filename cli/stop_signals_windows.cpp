@@ -3,6 +3,7 @@
 // handler installs itself again, so that a second Ctrl-C too only asks the run to stop.
 #include <csignal>
 #include <iterator>
+#include <utility>
 
 #include "stop_signals.hpp"
 
@@ -15,6 +16,11 @@ volatile std::sig_atomic_t receivedSignal = 0;
 extern "C" void recordSignal(int signal) {
   std::signal(signal, recordSignal);
   if (receivedSignal == 0) receivedSignal = signal;
+}
+
+std::function<int()>& othersListener() {
+  static std::function<int()> listener;
+  return listener;
 }
 
 constexpr int kStopSignals[] = {SIGINT, SIGBREAK, SIGTERM};
@@ -36,6 +42,17 @@ StopSignals::~StopSignals() {
   }
 }
 
-int StopSignals::received() { return receivedSignal; }
+int StopSignals::received() {
+  if (receivedSignal == 0 && othersListener()) {
+    // Kept as if it had come here: the run's status and stop line follow from it.
+    if (const int other = othersListener()(); other != 0 && receivedSignal == 0)
+      receivedSignal = other;
+  }
+  return receivedSignal;
+}
+
+void StopSignals::listenToOthers(std::function<int()> listener) {
+  othersListener() = std::move(listener);
+}
 
 }  // namespace cli

@@ -136,13 +136,21 @@ constexpr std::chrono::seconds kRankLimit{30};
 
 // A count that takes minutes on three ranks, stopped once every rank is at work: by SIGINT to
 // mpirun, as Ctrl-C sends it (mpirun hands every rank SIGTERM and kills them a second later),
-// and by SIGINT to rank 0 alone, which must end the others by itself. A rank at work has used
-// half a second of processor time; one that only waits for rank 0 uses a few milliseconds a
-// second.
+// by SIGINT to rank 0 alone, which must end the others by itself, and by SIGINT or SIGHUP to
+// rank 1 alone, which rank 0 must hear of while it counts its own part (it used to count that
+// part to its end, minutes, and end with status 128). A rank at work has used half a second of
+// processor time; one that only waits for rank 0 uses a few milliseconds a second.
 TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
   static std::atomic<int> runs{0};
-  for (const bool toMpirun : {true, false}) {
-    SCOPED_TRACE(toMpirun ? "SIGINT to mpirun" : "SIGINT to rank 0");
+  struct Stop {
+    const char* name;
+    int target;  // -1: mpirun, else the rank
+    int signal;
+  };
+  for (const Stop stop :
+       {Stop{"SIGINT to mpirun", -1, SIGINT}, Stop{"SIGINT to rank 0", 0, SIGINT},
+        Stop{"SIGINT to rank 1", 1, SIGINT}, Stop{"SIGHUP to rank 1", 1, SIGHUP}}) {
+    SCOPED_TRACE(stop.name);
     const std::string marker =
         "PRIMECHECK_MPI_TEST=" + std::to_string(::getpid()) + "-" + std::to_string(runs++);
     const Child child = startUnderMpirun(3, {"--start", "0", "--end", "1e17", "--threads", "1"},
@@ -168,9 +176,8 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
         },
         kRankLimit))
         << "a rank did not take part in the count";
-    const std::vector<pid_t> rank0 = {ranks[0]};
     const auto stopped = std::chrono::steady_clock::now();
-    ::kill(toMpirun ? child.pid : rank0[0], SIGINT);
+    ::kill(stop.target < 0 ? child.pid : ranks[static_cast<std::size_t>(stop.target)], stop.signal);
     const Result r = finish(child);
     const auto took = std::chrono::steady_clock::now() - stopped;
     // Loose, for a loaded machine (three ranks on two cores): the fault it catches is a rank
@@ -178,6 +185,10 @@ TEST(MpiCli, StopEndsEveryRankAndKeepsTheStopLine) {
     EXPECT_LT(took, std::chrono::seconds(90));
     EXPECT_NE(r.out.find("\n" + kStopLine), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kPrimeLikeCount), std::string::npos) << r.out;
+    // The signal's own status, whichever rank it reached (mpirun passes SIGTERM on).
+    if (stop.target >= 0) {
+      EXPECT_EQ(r.status, 128 + stop.signal) << r.err;
+    }
     EXPECT_TRUE(waitFor([&] { return processesWith(marker).empty(); }, std::chrono::seconds(5)));
   }
 }
