@@ -262,8 +262,8 @@ std::optional<std::vector<WideCount>> primeCountsModuloWide(unsigned __int128 x,
   std::optional<std::vector<WideCount>> counts(std::in_place, q, 0);
   const auto countBy = [&]<typename M>(M) {
     const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
-    const auto lanes = count::primeCountsWithY<count::UInt128, M>(
-        x, count::chooseY(x, M::kClasses), threads, observer, every);
+    const auto lanes = count::primeCountsWithY<count::UInt128, M>(x, count::chooseY(x, M::kClasses),
+                                                                  threads, observer, every);
     if (!lanes) return counts.reset();
     ++(*counts)[2 % q];
     ++(*counts)[3 % q];

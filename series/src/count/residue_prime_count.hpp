@@ -85,6 +85,12 @@ std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std
                                                             unsigned threads = 0,
                                                             CountObserver* observer = nullptr);
 
+// The same below 10^22, x in 128 bits: past 2^64 the classes mod 18 (for q dividing 18) or mod
+// 24 (for q dividing 24) are counted in 128-bit arithmetic. std::out_of_range for x ≥ 10^22.
+std::optional<std::vector<WideCount>> primeCountsModuloWide(unsigned __int128 x, std::uint64_t q,
+                                                            unsigned threads = 0,
+                                                            CountObserver* observer = nullptr);
+
 // π(x; 18, a) for the one class a, or nothing when the observer asked to stop.
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls,
                                                unsigned threads = 0,

@@ -1,7 +1,7 @@
 // The race's counts at a list of x: the points up to kWalkBound from one walk over the primes,
 // sorting each into its class and handing on the counts as the walk passes each point; every
-// later point from primeCountsMod18, all six classes in one count, in 64-bit arithmetic below
-// 2^64 and in 128-bit beyond.
+// later point from the count mod q, all classes in one count, in 64-bit arithmetic below 2^64
+// and in 128-bit beyond.
 #include "series/race_counts.hpp"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 
 #include "count/plan/count_costs.hpp"
 #include "count/residue_prime_count.hpp"
-#include "count/tables/class_count_sums.hpp"
 #include "race/phase_observer.hpp"
 #include "race/prime_range.hpp"
 #include "race/race_tuning.hpp"
@@ -22,15 +21,25 @@
 namespace series {
 namespace {
 
+// The columns of a race mod q: column[r] is the place of residue r among the residues coprime to
+// q, or −1.
+std::vector<int> columnsOf(unsigned q) {
+  std::vector<int> columns(q, -1);
+  const std::vector<unsigned> residues = residuesCoprimeTo(q);
+  for (std::size_t i = 0; i < residues.size(); ++i) columns[residues[i]] = static_cast<int>(i);
+  return columns;
+}
+
 // Counts the points xs[0 .. end) by walking the primes up to xs[end − 1]. False when stopped.
-bool walkPoints(std::span<const WholeNumber> xs, std::size_t end, const RacePointSink& sink,
-                race::PhaseObserver& observer) {
+bool walkPoints(unsigned q, std::span<const WholeNumber> xs, std::size_t end,
+                const RaceModuloSink& sink, race::PhaseObserver& observer) {
   if (end == 0) return true;
   using Clock = std::chrono::steady_clock;
   auto nextCall = Clock::now() + kObserverPeriod;
   const auto lastX = static_cast<std::uint64_t>(xs[end - 1]);  // at most kWalkBound
   const double last = static_cast<double>(lastX);
-  WideResidueCounts counts{};
+  const std::vector<int> columns = columnsOf(q);
+  RaceCounts counts(residuesCoprimeTo(q).size(), 0);
   std::size_t next = 0;
   bool stopped = false;
   // Points below the next prime are handed on before it is counted.
@@ -43,7 +52,8 @@ bool walkPoints(std::span<const WholeNumber> xs, std::size_t end, const RacePoin
     const std::uint64_t high = std::min(lastX, low + kChunk - 1);
     race::forEachPrimeIn(low, high, [&](std::uint64_t p) {
       passPointsBelow(p);
-      if (const int cls = ResidueClass::indexOfNumber(p); cls >= 0) ++counts[cls];
+      if (const int column = columns[p % q]; column >= 0)
+        ++counts[static_cast<std::size_t>(column)];
     });
     if (Clock::now() >= nextCall) {
       observer.progress(static_cast<double>(high) / last);
@@ -56,22 +66,24 @@ bool walkPoints(std::span<const WholeNumber> xs, std::size_t end, const RacePoin
   return true;
 }
 
-// The six counts at x, in 64 bits where x allows it (the faster count), else in 128.
-std::optional<WideResidueCounts> sixCountsAt(WholeNumber x, unsigned threads,
-                                             ProgressObserver* observer) {
-  if (x >= kTwoTo64) return primeCountsMod18Wide(static_cast<count::UInt128>(x), threads, observer);
-  const std::optional<ResidueCounts> counts =
-      primeCountsMod18(static_cast<std::uint64_t>(x), threads, observer);
-  if (!counts) return std::nullopt;
-  WideResidueCounts wide{};
-  std::copy(counts->begin(), counts->end(), wide.begin());
-  return wide;
+// The counts at x of the residues coprime to q, in 64 bits where x allows it (the faster count),
+// else in 128.
+std::optional<RaceCounts> countsAt(unsigned q, WholeNumber x, unsigned threads,
+                                   ProgressObserver* observer) {
+  const auto all = primeCountsModuloWide(static_cast<unsigned __int128>(x), q, threads, observer);
+  if (!all) return std::nullopt;
+  RaceCounts counts;
+  for (unsigned residue : residuesCoprimeTo(q)) counts.push_back((*all)[residue]);
+  return counts;
 }
 
 }  // namespace
 
-bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsigned threads,
-                ProgressObserver* observer) {
+bool raceCountsModulo(unsigned q, std::span<const WholeNumber> xs, const RaceModuloSink& sink,
+                      unsigned threads, ProgressObserver* observer) {
+  if (q < 3 || !isCountedModulus(q))
+    throw std::invalid_argument("raceCounts: the modulus " + std::to_string(q) +
+                                " is not counted sublinearly");
   if (!std::is_sorted(xs.begin(), xs.end()))
     throw std::invalid_argument("raceCounts: the points must be ascending");
   if (!xs.empty() && (xs.front() < 0 || xs.back() >= kRaceLimit))
@@ -96,11 +108,11 @@ bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsi
 
   race::PhaseObserver phase(observer);
   phase.setPhase(0, phaseEnds[0] / total);
-  if (!walkPoints(xs, walked, sink, phase)) return false;
+  if (!walkPoints(q, xs, walked, sink, phase)) return false;
   for (std::size_t i = walked; i < xs.size(); ++i) {
     const std::size_t phaseIndex = i - walked + 1;
     phase.setPhase(phaseEnds[phaseIndex - 1] / total, phaseEnds[phaseIndex] / total);
-    const std::optional<WideResidueCounts> counts = sixCountsAt(xs[i], threads, &phase);
+    const std::optional<RaceCounts> counts = countsAt(q, xs[i], threads, &phase);
     if (!counts) return false;
     sink(i, *counts);
     phase.progress(1.0);
@@ -108,6 +120,18 @@ bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsi
     if (i + 1 < xs.size() && phase.stopRequested()) return false;
   }
   return true;
+}
+
+bool raceCounts(std::span<const WholeNumber> xs, const RacePointSink& sink, unsigned threads,
+                ProgressObserver* observer) {
+  return raceCountsModulo(
+      kSeriesStep, xs,
+      [&](std::size_t index, const RaceCounts& counts) {
+        WideResidueCounts six{};
+        std::copy(counts.begin(), counts.end(), six.begin());
+        sink(index, six);
+      },
+      threads, observer);
 }
 
 }  // namespace series

@@ -1,6 +1,8 @@
 // The race table's text: decimal digits of each count, in the order of kSeriesResidues.
 #include "series/race_table.hpp"
 
+#include "series/race_modulus.hpp"
+
 namespace series {
 
 std::string raceTableHeader() {
@@ -10,6 +12,16 @@ std::string raceTableHeader() {
 }
 
 std::string raceTableRow(WholeNumber x, const WideResidueCounts& counts) {
+  return raceTableRow(x, std::vector<WideCount>(counts.begin(), counts.end()));
+}
+
+std::string raceTableHeader(unsigned q) {
+  std::string header = "x";
+  for (unsigned residue : residuesCoprimeTo(q)) header.append(",").append(std::to_string(residue));
+  return header;
+}
+
+std::string raceTableRow(WholeNumber x, const std::vector<WideCount>& counts) {
   std::string row = wholeNumberText(x);
   // A count is below x < 2^127, so it keeps its value as a WholeNumber.
   for (WideCount count : counts)

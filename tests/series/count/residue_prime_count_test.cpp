@@ -120,14 +120,15 @@ TYPED_TEST(PrimeCountPerModulus, EveryYFromCubeRootToSquareRootGivesTheSameCount
           if ((classes >> c) & 1u) wanted[c] = expected[c];
         EXPECT_EQ((count::primeCountsWithY<std::uint64_t, M>(x, y, 2, nullptr, classes)), wanted)
             << "x = " << x << ", y = " << y << ", classes " << classes;
-        // The 128-bit code, which counts beyond 2^64, on the same x and y.
-        if constexpr (std::same_as<M, count::Mod18>) {
-          const auto wide =
-              count::primeCountsWithY(static_cast<count::UInt128>(x), y, 1, nullptr, classes);
+        // The 128-bit code, which counts beyond 2^64 (the classes mod 18 and 24), on the same x
+        // and y.
+        if constexpr (M::kModulus == 18 || M::kModulus == 24) {
+          const auto wide = count::primeCountsWithY<count::UInt128, M>(
+              static_cast<count::UInt128>(x), y, 1, nullptr, classes);
           ASSERT_TRUE(wide.has_value());
-          for (int c = 0; c < 6; ++c)
+          for (int c = 0; c < M::kClasses; ++c)
             EXPECT_TRUE((*wide)[c] == wanted[c])
-                << "128 bits: x = " << x << ", y = " << y << ", class " << kSeriesResidues[c];
+                << "128 bits: x = " << x << ", y = " << y << ", class " << M::residueOf(c);
         }
       }
     }

@@ -14,6 +14,7 @@
 
 #include "race/race_tuning.hpp"
 #include "series/race_bound.hpp"
+#include "series/race_table.hpp"
 
 namespace series {
 namespace {
@@ -45,6 +46,37 @@ std::vector<WideResidueCounts> raceCountsInOrder(const std::vector<WholeNumber>&
       },
       threads));
   return received;
+}
+
+// The counts mod every counted q against primesieve's primes sorted by their residue mod q, on
+// both sides of the switch from the walk to the count; the header and a row of the table.
+TEST(RaceCounts, EveryCountedModulusAgreesWithPrimesieve) {
+  const std::vector<WholeNumber> xs = {0,         2,          3,         100, race::kWalkBound,
+                                       123456789, 1000000007, 3000000019};
+  for (const unsigned q : {3u, 4u, 6u, 8u, 9u, 12u, 24u}) {
+    SCOPED_TRACE(::testing::Message() << "mod " << q);
+    const std::vector<unsigned> residues = residuesCoprimeTo(q);
+    std::vector<RaceCounts> expected;
+    RaceCounts counts(residues.size(), 0);
+    primesieve::iterator it;
+    std::uint64_t p = it.next_prime();
+    for (WholeNumber x : xs) {
+      for (; WholeNumber{p} <= x; p = it.next_prime())
+        for (std::size_t i = 0; i < residues.size(); ++i) counts[i] += p % q == residues[i];
+      expected.push_back(counts);
+    }
+    std::vector<RaceCounts> received;
+    EXPECT_TRUE(raceCountsModulo(q, xs, [&](std::size_t index, const RaceCounts& row) {
+      EXPECT_EQ(index, received.size());
+      received.push_back(row);
+    }));
+    EXPECT_EQ(received, expected);
+  }
+  EXPECT_EQ(raceTableHeader(4), "x,1,3");
+  EXPECT_EQ(raceTableHeader(24), "x,1,5,7,11,13,17,19,23");
+  EXPECT_EQ(raceTableRow(100, RaceCounts{11, 13}), "100,11,13");
+  EXPECT_THROW(raceCountsModulo(5, xs, [](std::size_t, const RaceCounts&) {}),
+               std::invalid_argument);
 }
 
 TEST(RaceCounts, SixClassesAgreeWithPrimesieveAroundTheWalksEnd) {

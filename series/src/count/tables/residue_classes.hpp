@@ -140,12 +140,14 @@ bool withSievedModulus(std::uint64_t m, const Body& body) {
 #define PRIMECHECK_MODULUS_TYPE(F, m) F(ClassModulus<m>)
 #define PRIMECHECK_FOR_MODULI(F) PRIMECHECK_SIEVED_MODULI(PRIMECHECK_MODULUS_TYPE, F)
 
-// The counts each term is compiled for: every sieved modulus below 2^64, and the classes mod
-// 18 in 128 bits as well. PRIMECHECK_FOR_COUNTS(F) calls F(X, M) for each.
+// The counts each term is compiled for: every sieved modulus below 2^64, and in 128 bits the
+// classes mod 18 and mod 24, from which the counts mod every q dividing 18 or 24 are made.
+// PRIMECHECK_FOR_COUNTS(F) calls F(X, M) for each.
 #define PRIMECHECK_64_BIT_COUNT(F, m) F(std::uint64_t, ClassModulus<m>)
 #define PRIMECHECK_FOR_COUNTS(F)                       \
   PRIMECHECK_SIEVED_MODULI(PRIMECHECK_64_BIT_COUNT, F) \
-  F(UInt128, ClassModulus<18>)
+  F(UInt128, ClassModulus<18>)                         \
+  F(UInt128, ClassModulus<24>)
 
 // kQuotient of a modulus in arrays of kMostClasses, for the code that outlives the modulus's
 // type: a count's state, which merges its parts by it.
