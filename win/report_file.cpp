@@ -85,7 +85,8 @@ std::string writeReportFile(const std::wstring& path, std::u16string_view text,
   };
   TemporaryFile file(path);
   if (!file.isOpen()) return failed(systemReason(GetLastError()));
-  desktop::ReportBytes bytes(text, encoding, decimalSeparator);
+  // CSV rows end in CR LF, as the area's lines and the command line's rows on Windows.
+  desktop::ReportBytes bytes(text, encoding, decimalSeparator, "\r\n");
   std::string piece;
   while (bytes.next(piece)) {
     if (!file.write(piece)) return failed(systemReason(GetLastError()));

@@ -8,23 +8,26 @@ namespace {
 
 class CsvRows final : public series::RecordSink {
  public:
-  explicit CsvRows(std::string& out) : out_(out) { add(series::csvHeader()); }
+  CsvRows(std::string& out, std::string_view rowEnd) : out_(out), rowEnd_(rowEnd) {
+    add(series::csvHeader());
+  }
   void number(const series::NumberRecord& record) override { add(series::csvRow(record)); }
   void summary(const series::SummaryRecord& record) override { add(series::csvRow(record)); }
 
  private:
   void add(const std::string& row) {
     out_ += row;
-    out_ += '\n';
+    out_ += rowEnd_;
   }
   std::string& out_;
+  std::string_view rowEnd_;
 };
 
 }  // namespace
 
-std::string reportCsv(std::u16string_view text, char decimalSeparator) {
+std::string reportCsv(std::u16string_view text, char decimalSeparator, std::string_view rowEnd) {
   std::string csv;
-  CsvRows rows(csv);
+  CsvRows rows(csv, rowEnd);
   series::ProtocolReader reader(rows, decimalSeparator);
   std::string line;
   while (!text.empty()) {

@@ -31,8 +31,13 @@ std::optional<Unwritable> ReportEncoder::append(std::u16string_view slice, std::
   return std::nullopt;
 }
 
-ReportBytes::ReportBytes(std::u16string_view text, ReportEncoding encoding, char decimalSeparator)
-    : rest_(text), encoding_(encoding), decimalSeparator_(decimalSeparator), encoder_(encoding) {}
+ReportBytes::ReportBytes(std::u16string_view text, ReportEncoding encoding, char decimalSeparator,
+                         std::string_view csvRowEnd)
+    : rest_(text),
+      encoding_(encoding),
+      decimalSeparator_(decimalSeparator),
+      csvRowEnd_(csvRowEnd),
+      encoder_(encoding) {}
 
 bool ReportBytes::next(std::string& out) {
   out.clear();
@@ -40,7 +45,7 @@ bool ReportBytes::next(std::string& out) {
     // The records need whole lines, and are far shorter than the text: one piece.
     if (csvGiven_) return false;
     csvGiven_ = true;
-    out = reportCsv(rest_, decimalSeparator_);
+    out = reportCsv(rest_, decimalSeparator_, csvRowEnd_);
     rest_ = {};
     return true;
   }

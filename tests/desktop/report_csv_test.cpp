@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "desktop/report_encoding.hpp"
@@ -13,6 +14,23 @@ namespace {
 
 const std::u16string kHeader =
     u" ----------------------------------------------- \r\n Протокол работы программы \r\n\r\n";
+
+TEST(ReportCsvTest, RowsEndAsAsked) {
+  const std::u16string text = kHeader +
+                              u"Число 1 - простое\r\n"
+                              u"Похожих на простые числа из выборки - 1\r\n"
+                              u"Чисел, не прошедших проверку - 0\r\n"
+                              u"Исключений - 0 % \r\n";
+  const std::string lf = desktop::reportCsv(text, '.');
+  std::string crLf;
+  for (const char c : lf) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(desktop::reportCsv(text, '.', "\r\n"), crLf);
+  desktop::ReportBytes bytes(text, desktop::ReportEncoding::Csv, '.', "\r\n");
+  std::string piece;
+  ASSERT_TRUE(bytes.next(piece));
+  EXPECT_EQ(piece, crLf);
+  EXPECT_EQ(std::count(crLf.begin(), crLf.end(), '\n'), 3);
+}
 
 TEST(ReportCsvTest, NumbersAndSummariesOfEachRun) {
   // A plain run written with a comma, a note typed after one of its lines, then a factor-mode run

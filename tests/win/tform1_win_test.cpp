@@ -5,10 +5,12 @@
 // window answering while a save lasts, Ctrl+A and Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,10 +34,17 @@ bool contains(const std::wstring& text, const std::wstring& part) {
   return text.find(part) != std::wstring::npos;
 }
 
-std::size_t occurrences(const std::wstring& text, const std::wstring& part) {
+template <typename Char>
+std::size_t occurrences(std::basic_string_view<Char> text, std::basic_string_view<Char> part) {
   std::size_t count = 0;
-  for (auto at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++count;
+  for (auto at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+std::size_t occurrences(const std::wstring& text, const std::wstring& part) {
+  return occurrences<wchar_t>(text, part);
+}
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  return occurrences<char>(text, part);
 }
 
 // The report as the command line's protocol is read: lines ending in LF.
@@ -443,8 +452,13 @@ TEST_F(SaveTest, SavesTheProtocolAsCsvRecords) {
   ASSERT_NO_FATAL_FAILURE(answerSaveDialog(dialog, path_ + L"-csv", 3));
   const std::wstring file = path_ + L"-csv.csv";
   ASSERT_TRUE(waitFor([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+  // Its rows end in CR LF, as the text saves' lines and the command line's rows.
+  const std::string bytes = win_test::fileBytes(file);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')),
+            occurrences(bytes, "\r\n"));
+  EXPECT_EQ(occurrences(bytes, "\r\n"), 302u);  // the header, 300 numbers, the summary
   std::string summary;
-  const auto saved = csvVerdicts(win_test::fileBytes(file), summary);
+  const auto saved = csvVerdicts(bytes, summary);
   const auto shown = protocolVerdicts(report);
   EXPECT_EQ(shown.size(), 300u);
   EXPECT_EQ(saved, shown);

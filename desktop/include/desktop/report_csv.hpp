@@ -10,7 +10,9 @@
 namespace desktop {
 
 // text: the area's text, lines ending in '\n' or "\r\n". decimalSeparator: the one the runs wrote
-// with; the records have a full stop. UTF-8, every row with its '\n'.
-std::string reportCsv(std::u16string_view text, char decimalSeparator);
+// with; the records have a full stop. UTF-8, every row ending in rowEnd ("\r\n" on Windows, as
+// the command line's rows and the text saves' lines there).
+std::string reportCsv(std::u16string_view text, char decimalSeparator,
+                      std::string_view rowEnd = "\n");
 
 }  // namespace desktop

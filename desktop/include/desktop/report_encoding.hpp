@@ -41,8 +41,10 @@ class ReportEncoder {
 // A saved file's bytes, piece by piece, for the writer to write as they come.
 class ReportBytes {
  public:
-  // text must outlive this. decimalSeparator: the one the runs wrote with, for CSV.
-  ReportBytes(std::u16string_view text, ReportEncoding encoding, char decimalSeparator = '.');
+  // text must outlive this. decimalSeparator: the one the runs wrote with, for CSV; csvRowEnd:
+  // what ends a CSV row (reportCsv).
+  ReportBytes(std::u16string_view text, ReportEncoding encoding, char decimalSeparator = '.',
+              std::string_view csvRowEnd = "\n");
 
   // Replaces out with the next piece; false when the file is complete, or when the text holds a
   // character the encoding lacks: then unwritable() names it and no file should be left.
@@ -53,6 +55,7 @@ class ReportBytes {
   std::u16string_view rest_;
   ReportEncoding encoding_;
   char decimalSeparator_;
+  std::string_view csvRowEnd_;
   ReportEncoder encoder_;
   bool csvGiven_ = false;
   std::optional<Unwritable> unwritable_;
