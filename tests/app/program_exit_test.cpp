@@ -108,6 +108,8 @@ class ProgramExitTest : public QObject {
   void endsWithExitCodeZero();
   void programStartsAndKeepsRunning();
   void programClosesItselfWhenAsked();
+  void helpAndVersionPrintAndEnd_data();
+  void helpAndVersionPrintAndEnd();
 };
 
 void ProgramExitTest::endsWithExitCodeZero_data() {
@@ -156,6 +158,33 @@ void ProgramExitTest::programClosesItselfWhenAsked() {
   QVERIFY2(program.waitForFinished(30000), "the program did not end");
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), 0);
+}
+
+void ProgramExitTest::helpAndVersionPrintAndEnd_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<QByteArray>("outputStart");
+  QTest::newRow("--version") << QStringLiteral("--version")
+                             << QByteArray("primecheck " PRIMECHECK_VERSION "\n");
+  QTest::newRow("--help") << QStringLiteral("--help")
+                          << QByteArray("Usage: primecheck [--help | --version]\n");
+}
+
+// Asked for its help or version, the program prints it and ends, opening no window.
+void ProgramExitTest::helpAndVersionPrintAndEnd() {
+  QFETCH(QString, argument);
+  QFETCH(QByteArray, outputStart);
+  QProcess program;
+  program.setProgram(QStringLiteral(PRIMECHECK_PROGRAM));
+  program.setArguments({argument});
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start();
+  QVERIFY(program.waitForStarted());
+  QVERIFY2(program.waitForFinished(30000), "the program did not end");
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+  const QByteArray output = program.readAllStandardOutput();
+  QVERIFY2(output.startsWith(outputStart), output.constData());
+  if (argument == QLatin1String("--help")) QVERIFY(output.contains("  --version  "));
 }
 
 int main(int argc, char** argv) {
