@@ -226,7 +226,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
     const bool table = options.race->kind == RaceRequest::Kind::Table;
     if (!table || options.format != OutputFormat::Csv)
       return usageError(std::string(table ? "--race-table writes its table as CSV"
-                                          : "--first-lead writes its answer as a sentence") +
+                                    : options.race->kind == RaceRequest::Kind::FirstLead
+                                        ? "--first-lead writes its answer as a sentence"
+                                        : "--leader-changes writes its primes and shares as text") +
                         ": --format " + std::string(formatFound->first) + " does not go with it");
   }
   // Only a count keeps a state worth saving; a run that writes lines would start its protocol

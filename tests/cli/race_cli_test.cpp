@@ -64,6 +64,41 @@ TEST(CliRace, TablesAndLeads) {
        "No x up to 1000000 at which the primes up to x congruent to 1, 7 or 13 mod 18 outnumber "
        "those congruent to 5, 11 or 17\n",
        ""},
+      // Other moduli: π(10^12; 4, a) adds up, with the prime 2, to π(10^12) = 37 607 912 018.
+      {{"--race-table", "--modulus", "4", "--from", "1e12", "--to", "1e12"},
+       0,
+       "x,1,3\n1000000000000,18803924340,18803987677\n",
+       ""},
+      {{"--race-table", "--modulus", "24", "--to", "100", "--points", "2"},
+       0,
+       "x,1,5,7,11,13,17,19,23\n10,0,1,1,0,0,0,0,0\n100,2,3,3,3,3,3,3,3\n",
+       ""},
+      // 3k + 1 first leads 3k + 2 at 608 981 813 029 (Bays and Hudson), from a start near it.
+      {{"--first-lead", "1:2", "--modulus", "3", "--from", "608981000000", "--to", "608982e6"},
+       0,
+       "At x = 608981000000 the primes up to x congruent to 1 mod 3 trail those congruent to 2 by "
+       "138\n"
+       "608981813029 is the first x from 608981000000 on at which the primes up to x congruent "
+       "to 1 mod 3 outnumber those congruent to 2\n",
+       ""},
+      // The changes of leader of 4k − 1 against 4k + 1 (OEIS A007350: 3, 26861, 26879), and the
+      // share each led: over [2, 10] 4k − 1 leads at 3, 4, 7 … 10, neither at 2, 5 and 6;
+      // ln(5/3) + ln(10/7) of ln 5 in logarithmic measure.
+      {{"--leader-changes", "3:1", "--modulus", "4", "--to", "10"},
+       0,
+       "3\nFrom 2 to 10 the primes congruent to 3 mod 4 led for 66.6667 % of the integers and "
+       "53.9008 % in logarithmic measure, those congruent to 1 for 0 % and 0 %, neither for "
+       "33.3333 % and 46.0992 %\n",
+       ""},
+      {{"--leader-changes", "1:3", "--modulus", "4", "--from", "26000", "--to", "26880"},
+       0,
+       "At x = 26000 the primes up to x congruent to 1 mod 4 trail those congruent to 3 by 13\n"
+       "26861\n26879\n"
+       // The shares from a plain sieve of [0, 26880], counted integer by integer.
+       "From 26000 to 26880 the primes congruent to 1 mod 4 led for 0.227015 % of the integers "
+       "and 0.223682 % in logarithmic measure, those congruent to 3 for 95.9137 % and 95.9733 %, "
+       "neither for 3.85925 % and 3.80299 %\n",
+       ""},
   };
   for (const RaceCase& c : cases) {
     const Result r = runCli(c.arguments);
@@ -110,7 +145,32 @@ TEST(CliRace, UsageErrorsSayWhatIsWrong) {
      "--first-lead writes its answer as a sentence: --format csv does not go with it"},
     {{"--first-lead", "1:5", "--to", "10", "--format", "JSONL"},
      "--first-lead writes its answer as a sentence: --format jsonl does not go with it"},
-    {{"--to", "10"}, "--to, --from and --points belong to --race-table or --first-lead"},
+    {{"--leader-changes", "1:5", "--to", "10", "--format", "csv"},
+     "--leader-changes writes its primes and shares as text: --format csv does not go with it"},
+    {{"--to", "10"},
+     "--to, --from, --points and --modulus belong to --race-table, --first-lead or "
+     "--leader-changes"},
+    {{"--modulus", "4"},
+     "--to, --from, --points and --modulus belong to --race-table, --first-lead or "
+     "--leader-changes"},
+    {{"--first-lead", "2:1", "--modulus", "4", "--to", "10"},
+     "--first-lead: '2' is not a residue coprime to 4; they are 1, 3"},
+    {{"--leader-changes", "1:1", "--modulus", "4", "--to", "10"},
+     "--leader-changes: 1 is in both sets; they must not overlap"},
+    {{"--leader-changes", "1:3", "--modulus", "2", "--to", "10"},
+     "--modulus: '2' is not a whole number from 3 to 1000"},
+    {{"--race-table", "--modulus", "1e2", "--to", "10"},
+     "--modulus: '1e2' is not a whole number from 3 to 1000"},
+    {{"--race-table", "--modulus", "7", "--to", "100"},
+     "--race-table: the counts mod 7 are not counted sublinearly; the table takes a modulus "
+     "that divides 18 or 24 (3, 4, 6, 8, 9, 12, 18, 24); --first-lead and --leader-changes "
+     "walk any modulus"},
+    {{"--leader-changes", "1:3", "--modulus", "4", "--to", "10", "--points", "3"},
+     "--points belongs to --race-table, not to --leader-changes"},
+    {{"--first-lead", "1:3", "--modulus", "4", "--to", "10", "--from", "11"},
+     "--from '11' is beyond --to '10'"},
+    {{"--leader-changes", "1:3", "--first-lead", "1:3", "--to", "10"},
+     "--first-lead excludes --leader-changes"},
     // The first argument the parser does not know, in the order given.
     {{"--start", "5", "--frm", "1", "--bar"}, "unknown argument '--frm'"},
   };
