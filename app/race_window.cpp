@@ -1,5 +1,5 @@
 // The race window's layout: a row of inputs with the start and stop buttons and the progress,
-// the chart, and a row with the readout under the pointer and the two saves.
+// the chart, the readout under the pointer on a line of its own, and a row with the two saves.
 #include "race_window.hpp"
 
 #include <QCloseEvent>
@@ -80,14 +80,16 @@ RaceWindow::RaceWindow(QWidget* parent)
   inputs->addWidget(drawButton_);
   inputs->addWidget(stopButton_);
   inputs->addWidget(progress_, 1);
-  auto* outputs = new QHBoxLayout;
-  outputs->addWidget(readout_, 1);
-  outputs->addWidget(savePictureButton_);
-  outputs->addWidget(saveNumbersButton_);
+  // The readout takes the window's whole width: beside the buttons its last values were cut.
+  auto* saves = new QHBoxLayout;
+  saves->addStretch(1);
+  saves->addWidget(savePictureButton_);
+  saves->addWidget(saveNumbersButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(inputs);
   layout->addWidget(chart_, 1);
-  layout->addLayout(outputs);
+  layout->addWidget(readout_);
+  layout->addLayout(saves);
   resize(1000, 700);
 
   connect(drawButton_, &QPushButton::clicked, this, &RaceWindow::startRace);

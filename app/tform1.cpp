@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 #include <QtConcurrent>
@@ -24,6 +25,7 @@
 #include "series/error_box_text.hpp"
 #include "series/residue_class.hpp"
 #include "ui_tform1.h"
+#include "window_placement.hpp"
 #include "wrappable_text.hpp"
 
 namespace {
@@ -170,7 +172,15 @@ void TForm1::saveReport(const QString& path, app::ReportEncoding encoding) {
 }
 
 void TForm1::openRaceWindow() {
-  if (raceWindow_ == nullptr) raceWindow_ = new app::RaceWindow(this);
+  if (raceWindow_ == nullptr) {
+    raceWindow_ = new app::RaceWindow(this);
+    // Beside Form1 the first time; afterwards where the user leaves it.
+    const QScreen* shownOn = screen();
+    if (shownOn != nullptr) {
+      raceWindow_->move(
+          app::placeBeside(frameGeometry(), raceWindow_->size(), shownOn->availableGeometry()));
+    }
+  }
   raceWindow_->show();
   raceWindow_->raise();
   raceWindow_->activateWindow();

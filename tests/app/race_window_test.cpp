@@ -8,11 +8,13 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include "modal_box_watch.hpp"
 #include "race_curves.hpp"
 #include "tform1.hpp"
+#include "window_placement.hpp"
 
 namespace {
 
@@ -180,6 +183,18 @@ void RaceWindowTest::pointerMovesKeepTheWindowsSize() {
     QCoreApplication::processEvents();
     QCOMPARE(window_->size(), windowSize);
     QCOMPARE(window_->chart().size(), chartSize);
+    // The whole readout shows, none of it under the save buttons.
+    for (const QLabel* readout : window_->findChildren<QLabel*>()) {
+      if (!readout->text().startsWith(QStringLiteral("x = "))) continue;
+      const QRect place(readout->mapTo(window_.get(), QPoint(0, 0)), readout->size());
+      QVERIFY2(readout->fontMetrics().horizontalAdvance(readout->text()) <=
+                   readout->contentsRect().width(),
+               qPrintable(readout->text()));
+      for (QPushButton* save : {button(QStringLiteral("Сохранить рисунок…")),
+                                button(QStringLiteral("Сохранить числа…"))}) {
+        QVERIFY(!place.intersects(QRect(save->mapTo(window_.get(), QPoint(0, 0)), save->size())));
+      }
+    }
   }
   // The pointer went over the plot: the readout did change.
   QVERIFY(!pointed.isEmpty());
@@ -320,6 +335,10 @@ void RaceWindowTest::form1OpensItByCtrlRAndMenu() {
   QVERIFY(form.raceWindow() != nullptr);
   QVERIFY(form.raceWindow()->isVisible());
   QVERIFY(form.raceWindow()->isWindow());
+  // Beside Form1, not over it.
+  QCOMPARE(form.raceWindow()->pos(),
+           app::placeBeside(form.frameGeometry(), form.raceWindow()->size(),
+                            form.screen()->availableGeometry()));
   form.raceWindow()->close();
 
   // Memo1's menu holds the same entry, just above the save.
