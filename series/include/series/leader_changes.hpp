@@ -29,12 +29,15 @@ struct LeaderChanges {
 
 // Receives each change: the prime and the side now ahead.
 using LeaderChangeSink = std::function<void(std::uint64_t prime, RaceLeader leader)>;
+// Receives D(from) once it is known, before any change.
+using RaceStartSink = std::function<void(std::int64_t differenceAtFrom)>;
 
 // Walks [from, to] (to below 2^64); threads = 0 takes one per core. The sink hears the changes in
 // ascending order as they are found; after a stop, the ones found before it. Sides that are no
 // race (raceSidesProblem), or from > to, throw std::invalid_argument.
 LeaderChanges leaderChanges(const RaceSides& sides, std::uint64_t from, std::uint64_t to,
                             const LeaderChangeSink& sink, unsigned threads = 0,
-                            ProgressObserver* observer = nullptr);
+                            ProgressObserver* observer = nullptr,
+                            const RaceStartSink& startSink = {});
 
 }  // namespace series

@@ -57,7 +57,7 @@ class SignRuns {
 
 LeaderChanges leaderChanges(const RaceSides& sides, std::uint64_t from, std::uint64_t to,
                             const LeaderChangeSink& sink, unsigned threads,
-                            ProgressObserver* observer) {
+                            ProgressObserver* observer, const RaceStartSink& startSink) {
   if (const std::string problem = raceSidesProblem(sides); !problem.empty())
     throw std::invalid_argument("leaderChanges: " + problem);
   if (from > to) throw std::invalid_argument("leaderChanges: the start is beyond the end");
@@ -71,6 +71,7 @@ LeaderChanges leaderChanges(const RaceSides& sides, std::uint64_t from, std::uin
     return result;
   }
   result.differenceAtFrom = *atStart;
+  if (startSink) startSink(*atStart);
   std::int64_t difference = *atStart;  // at the next chunk's start
   RaceLeader leader = signOf(difference);
   // The measures start at 2, below which there is no prime to lead with.
