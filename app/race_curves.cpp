@@ -23,13 +23,13 @@ bool isSquare(int classIndex) {
 
 }  // namespace
 
-series::WideCount primeCount(series::WholeNumber x, const series::WideResidueCounts& counts) {
+series::WideCount primeCount(series::WholeNumber x, const series::RaceCounts& counts) {
   series::WideCount sum = (x >= 2) + (x >= 3);
   for (series::WideCount count : counts) sum += count;
   return sum;
 }
 
-double classCurve(series::WholeNumber x, const series::WideResidueCounts& counts, int classIndex) {
+double classCurve(series::WholeNumber x, const series::RaceCounts& counts, int classIndex) {
   // Counts stay below 2^124 (x < 2^127), so the signed difference holds them.
   const series::WholeNumber difference =
       6 * static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(classIndex)]) -
@@ -37,7 +37,7 @@ double classCurve(series::WholeNumber x, const series::WideResidueCounts& counts
   return static_cast<double>(difference) * scale(x);
 }
 
-double squaresCurve(series::WholeNumber x, const series::WideResidueCounts& counts) {
+double squaresCurve(series::WholeNumber x, const series::RaceCounts& counts) {
   series::WholeNumber difference = 0;
   for (int i = 0; i < series::kResidueClassCount; ++i) {
     const auto count = static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(i)]);

@@ -5,14 +5,15 @@
 // π(x) is the six classes' sum plus the primes 2 and 3 up to x.
 #pragma once
 
+#include "series/race_counts.hpp"
 #include "series/residue_class.hpp"
 #include "series/whole_number.hpp"
 
 namespace app {
 
-series::WideCount primeCount(series::WholeNumber x, const series::WideResidueCounts& counts);
+series::WideCount primeCount(series::WholeNumber x, const series::RaceCounts& counts);
 // x ≥ 2 (ln x / √x is 0 at x = 1).
-double classCurve(series::WholeNumber x, const series::WideResidueCounts& counts, int classIndex);
-double squaresCurve(series::WholeNumber x, const series::WideResidueCounts& counts);
+double classCurve(series::WholeNumber x, const series::RaceCounts& counts, int classIndex);
+double squaresCurve(series::WholeNumber x, const series::RaceCounts& counts);
 
 }  // namespace app

@@ -178,7 +178,7 @@ bool RaceWindow::savePicture(const QString& path) { return chart_->grab().save(p
 bool RaceWindow::saveNumbers(const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  std::string text = series::raceTableHeader() + "\n";
+  std::string text = series::raceTableHeader(series::kDefaultRaceModulus) + "\n";
   for (const RacePoint& point : chart_->points())
     text += series::raceTableRow(point.x, point.counts) + "\n";
   file.write(text.data(), static_cast<qint64>(text.size()));

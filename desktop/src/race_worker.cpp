@@ -7,11 +7,12 @@
 
 namespace desktop {
 
-RaceWorker::RaceWorker(std::vector<series::WholeNumber> points) : points_(std::move(points)) {
+RaceWorker::RaceWorker(std::vector<series::WholeNumber> points, unsigned modulus)
+    : points_(std::move(points)), modulus_(modulus) {
   frame_.start([this] {
-    series::raceCounts(
-        points_,
-        [this](std::size_t index, const series::WideResidueCounts& counts) {
+    series::raceCountsModulo(
+        modulus_, points_,
+        [this](std::size_t index, const series::RaceCounts& counts) {
           std::lock_guard lock(mutex_);
           done_.push_back({points_[index], counts});
         },
