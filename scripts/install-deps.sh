@@ -17,6 +17,11 @@ packages=(
   # The Debian package and its checks; the Windows cross-build and wine to test it
   file help2man man-db desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # The Python module (Debian's python3) and its tests: libprimecount's π, gmpy2 and sympy for the
+  # benchmarks, matplotlib for the plot of docs/python.md
+  python3-dev pybind11-dev python3-pybind11 python3-pytest python3-primecountpy python3-gmpy2
+  python3-sympy python3-matplotlib
+  python3-cysignals-bare  # primecountpy imports it, though its package does not depend on it
 )
 
 missing=()
