@@ -4,8 +4,8 @@
 // table and the window's saved numbers are the same text.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include "series/residue_class.hpp"
 #include "series/whole_number.hpp"
@@ -18,6 +18,6 @@ std::string raceTableRow(WholeNumber x, const WideResidueCounts& counts);  // wi
 // The same mod q: the header "x," and the residues coprime to q ascending, a row x and their
 // counts in that order (race_counts.hpp's RaceCounts).
 std::string raceTableHeader(unsigned q);
-std::string raceTableRow(WholeNumber x, const std::vector<WideCount>& counts);
+std::string raceTableRow(WholeNumber x, std::span<const WideCount> counts);
 
 }  // namespace series

@@ -12,7 +12,7 @@ std::string raceTableHeader() {
 }
 
 std::string raceTableRow(WholeNumber x, const WideResidueCounts& counts) {
-  return raceTableRow(x, std::vector<WideCount>(counts.begin(), counts.end()));
+  return raceTableRow(x, std::span<const WideCount>(counts));
 }
 
 std::string raceTableHeader(unsigned q) {
@@ -21,7 +21,7 @@ std::string raceTableHeader(unsigned q) {
   return header;
 }
 
-std::string raceTableRow(WholeNumber x, const std::vector<WideCount>& counts) {
+std::string raceTableRow(WholeNumber x, std::span<const WideCount> counts) {
   std::string row = wholeNumberText(x);
   // A count is below x < 2^127, so it keeps its value as a WholeNumber.
   for (WideCount count : counts)
