@@ -4,16 +4,15 @@
 
 namespace cli {
 
-ProtocolSink::ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine)
+ProtocolSink::ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine, Now now)
     : fd_(fd),
       encoder_(encoder),
       lineByLine_(lineByLine),
+      now_(std::move(now)),
       // As if the last write were a second old: the first line, the header's, goes out at once.
-      lastWrite_(std::chrono::steady_clock::now() - kLongestWait) {}
+      lastWrite_(now_() - kLongestWait) {}
 
-bool ProtocolSink::quietLongEnough() const {
-  return std::chrono::steady_clock::now() - lastWrite_ >= kLongestWait;
-}
+bool ProtocolSink::quietLongEnough() const { return now_() - lastWrite_ >= kLongestWait; }
 
 void ProtocolSink::line(std::string_view utf8) {
   // Only a line that finds the buffer empty asks the clock: once a chunk, not once a line.
@@ -28,7 +27,7 @@ void ProtocolSink::writeIfDue() {
 }
 
 void ProtocolSink::flush() {
-  lastWrite_ = std::chrono::steady_clock::now();
+  lastWrite_ = now_();
   if (buffer_.empty()) return;
   if (beforeWrite_) beforeWrite_();
   // After a failed write too the lines are gone: they are never offered twice.

@@ -18,7 +18,12 @@ namespace cli {
 
 class ProtocolSink {
  public:
-  ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine);
+  using Clock = std::chrono::steady_clock;
+  // The time now; the tests give a clock of their own, so that the second's rule is tested
+  // without waiting for it.
+  using Now = std::function<Clock::time_point()>;
+
+  ProtocolSink(int fd, OutputEncoder& encoder, bool lineByLine, Now now = &Clock::now);
 
   // Called before each write, e.g. to erase a progress line from the screen the lines go to.
   void beforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
@@ -42,7 +47,8 @@ class ProtocolSink {
   OutputEncoder& encoder_;
   bool lineByLine_;
   std::string buffer_;
-  std::chrono::steady_clock::time_point lastWrite_;
+  Now now_;
+  Clock::time_point lastWrite_;
   std::function<void()> beforeWrite_;
   std::function<bool()> stopped_;
 };

@@ -158,12 +158,15 @@ TEST(CliBigNumbers, ProgressNamesANumberThatTakesLong) {
   const Child child = startCli({"--start", hardX, "--end", hardX, "--residue", "13", "--detailed",
                                 "--factors", "--progress"},
                                {"LC_ALL=C"}, Output::File);
-  // Named from 3 s on; a loaded machine gets more time.
-  std::this_thread::sleep_for(std::chrono::seconds(6));
+  // Named from 3 s on: the test waits until the line names it (the factoring takes half a
+  // minute, so the number is still under way), then stops the run.
+  const std::string named = "; on Q = 26737711…23913139 (70 digits) for ";
+  EXPECT_TRUE(waitFor([&] { return slurp(child.errPath).find(named) != std::string::npos; },
+                      std::chrono::seconds(25)));
   ::kill(child.pid, SIGINT);
   const Result r = finish(child);
   EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.err.find("; on Q = 26737711…23913139 (70 digits) for "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
 }
 
 // PARI lives in a module that the engine loads for the first number past 2^64 only: the

@@ -534,10 +534,14 @@ TEST(CliEndToEnd, ProgressKeepsOffAPipesTerminal) {
       ::_exit(127);
     }
     ::close(protocolPipe[1]);
-    // What the terminal shows within three seconds (the line is drawn from half a second on).
+    // What the terminal shows: into a file, until the progress line appears (it is drawn from
+    // half a second on; the bound only ends a wait that would hang); into a pipe, for three
+    // seconds, six times the half second after which the line would be there. A slow machine
+    // can only make the second case pass too easily, never fail.
     std::string seen;
     const auto started = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(3) &&
+    const auto watched = intoPipe ? std::chrono::seconds(3) : std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() - started < watched &&
            seen.find("% done") == std::string::npos) {
       pollfd ready{terminal, POLLIN, 0};
       if (::poll(&ready, 1, 100) <= 0) continue;

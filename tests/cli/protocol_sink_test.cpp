@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "output_encoding.hpp"
 #include "write_all.hpp"
@@ -75,21 +74,33 @@ TEST(ProtocolSink, ElsewhereLinesGoOutInLargeChunks) {
 }
 
 // A slow run's lines do not wait for a chunk: what waits goes out when asked a second after the
-// last write, and a line after a quiet second goes out at once.
+// last write, not before, and a line after a quiet second goes out at once. The sink's clock is
+// the test's own.
 TEST(ProtocolSink, ElsewhereLinesWaitAtMostASecond) {
+  using namespace std::chrono_literals;
   Pipe pipe;
   OutputEncoder encoder(OutputEncoding::Utf8);
-  ProtocolSink sink(pipe.writeEnd(), encoder, false);
+  ProtocolSink::Clock::time_point now{};
+  ProtocolSink sink(pipe.writeEnd(), encoder, false, [&] { return now; });
   sink.line("a");
   sink.line("b");
   EXPECT_EQ(pipe.take(), "a\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  now += 999ms;
+  sink.writeIfDue();
+  EXPECT_EQ(pipe.take(), "");
+  now += 1ms;
   sink.writeIfDue();
   EXPECT_EQ(pipe.take(), "b\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  now += 999ms;
   sink.line("c");
+  EXPECT_EQ(pipe.take(), "");
+  now += 1s;
+  sink.writeIfDue();
   EXPECT_EQ(pipe.take(), "c\n");
+  now += 1s;
   sink.line("d");
+  EXPECT_EQ(pipe.take(), "d\n");
+  sink.line("e");
   EXPECT_EQ(pipe.take(), "");
 }
 
