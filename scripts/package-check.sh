@@ -40,6 +40,23 @@ big=$(LC_ALL=C /usr/bin/primecheck-cli --start 1024819115206086190 --end 1024819
 grep -q 'Похожих на простые числа из выборки - 2$' <<<"$big" ||
   fail "/usr/bin/primecheck-cli counts wrongly past 2^64: $big"
 
+# The C++ library for other programs: its header, CMake package and pkg-config file.
+[[ -f /usr/include/primecheck/primecheck.hpp ]] || fail "no header primecheck/primecheck.hpp"
+printf '%s\n' "${files[@]}" | grep -q '/cmake/primecheck/primecheck-config.cmake$' ||
+  fail "no CMake package"
+[[ "$(pkg-config --modversion primecheck)" == "$(dpkg-deb -f "$deb" Version)" ]] ||
+  fail "pkg-config does not find primecheck at the package's version"
+
+# The Python module for Debian's python3, past 2^64 through the same PARI module (found from
+# /usr/bin/python3 as from the programs in /usr/bin). Run from / so that no folder of the
+# sources can stand in for the installed module.
+(cd / && /usr/bin/python3 -c '
+import primecheck
+assert sum(primecheck.prime_counts(10**9, 4).values()) == 50847534
+assert primecheck.is_prime(2**89 - 1) and not primecheck.is_prime(2**128 + 1)
+assert primecheck.factor(2**128 + 1) == [(59649589127497217, 1), (5704689200685129054721, 1)]
+') || fail "the Python module primecheck fails"
+
 # The window starts offscreen, closes itself after a second and ends with 0.
 status=0
 QT_QPA_PLATFORM=offscreen PRIMECHECK_CLOSE_AFTER_MS=1000 timeout 60 /usr/bin/primecheck ||
