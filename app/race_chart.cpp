@@ -1,41 +1,52 @@
-// The chart's pieces are made once; a new race empties the curves and sets the x range to the
-// race's ends, so the curves grow from left to right as points come.
+// The chart's axes are made once, its curves for each modulus; a new race empties the curves and
+// sets the x range to the race's ends, so the curves grow from left to right as points come.
 #include "race_chart.hpp"
 
 #include <QChart>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPen>
+#include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "race_curves.hpp"
+#include "series/race_modulus.hpp"
 
 namespace app {
 namespace {
 
-// Six colours apart in hue and lightness, told apart by most colour-blind readers too (Okabe
-// and Ito's palette); the squares' curve in black.
-constexpr std::array<QRgb, series::kResidueClassCount> kClassColours = {
-    0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00, 0x0072B2, 0xCC79A7};
+// Colours apart in hue and lightness, told apart by most colour-blind readers too: Okabe and
+// Ito's six for the classes mod 18, and for the eight mod 24 two of Tol's, wine and olive, darker
+// than the six; the squares' curve in black.
+constexpr std::array<QRgb, 8> kClassColours = {0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00,
+                                               0x0072B2, 0xCC79A7, 0x882255, 0x999933};
 
-QString curveName(int index) {
-  if (index < series::kResidueClassCount)
-    return QStringLiteral("A = %1").arg(series::kSeriesResidues[static_cast<std::size_t>(index)]);
-  return QStringLiteral("квадраты 1, 7, 13 − неквадраты 5, 11, 17");
+QString joined(const std::vector<unsigned>& residues) {
+  QStringList texts;
+  for (unsigned a : residues) texts << QString::number(a);
+  return texts.join(QStringLiteral(", "));
 }
 
-double curveValue(int index, const RacePoint& point) {
-  return index < series::kResidueClassCount ? classCurve(point.x, point.counts, index)
-                                            : squaresCurve(point.x, point.counts);
+QString className(const RaceClasses& classes, int index) {
+  return QStringLiteral("A = %1").arg(classes.residues[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
 
+QString raceTitle(unsigned modulus) {
+  return QStringLiteral("Гонка простых чисел по модулю %1").arg(modulus);
+}
+
+QString raceChartTitle(unsigned modulus) {
+  return QStringLiteral("%1: (%2·π(x; %3, A) − π(x))·ln x / √x")
+      .arg(raceTitle(modulus))
+      .arg(series::residuesCoprimeTo(modulus).size())
+      .arg(modulus);
+}
+
 RaceChart::RaceChart(QWidget* parent) : QChartView(parent) {
   auto* chart = new QChart;
-  chart->setTitle(
-      QStringLiteral("Гонка простых чисел по модулю 18: (6·π(x; 18, A) − π(x))·ln x / √x"));
   chart->legend()->setAlignment(Qt::AlignBottom);
   xAxis_ = new QLogValueAxis;
   xAxis_->setBase(10);
@@ -44,29 +55,52 @@ RaceChart::RaceChart(QWidget* parent) : QChartView(parent) {
   yAxis_ = new QValueAxis;
   chart->addAxis(xAxis_, Qt::AlignBottom);
   chart->addAxis(yAxis_, Qt::AlignLeft);
-  for (int i = 0; i < kCurveCount; ++i) {
-    auto* curve = new QLineSeries;
-    curve->setName(curveName(i));
-    QPen pen(i < series::kResidueClassCount ? QColor(kClassColours[static_cast<std::size_t>(i)])
-                                            : QColor(Qt::black));
-    pen.setWidthF(i < series::kResidueClassCount ? 1.5 : 2.5);
-    curve->setPen(pen);
-    chart->addSeries(curve);
-    curve->attachAxis(xAxis_);
-    curve->attachAxis(yAxis_);
-    curves_[static_cast<std::size_t>(i)] = curve;
-  }
   // setChart releases the chart the view made for itself without deleting it.
   QChart* const madeByTheView = QChartView::chart();
   setChart(chart);
   delete madeByTheView;
+  makeCurves();
   setRenderHint(QPainter::Antialiasing);
   setMouseTracking(true);
-  reset(10, 1000);
+  reset(classes_.modulus, 10, 1000);
 }
 
-void RaceChart::reset(series::WholeNumber from, series::WholeNumber to) {
+void RaceChart::makeCurves() {
+  QChart* const chart = this->chart();
+  for (QLineSeries* curve : curves_) {
+    chart->removeSeries(curve);
+    delete curve;
+  }
+  curves_.clear();
+  chart->setTitle(raceChartTitle(classes_.modulus));
+  const int curveCount = classes_.classCount() + (classes_.hasSquaresCurve() ? 1 : 0);
+  for (int i = 0; i < curveCount; ++i) {
+    const bool isClass = i < classes_.classCount();
+    auto* curve = new QLineSeries;
+    curve->setName(isClass ? className(classes_, i)
+                           : QStringLiteral("квадраты %1 − неквадраты %2")
+                                 .arg(joined(classes_.squares), joined(classes_.nonSquares)));
+    QPen pen(isClass ? QColor(kClassColours.at(static_cast<std::size_t>(i))) : QColor(Qt::black));
+    pen.setWidthF(isClass ? 1.5 : 2.5);
+    curve->setPen(pen);
+    chart->addSeries(curve);
+    curve->attachAxis(xAxis_);
+    curve->attachAxis(yAxis_);
+    curves_.push_back(curve);
+  }
+}
+
+double RaceChart::curveValue(int index, const RacePoint& point) const {
+  return index < classes_.classCount() ? classCurve(classes_, point.x, point.counts, index)
+                                       : squaresCurve(classes_, point.x, point.counts);
+}
+
+void RaceChart::reset(unsigned modulus, series::WholeNumber from, series::WholeNumber to) {
   points_.clear();
+  if (modulus != classes_.modulus) {
+    classes_ = RaceClasses(modulus);
+    makeCurves();
+  }
   for (QLineSeries* curve : curves_) curve->clear();
   // A log axis needs a range of positive width.
   xAxis_->setRange(static_cast<double>(std::max<series::WholeNumber>(from, 1)),
@@ -77,7 +111,7 @@ void RaceChart::reset(series::WholeNumber from, series::WholeNumber to) {
 
 void RaceChart::addPoint(const RacePoint& point) {
   points_.push_back(point);
-  for (int i = 0; i < kCurveCount; ++i) {
+  for (int i = 0; i < curveCount(); ++i) {
     const double value = curveValue(i, point);
     curves_[static_cast<std::size_t>(i)]->append(static_cast<double>(point.x), value);
     lowest_ = std::min(lowest_, value);
@@ -97,11 +131,9 @@ QString RaceChart::readoutNear(double x) const {
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   QString text =
       QStringLiteral("x = %1:").arg(QString::fromStdString(series::wholeNumberText(nearest->x)));
-  for (int i = 0; i < kCurveCount; ++i) {
-    const QString name =
-        i < series::kResidueClassCount
-            ? QStringLiteral("A = %1").arg(series::kSeriesResidues[static_cast<std::size_t>(i)])
-            : QStringLiteral("квадраты − неквадраты");
+  for (int i = 0; i < curveCount(); ++i) {
+    const QString name = i < classes_.classCount() ? className(classes_, i)
+                                                   : QStringLiteral("квадраты − неквадраты");
     text += QStringLiteral("  %1: %2").arg(name, russian.toString(curveValue(i, *nearest), 'f', 3));
   }
   return text;

@@ -3,7 +3,12 @@
 // with them), then rounded with the scale ln x / √x.
 #include "race_curves.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "series/race_modulus.hpp"
 
 namespace app {
 namespace {
@@ -13,37 +18,64 @@ double scale(series::WholeNumber x) {
   return std::log(value) / std::sqrt(value);
 }
 
-// The squares modulo 18 among the six: a class a with a ≡ b² for some b coprime to 18.
-bool isSquare(int classIndex) {
-  const unsigned residue = series::kSeriesResidues[static_cast<std::size_t>(classIndex)];
-  for (unsigned b : series::kSeriesResidues)
-    if (std::uint64_t{b} * b % series::kSeriesStep == residue) return true;
-  return false;
+bool isSquare(unsigned residue, unsigned modulus, const std::vector<unsigned>& coprime) {
+  return std::any_of(coprime.begin(), coprime.end(),
+                     [&](unsigned b) { return std::uint64_t{b} * b % modulus == residue; });
+}
+
+bool isPrime(unsigned n) {
+  if (n < 2) return false;
+  for (unsigned d = 2; d * d <= n; ++d)
+    if (n % d == 0) return false;
+  return true;
 }
 
 }  // namespace
 
-series::WideCount primeCount(series::WholeNumber x, const series::RaceCounts& counts) {
-  series::WideCount sum = (x >= 2) + (x >= 3);
+RaceClasses::RaceClasses(unsigned modulus)
+    : modulus(modulus), residues(series::residuesCoprimeTo(modulus)) {
+  for (unsigned a : residues) (isSquare(a, modulus, residues) ? squares : nonSquares).push_back(a);
+}
+
+series::WideCount primeCount(const RaceClasses& classes, series::WholeNumber x,
+                             const series::RaceCounts& counts) {
+  series::WideCount sum = 0;
+  // The primes dividing q lie in no class coprime to q; they are the q's small divisors.
+  for (unsigned p = 2; p <= classes.modulus && p <= x; ++p)
+    if (classes.modulus % p == 0 && isPrime(p)) ++sum;
   for (series::WideCount count : counts) sum += count;
   return sum;
 }
 
-double classCurve(series::WholeNumber x, const series::RaceCounts& counts, int classIndex) {
-  // Counts stay below 2^124 (x < 2^127), so the signed difference holds them.
+double classCurve(const RaceClasses& classes, series::WholeNumber x,
+                  const series::RaceCounts& counts, int classIndex) {
+  // Counts stay below 2^124 (x < 2^127) and φ(q) ≤ 8, so the signed difference holds them.
+  const auto phi = static_cast<series::WholeNumber>(classes.residues.size());
   const series::WholeNumber difference =
-      6 * static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(classIndex)]) -
-      static_cast<series::WholeNumber>(primeCount(x, counts));
+      phi * static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(classIndex)]) -
+      static_cast<series::WholeNumber>(primeCount(classes, x, counts));
   return static_cast<double>(difference) * scale(x);
 }
 
-double squaresCurve(series::WholeNumber x, const series::RaceCounts& counts) {
+double squaresCurve(const RaceClasses& classes, series::WholeNumber x,
+                    const series::RaceCounts& counts) {
+  // |N|·π(x; q, R) − |R|·π(x; q, N), both weights divided by their gcd g, is exact; then times
+  // φ(q)·g / (2·|R|·|N|), which is 1 when the sides are of a size.
+  if (!classes.hasSquaresCurve()) return 0;
+  const auto squareCount = static_cast<unsigned>(classes.squares.size());
+  const auto nonSquareCount = static_cast<unsigned>(classes.nonSquares.size());
+  const unsigned g = std::gcd(squareCount, nonSquareCount);
   series::WholeNumber difference = 0;
-  for (int i = 0; i < series::kResidueClassCount; ++i) {
+  for (int i = 0; i < classes.classCount(); ++i) {
+    const unsigned residue = classes.residues[static_cast<std::size_t>(i)];
     const auto count = static_cast<series::WholeNumber>(counts[static_cast<std::size_t>(i)]);
-    difference += isSquare(i) ? count : -count;
+    difference += std::binary_search(classes.squares.begin(), classes.squares.end(), residue)
+                      ? count * (nonSquareCount / g)
+                      : -count * (squareCount / g);
   }
-  return static_cast<double>(difference) * scale(x);
+  const double weight = static_cast<double>(classes.residues.size() * g) /
+                        static_cast<double>(2 * squareCount * nonSquareCount);
+  return static_cast<double>(difference) * weight * scale(x);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// The race window's layout: a row of inputs with the start and stop buttons and the progress,
-// the chart, the readout under the pointer on a line of its own, and a row with the two saves.
+// The race window's layout: a row of inputs (the range, the modulus, the points) with the start and
+// stop buttons and the progress, the chart, the readout under the pointer on a line of its own, and
+// a row with the two saves.
 #include "race_window.hpp"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include "run_progress_text.hpp"
 #include "series/errors.hpp"
 #include "series/race_bound.hpp"
+#include "series/race_modulus.hpp"
 #include "series/race_points.hpp"
 #include "series/race_table.hpp"
 
@@ -49,6 +51,7 @@ RaceWindow::RaceWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       fromEdit_(new QLineEdit(QStringLiteral("10"))),
       toEdit_(new QLineEdit(QStringLiteral("1e12"))),
+      modulusBox_(new QComboBox),
       pointsBox_(new QSpinBox),
       drawButton_(new QPushButton(QStringLiteral("Построить"))),
       stopButton_(new QPushButton(QStringLiteral("Стоп"))),
@@ -57,7 +60,13 @@ RaceWindow::RaceWindow(QWidget* parent)
       readout_(new QLabel),
       savePictureButton_(new QPushButton(QStringLiteral("Сохранить рисунок…"))),
       saveNumbersButton_(new QPushButton(QStringLiteral("Сохранить числа…"))) {
-  setWindowTitle(QStringLiteral("Гонка простых чисел по модулю 18"));
+  setWindowTitle(raceTitle(series::kDefaultRaceModulus));
+  // The moduli whose classes the engine counts sublinearly, those dividing 18 or 24 (from 3 on:
+  // mod 1 and 2 there is one class); a walk over the primes would take too long for the window's
+  // ranges. A fixed list, so a combo box.
+  for (unsigned q = 3; q <= series::kMostRaceModulus; ++q)
+    if (series::isCountedModulus(q)) modulusBox_->addItem(QString::number(q), q);
+  modulusBox_->setCurrentIndex(modulusBox_->findData(series::kDefaultRaceModulus));
   decimalSeparator_ = decimalSeparatorOf(QLocale());
   pointsBox_->setRange(2, kMostPoints);
   pointsBox_->setValue(kDefaultPoints);
@@ -75,6 +84,8 @@ RaceWindow::RaceWindow(QWidget* parent)
   inputs->addWidget(fromEdit_);
   inputs->addWidget(new QLabel(QStringLiteral("до")));
   inputs->addWidget(toEdit_);
+  inputs->addWidget(new QLabel(QStringLiteral("по модулю")));
+  inputs->addWidget(modulusBox_);
   inputs->addWidget(new QLabel(QStringLiteral("точек")));
   inputs->addWidget(pointsBox_);
   inputs->addWidget(drawButton_);
@@ -125,11 +136,13 @@ void RaceWindow::startRace() {
     return;
   }
   const std::size_t count = *from == *to ? 1 : static_cast<std::size_t>(pointsBox_->value());
-  chart_->reset(*from, *to);
+  const unsigned modulus = modulusBox_->currentData().toUInt();
+  chart_->reset(modulus, *from, *to);
+  showModulus(modulus);
   readout_->clear();
   std::vector<series::WholeNumber> points = series::racePoints(*from, *to, count);
   pointCount_ = static_cast<qulonglong>(points.size());
-  worker_ = std::make_unique<desktop::RaceWorker>(std::move(points));
+  worker_ = std::make_unique<desktop::RaceWorker>(std::move(points), modulus);
   raceClock_.start();
   setRaceState(true);
   pollTimer_.start();
@@ -160,17 +173,24 @@ void RaceWindow::takePoints() {
 }
 
 void RaceWindow::setRaceState(bool running) {
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           fromEdit_, toEdit_, pointsBox_, drawButton_, savePictureButton_, saveNumbersButton_})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{fromEdit_, toEdit_, modulusBox_, pointsBox_, drawButton_,
+                                       savePictureButton_, saveNumbersButton_})
     control->setEnabled(!running);
   stopButton_->setEnabled(running);
   if (running) progress_->setValue(0);
 }
 
 void RaceWindow::showPoints(series::WholeNumber from, series::WholeNumber to,
-                            const std::vector<RacePoint>& points) {
-  chart_->reset(from, to);
+                            const std::vector<RacePoint>& points, unsigned modulus) {
+  chart_->reset(modulus, from, to);
+  showModulus(modulus);
   for (const RacePoint& point : points) chart_->addPoint(point);
+}
+
+void RaceWindow::showModulus(unsigned modulus) {
+  setWindowTitle(raceTitle(modulus));
+  modulusBox_->setCurrentIndex(modulusBox_->findData(modulus));
 }
 
 bool RaceWindow::savePicture(const QString& path) { return chart_->grab().save(path, "PNG"); }
@@ -178,7 +198,8 @@ bool RaceWindow::savePicture(const QString& path) { return chart_->grab().save(p
 bool RaceWindow::saveNumbers(const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  std::string text = series::raceTableHeader(series::kDefaultRaceModulus) + "\n";
+  // The chart's modulus, not the box's: the numbers are those drawn.
+  std::string text = series::raceTableHeader(chart_->modulus()) + "\n";
   for (const RacePoint& point : chart_->points())
     text += series::raceTableRow(point.x, point.counts) + "\n";
   file.write(text.data(), static_cast<qint64>(text.size()));

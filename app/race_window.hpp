@@ -1,10 +1,11 @@
-// RaceWindow: the race of the six classes as a chart, in a window of its own beside Form1 (which
+// RaceWindow: the race of the classes mod q as a chart, in a window of its own beside Form1 (which
 // opens it from Memo1's menu or with Ctrl+R, and keeps its own layout). The user gives the range
-// of x and the number of points; the counts run on a desktop::RaceWorker thread and the chart fills
-// point by point, with progress and stop like a run. The picture saves as PNG, the numbers as
-// the command line's race table (CSV).
+// of x, the modulus (18 unless changed) and the number of points; the counts run on a
+// desktop::RaceWorker thread and the chart fills point by point, with progress and stop like a run.
+// The picture saves as PNG, the numbers as the command line's race table (CSV).
 #pragma once
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,9 +32,10 @@ class RaceWindow : public QWidget {
 
   bool raceInProgress() const { return worker_ != nullptr; }
   RaceChart& chart() { return *chart_; }
-  // Shows a table of counts made elsewhere, as if a race had just drawn it.
+  // Shows a table of counts mod q made elsewhere, as if a race had just drawn it.
   void showPoints(series::WholeNumber from, series::WholeNumber to,
-                  const std::vector<RacePoint>& points);
+                  const std::vector<RacePoint>& points,
+                  unsigned modulus = series::kDefaultRaceModulus);
   // Write the chart as a PNG picture or its counts as CSV; false when the file cannot be written.
   bool savePicture(const QString& path);
   bool saveNumbers(const QString& path);
@@ -54,10 +56,12 @@ class RaceWindow : public QWidget {
   void takePoints();
   void setRaceState(bool running);
   void showError(const QString& text);
+  void showModulus(unsigned modulus);
   QString askForFile(const QString& title, const QString& filter, const QString& name);
 
   QLineEdit* fromEdit_;
   QLineEdit* toEdit_;
+  QComboBox* modulusBox_;
   QSpinBox* pointsBox_;
   QPushButton* drawButton_;
   QPushButton* stopButton_;

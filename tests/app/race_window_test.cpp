@@ -1,10 +1,12 @@
-// The race window driven offscreen: its curves from a fixed table of counts (values worked out
-// by hand), the readout under the pointer, the picture and the numbers saved and read back, a
-// live race that fills the chart, a stop, a refused input; and Form1 opening it by Ctrl+R and
-// from Memo1's menu. Every modal box is closed by ModalBoxWatch; an unexpected one fails.
+// The race window driven offscreen: its curves mod 18 and mod other q from fixed tables of counts
+// (values worked out by hand), the moduli offered, a race mod q against a sieve, the readout under
+// the pointer, the picture and the numbers saved and read back, a live race that fills the chart, a
+// stop, a refused input; and Form1 opening it by Ctrl+R and from Memo1's menu. Every modal box is
+// closed by ModalBoxWatch; an unexpected one fails.
 #include "race_window.hpp"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
@@ -19,8 +21,11 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "modal_box_watch.hpp"
 #include "race_curves.hpp"
@@ -43,6 +48,24 @@ const double kAtMillionValues[7] = {-4.586749505244139, 3.702556829534425,  -0.4
                                     2.0446955625787124, -5.415680138721995, 4.531487463012281,
                                     -3.4538776394910684};
 
+// π(x; q, a) for each of the residues, from a sieve of Eratosthenes up to x.
+series::RaceCounts sievedCounts(unsigned x, unsigned modulus, const QList<unsigned>& residues) {
+  std::vector<bool> composite(x + 1);
+  series::RaceCounts counts(static_cast<std::size_t>(residues.size()));
+  for (unsigned n = 2; n <= x; ++n) {
+    if (composite[n]) continue;
+    for (unsigned long m = std::uint64_t{n} * n; m <= x; m += n) composite[m] = true;
+    const qsizetype at = residues.indexOf(n % modulus);
+    if (at >= 0) ++counts[static_cast<std::size_t>(at)];
+  }
+  return counts;
+}
+
+QString readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 }  // namespace
 
 class RaceWindowTest : public QObject {
@@ -54,6 +77,11 @@ class RaceWindowTest : public QObject {
   void cleanup();
 
   void curvesFromAFixedTable();
+  void modulusBoxOffersTheCountedModuli();
+  void curvesModuloQ_data();
+  void curvesModuloQ();
+  void raceModuloQMatchesASieve_data();
+  void raceModuloQMatchesASieve();
   void readoutTellsTheNearestPoint();
   void pointerMovesKeepTheWindowsSize();
   void pictureAndNumbersSaveAndReadBack();
@@ -113,9 +141,10 @@ void RaceWindowTest::setInputs(const QString& from, const QString& to, int point
 void RaceWindowTest::curvesFromAFixedTable() {
   window_->showPoints(10, 1000000, {kAtHundred, kAtMillion});
   const app::RaceChart& chart = window_->chart();
-  QVERIFY(app::primeCount(100, kAtHundred.counts) == 25);
-  QVERIFY(app::primeCount(1000000, kAtMillion.counts) == 78332);
-  for (int curve = 0; curve < app::RaceChart::kCurveCount; ++curve) {
+  QCOMPARE(chart.curveCount(), 7);
+  QVERIFY(app::primeCount(chart.classes(), 100, kAtHundred.counts) == 25);
+  QVERIFY(app::primeCount(chart.classes(), 1000000, kAtMillion.counts) == 78332);
+  for (int curve = 0; curve < chart.curveCount(); ++curve) {
     const QList<QPointF> points = chart.curve(curve).points();
     QCOMPARE(points.size(), 2);
     QCOMPARE(points[0].x(), 100.0);
@@ -127,12 +156,161 @@ void RaceWindowTest::curvesFromAFixedTable() {
   }
   // Six colours and the squares' curve, each named in the legend.
   std::set<QRgb> colours;
-  for (int curve = 0; curve < app::RaceChart::kCurveCount; ++curve)
+  for (int curve = 0; curve < chart.curveCount(); ++curve)
     colours.insert(chart.curve(curve).pen().color().rgb());
   QCOMPARE(colours.size(), std::size_t{7});
   QCOMPARE(chart.curve(0).name(), QStringLiteral("A = 1"));
   QCOMPARE(chart.curve(5).name(), QStringLiteral("A = 17"));
-  QVERIFY(chart.curve(6).name().startsWith(QStringLiteral("квадраты")));
+  QCOMPARE(chart.curve(6).name(), QStringLiteral("квадраты 1, 7, 13 − неквадраты 5, 11, 17"));
+  QCOMPARE(chart.chart()->title(),
+           QStringLiteral("Гонка простых чисел по модулю 18: (6·π(x; 18, A) − π(x))·ln x / √x"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Гонка простых чисел по модулю 18"));
+}
+
+void RaceWindowTest::modulusBoxOffersTheCountedModuli() {
+  auto* box = window_->findChild<QComboBox*>();
+  QVERIFY(box);
+  QStringList moduli;
+  for (int i = 0; i < box->count(); ++i) moduli << box->itemText(i);
+  QCOMPARE(moduli, QStringList({"3", "4", "6", "8", "9", "12", "18", "24"}));
+  QCOMPARE(box->currentText(), QStringLiteral("18"));
+  // Beside the range: right after the end's box.
+  QVERIFY(box->mapTo(window_.get(), QPoint(0, 0)).x() >
+          control<QLineEdit>(1)->mapTo(window_.get(), QPoint(0, 0)).x());
+}
+
+// At x = 100, from the primes up to 100 counted by hand into their classes (25 in all, 2 and 3
+// among them). Each curve's value is a whole multiple of ln 100 / 10: φ(q)·π(100; q, a) − 25 for
+// a class, (φ(q)/2)·(π(100; q, squares)/|squares| − π(100; q, non-squares)/|non-squares|) for the
+// black curve.
+void RaceWindowTest::curvesModuloQ_data() {
+  QTest::addColumn<unsigned>("modulus");
+  QTest::addColumn<QList<unsigned>>("residues");
+  QTest::addColumn<QList<unsigned>>("counts");
+  QTest::addColumn<QList<int>>("multiples");
+  QTest::addColumn<QString>("squaresName");
+  QTest::addColumn<QString>("formula");
+  QTest::addColumn<QString>("csv");
+  // Mod 4: 5, 13, …, 97 (11) against 3, 7, …, 83 (13); the black curve is 11 − 13.
+  QTest::newRow("4") << 4u << QList<unsigned>{1, 3} << QList<unsigned>{11, 13}
+                     << QList<int>{2 * 11 - 25, 2 * 13 - 25, 11 - 13} << "квадраты 1 − неквадраты 3"
+                     << "(2·π(x; 4, A) − π(x))·ln x / √x"
+                     << "x,1,3\n100,11,13\n";
+  // Mod 12: 13, 37, 61, 73, 97 in class 1, six in each other; only 1 is a square, so the black
+  // curve is 2·(5/1 − 18/3).
+  QTest::newRow("12") << 12u << QList<unsigned>{1, 5, 7, 11} << QList<unsigned>{5, 6, 6, 6}
+                      << QList<int>{4 * 5 - 25, 4 * 6 - 25, 4 * 6 - 25, 4 * 6 - 25, -2}
+                      << "квадраты 1 − неквадраты 5, 7, 11"
+                      << "(4·π(x; 12, A) − π(x))·ln x / √x"
+                      << "x,1,5,7,11\n100,5,6,6,6\n";
+  // Mod 24: 73 and 97 in class 1, three in each other; the black curve is 4·(2/1 − 21/7).
+  QTest::newRow("24") << 24u << QList<unsigned>{1, 5, 7, 11, 13, 17, 19, 23}
+                      << QList<unsigned>{2, 3, 3, 3, 3, 3, 3, 3}
+                      << QList<int>{8 * 2 - 25, -1, -1, -1, -1, -1, -1, -1, -4}
+                      << "квадраты 1 − неквадраты 5, 7, 11, 13, 17, 19, 23"
+                      << "(8·π(x; 24, A) − π(x))·ln x / √x"
+                      << "x,1,5,7,11,13,17,19,23\n100,2,3,3,3,3,3,3,3\n";
+  // Mod 18 as before: the squares 1, 7, 13 against 5, 11, 17.
+  QTest::newRow("18") << 18u << QList<unsigned>{1, 5, 7, 11, 13, 17}
+                      << QList<unsigned>{3, 4, 5, 4, 3, 4} << QList<int>{-7, -1, 5, -1, -7, -1, -1}
+                      << "квадраты 1, 7, 13 − неквадраты 5, 11, 17"
+                      << "(6·π(x; 18, A) − π(x))·ln x / √x"
+                      << "x,1,5,7,11,13,17\n100,3,4,5,4,3,4\n";
+}
+
+void RaceWindowTest::curvesModuloQ() {
+  QFETCH(unsigned, modulus);
+  QFETCH(QList<unsigned>, residues);
+  QFETCH(QList<unsigned>, counts);
+  QFETCH(QList<int>, multiples);
+  QFETCH(QString, squaresName);
+  QFETCH(QString, formula);
+  QFETCH(QString, csv);
+  const app::RacePoint atHundred{100, series::RaceCounts(counts.begin(), counts.end())};
+  window_->showPoints(10, 1000, {atHundred}, modulus);
+  const app::RaceChart& chart = window_->chart();
+  const QString title = QStringLiteral("Гонка простых чисел по модулю %1").arg(modulus);
+  QCOMPARE(window_->windowTitle(), title);
+  QCOMPARE(chart.chart()->title(), title + QStringLiteral(": ") + formula);
+  QCOMPARE(window_->findChild<QComboBox*>()->currentText(), QString::number(modulus));
+  QCOMPARE(chart.curveCount(), static_cast<int>(residues.size()) + 1);
+  QVERIFY(app::primeCount(chart.classes(), 100, atHundred.counts) == 25);
+
+  const double scale = std::log(100.0) / 10;
+  std::set<QRgb> colours;
+  for (int curve = 0; curve < chart.curveCount(); ++curve) {
+    const QList<QPointF> points = chart.curve(curve).points();
+    QCOMPARE(points.size(), 1);
+    QVERIFY2(qAbs(points[0].y() - multiples[curve] * scale) < 1e-12,
+             qPrintable(QStringLiteral("%1: %2").arg(curve).arg(points[0].y())));
+    colours.insert(chart.curve(curve).pen().color().rgb());
+  }
+  QCOMPARE(colours.size(), static_cast<std::size_t>(chart.curveCount()));
+  for (int i = 0; i < residues.size(); ++i)
+    QCOMPARE(chart.curve(i).name(), QStringLiteral("A = %1").arg(residues[i]));
+  QCOMPARE(chart.curve(chart.curveCount() - 1).name(), squaresName);
+  QCOMPARE(chart.curve(chart.curveCount() - 1).pen().color(), QColor(Qt::black));
+
+  // The readout names every class, then the black curve.
+  const QString readout = chart.readoutNear(100);
+  for (unsigned a : residues)
+    QVERIFY2(readout.contains(QStringLiteral("  A = %1: ").arg(a)), qPrintable(readout));
+  QVERIFY2(readout.contains(QStringLiteral("квадраты − неквадраты: ")), qPrintable(readout));
+
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString numbers = folder.filePath(QStringLiteral("гонка.csv"));
+  QVERIFY(window_->saveNumbers(numbers));
+  QCOMPARE(readAll(numbers), csv);
+  const QString picture = folder.filePath(QStringLiteral("гонка.png"));
+  QVERIFY(window_->savePicture(picture));
+  QImage image;
+  QVERIFY(image.load(picture, "PNG"));
+}
+
+// A race mod q drawn from the window's inputs: the counts saved are a sieve's, in the command
+// line's table.
+void RaceWindowTest::raceModuloQMatchesASieve_data() {
+  QTest::addColumn<unsigned>("modulus");
+  QTest::addColumn<QList<unsigned>>("residues");
+  QTest::addColumn<QString>("header");
+  QTest::newRow("4") << 4u << QList<unsigned>{1, 3} << "x,1,3";
+  QTest::newRow("24") << 24u << QList<unsigned>{1, 5, 7, 11, 13, 17, 19, 23}
+                      << "x,1,5,7,11,13,17,19,23";
+}
+
+void RaceWindowTest::raceModuloQMatchesASieve() {
+  QFETCH(unsigned, modulus);
+  QFETCH(QList<unsigned>, residues);
+  QFETCH(QString, header);
+  setInputs(QStringLiteral("10"), QStringLiteral("1e5"), 6);
+  auto* box = window_->findChild<QComboBox*>();
+  box->setCurrentIndex(box->findText(QString::number(modulus)));
+  QSignalSpy finished(window_.get(), &app::RaceWindow::raceFinished);
+  QTest::mouseClick(button(QStringLiteral("Построить")), Qt::LeftButton);
+  QVERIFY(!box->isEnabled());
+  QVERIFY(finished.wait(60000));
+  QVERIFY(box->isEnabled());
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Гонка простых чисел по модулю %1").arg(modulus));
+  const std::vector<app::RacePoint>& points = window_->chart().points();
+  QCOMPARE(points.size(), std::size_t{6});
+  QVERIFY(points.front().x == 10);
+  QVERIFY(points.back().x == 100000);
+  QCOMPARE(window_->chart().curve(0).points().size(), 6);
+
+  QString expected = header + QStringLiteral("\n");
+  for (const app::RacePoint& point : points) {
+    const auto x = static_cast<unsigned>(point.x);
+    expected += QString::number(x);
+    for (series::WideCount count : sievedCounts(x, modulus, residues))
+      expected += QStringLiteral(",%1").arg(static_cast<qulonglong>(count));
+    expected += QStringLiteral("\n");
+  }
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString numbers = folder.filePath(QStringLiteral("гонка.csv"));
+  QVERIFY(window_->saveNumbers(numbers));
+  QCOMPARE(readAll(numbers), expected);
 }
 
 void RaceWindowTest::readoutTellsTheNearestPoint() {
@@ -256,8 +434,9 @@ void RaceWindowTest::raceFillsTheChartPointByPoint() {
   QVERIFY(points.front().x == 10);
   QVERIFY(points.back().x == 1000000000);
   // π(10) = 4 and π(10^9) = 50 847 534.
-  QVERIFY(app::primeCount(points.front().x, points.front().counts) == 4);
-  QVERIFY(app::primeCount(points.back().x, points.back().counts) == 50847534);
+  const app::RaceClasses& classes = window_->chart().classes();
+  QVERIFY(app::primeCount(classes, points.front().x, points.front().counts) == 4);
+  QVERIFY(app::primeCount(classes, points.back().x, points.back().counts) == 50847534);
   QCOMPARE(window_->chart().curve(3).points().size(), 20);
   QCOMPARE(window_->findChild<QProgressBar*>()->format(), QStringLiteral("Готово, точек: 20"));
 }
