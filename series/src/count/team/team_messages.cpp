@@ -1,8 +1,9 @@
 // A slice's state goes as it is held: the finished flags of the summed terms as bits, the kept
 // chunk counts of the slice's own chunks with their indices, each merged run of segments with
-// its base and signs per sieving prime.
+// its base and signs per sieving prime. Each part's fields are listed once, for both directions.
 #include "count/team/team_messages.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "count/plan/tuning.hpp"
@@ -20,93 +21,105 @@ void requireFormat(MessageReader& in, std::uint64_t format, const char* what) {
     throw std::invalid_argument(std::string("not a ") + what + " of this build's count");
 }
 
-template <typename Array>
-void writeSigned(MessageWriter& out, const Array& values) {
-  for (const auto v : values) out.signedWide(v);
+// The fields of each part of a message, listed once for both directions: Channel is a
+// MessageWriter (and the parts const) or a MessageReader. A list's length is bounded by limit
+// when read, so that a damaged message cannot make a reader allocate wildly.
+template <typename Channel, typename Values>
+void transferEach(Channel& channel, Values& values) {
+  for (auto& value : values) channel.field(value);
 }
 
-void writeSummed(MessageWriter& out, const SummedTermState& term) {
-  out.word(term.finished.size());
+template <typename Channel, typename List>
+void transferLength(Channel& channel, List& list, std::size_t limit) {
+  std::size_t length = list.size();
+  channel.bounded(length, limit);
+  if constexpr (Channel::kReads) list.resize(length);
+}
+
+// The finished flags as bits, 64 to a word, then the sums.
+template <typename Channel, typename Term>
+void transferSummed(Channel& channel, Term& term, std::size_t limit) {
+  transferLength(channel, term.finished, limit);
   for (std::size_t i = 0; i < term.finished.size(); i += 64) {
+    const std::size_t end = std::min(i + 64, term.finished.size());
     std::uint64_t bits = 0;
-    for (std::size_t j = i; j < std::min(i + 64, term.finished.size()); ++j)
-      bits |= std::uint64_t{term.finished[j]} << (j - i);
-    out.word(bits);
+    for (std::size_t j = i; j < end; ++j) bits |= std::uint64_t{term.finished[j]} << (j - i);
+    channel.field(bits);
+    if constexpr (Channel::kReads)
+      for (std::size_t j = i; j < end; ++j) term.finished[j] = ((bits >> (j - i)) & 1) != 0;
   }
-  writeSigned(out, term.sum);
+  transferEach(channel, term.sum);
 }
 
-SummedTermState readSummed(MessageReader& in, std::size_t limit) {
-  SummedTermState term;
-  term.finished.resize(in.size(limit));
-  for (std::size_t i = 0; i < term.finished.size(); i += 64) {
-    const std::uint64_t bits = in.word();
-    for (std::size_t j = i; j < std::min(i + 64, term.finished.size()); ++j)
-      term.finished[j] = ((bits >> (j - i)) & 1) != 0;
-  }
-  for (__int128& v : term.sum) v = in.signedWide();
-  return term;
+template <typename Channel, typename Term>
+void transferMerged(Channel& channel, Term& term, std::size_t limit) {
+  channel.field(term.segments);
+  channel.field(term.firstSegment);
+  channel.field(term.nextSegment);
+  if constexpr (Channel::kReads)
+    if (term.firstSegment > term.nextSegment || term.nextSegment > term.segments)
+      throw std::invalid_argument("a share's sieved leaves lie outside their segments");
+  transferEach(channel, term.total);
+  transferLength(channel, term.base, limit);
+  for (auto& counts : term.base) transferEach(channel, counts);
+  transferLength(channel, term.signs, limit);
+  for (auto& signs : term.signs) transferEach(channel, signs);
 }
 
-void writeMerged(MessageWriter& out, const MergedTermState& term) {
-  out.word(term.segments);
-  out.word(term.firstSegment);
-  out.word(term.nextSegment);
-  writeSigned(out, term.total);
-  out.word(term.base.size());
-  for (const auto& counts : term.base)
-    for (const std::uint64_t v : counts) out.word(v);
-  out.word(term.signs.size());
-  for (const auto& signs : term.signs)
-    for (const std::int64_t v : signs) out.word(static_cast<std::uint64_t>(v));
+template <typename Channel, typename Counts>
+void transferChunkCounts(Channel& channel, Counts& counts) {
+  transferEach(channel, counts.qCount);
+  transferEach(channel, counts.pCount);
+  transferEach(channel, counts.upper);
+  transferEach(channel, counts.lower);
 }
 
-MergedTermState readMerged(MessageReader& in, std::size_t limit) {
-  MergedTermState term;
-  term.segments = in.word();
-  term.firstSegment = in.word();
-  term.nextSegment = in.word();
-  if (term.firstSegment > term.nextSegment || term.nextSegment > term.segments)
-    throw std::invalid_argument("a share's sieved leaves lie outside their segments");
-  for (__int128& v : term.total) v = in.signedWide();
-  term.base.resize(in.size(limit));
-  for (auto& counts : term.base)
-    for (std::uint64_t& v : counts) v = in.word();
-  term.signs.resize(in.size(limit));
-  for (auto& signs : term.signs)
-    for (std::int64_t& v : signs) v = static_cast<std::int64_t>(in.word());
-  return term;
-}
-
-void writeKept(MessageWriter& out, const KeptResultsState<ProductChunkCounts>& term) {
-  out.word(term.results.size());
-  std::uint64_t present = 0;
-  for (const auto& r : term.results) present += r.has_value();
-  out.word(present);
-  for (std::size_t i = 0; i < term.results.size(); ++i) {
-    if (!term.results[i]) continue;
-    const ProductChunkCounts& c = *term.results[i];
-    out.word(i);
-    for (const std::uint64_t v : c.qCount) out.word(v);
-    for (const std::uint64_t v : c.pCount) out.word(v);
-    for (const UInt128 v : c.upper) out.wide(v);
-    for (const UInt128 v : c.lower) out.wide(v);
+// The number of tasks, then the results there are, each with its task's index.
+template <typename Channel, typename Term>
+void transferKept(Channel& channel, Term& term, std::size_t limit) {
+  transferLength(channel, term.results, limit);
+  std::size_t present = 0;
+  for (const auto& result : term.results) present += result.has_value();
+  channel.bounded(present, term.results.size());
+  if constexpr (Channel::kReads) {
+    for (std::size_t k = 0; k < present; ++k) {
+      std::size_t index = 0;
+      channel.bounded(index, term.results.size() - 1);
+      transferChunkCounts(channel, term.results[index].emplace());
+    }
+  } else {
+    for (std::size_t i = 0; i < term.results.size(); ++i) {
+      if (!term.results[i]) continue;
+      channel.bounded(i, 0);
+      transferChunkCounts(channel, *term.results[i]);
+    }
   }
 }
 
-KeptResultsState<ProductChunkCounts> readKept(MessageReader& in, std::size_t limit) {
-  KeptResultsState<ProductChunkCounts> term;
-  term.results.resize(in.size(limit));
-  const std::size_t present = in.size(term.results.size());
-  for (std::size_t k = 0; k < present; ++k) {
-    const std::size_t i = in.size(term.results.size() - 1);
-    ProductChunkCounts& c = term.results[i].emplace();
-    for (std::uint64_t& v : c.qCount) v = in.word();
-    for (std::uint64_t& v : c.pCount) v = in.word();
-    for (UInt128& v : c.upper) v = in.wide();
-    for (UInt128& v : c.lower) v = in.wide();
-  }
-  return term;
+template <typename Channel, typename Request>
+void transferRequest(Channel& channel, Request& request) {
+  channel.field(request.x);
+  channel.field(request.y);
+  channel.bounded(request.classes, kAllClasses);
+  channel.bounded(request.planWorkers, kMostPlanWorkers);
+  channel.bounded(request.slices, kMostPlanWorkers);
+  channel.bounded(request.wide, 1);
+}
+
+template <typename Channel, typename State>
+void transferSlice(Channel& channel, State& state, std::size_t limit) {
+  channel.field(state.x);
+  channel.field(state.y);
+  channel.bounded(state.classes, kAllClasses);
+  channel.bounded(state.planWorkers, kMostPlanWorkers);
+  channel.bounded(state.slice.index, kMostPlanWorkers);
+  channel.bounded(state.slice.count, kMostPlanWorkers);
+  transferSummed(channel, state.ordinaryLeaves, limit);
+  transferSummed(channel, state.easyLeaves, limit);
+  transferMerged(channel, state.sievedLeaves, limit);
+  transferLength(channel, state.sievedRuns, limit);
+  for (auto& run : state.sievedRuns) transferMerged(channel, run, limit);
+  transferKept(channel, state.twoPrimeProducts, limit);
 }
 
 }  // namespace
@@ -114,12 +127,7 @@ KeptResultsState<ProductChunkCounts> readKept(MessageReader& in, std::size_t lim
 CountMessage requestMessage(const CountRequest& request) {
   MessageWriter out;
   out.word(kRequestFormat);
-  out.wide(request.x);
-  out.word(request.y);
-  out.word(request.classes);
-  out.word(request.planWorkers);
-  out.word(request.slices);
-  out.word(request.wide ? 1 : 0);
+  transferRequest(out, request);
   return out.take();
 }
 
@@ -127,12 +135,7 @@ CountRequest readRequest(const CountMessage& message) {
   MessageReader in(message);
   requireFormat(in, kRequestFormat, "request");
   CountRequest request;
-  request.x = in.wide();
-  request.y = in.word();
-  request.classes = static_cast<ClassSet>(in.size(kAllClasses));
-  request.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  request.slices = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  request.wide = in.size(1) == 1;
+  transferRequest(in, request);
   in.expectEnd();
   if (!isCountedX(request.x) || !isLegalY(request.x, request.y) || request.classes == 0 ||
       (!request.wide && request.x > ~std::uint64_t{0}) || request.planWorkers == 0 ||
@@ -146,18 +149,7 @@ CountMessage sliceMessage(const CountState& state) {
     throw std::invalid_argument("only a count of the classes mod 18 is shared");
   MessageWriter out;
   out.word(kSliceFormat);
-  out.wide(state.x);
-  out.word(state.y);
-  out.word(state.classes);
-  out.word(state.planWorkers);
-  out.word(state.slice.index);
-  out.word(state.slice.count);
-  writeSummed(out, state.ordinaryLeaves);
-  writeSummed(out, state.easyLeaves);
-  writeMerged(out, state.sievedLeaves);
-  out.word(state.sievedRuns.size());
-  for (const MergedTermState& run : state.sievedRuns) writeMerged(out, run);
-  writeKept(out, state.twoPrimeProducts);
+  transferSlice(out, state, 0);
   return out.take();
 }
 
@@ -167,18 +159,7 @@ CountState readSlice(const CountMessage& message) {
   MessageReader in(message);
   requireFormat(in, kSliceFormat, "share's state");
   CountState state;
-  state.x = in.wide();
-  state.y = in.word();
-  state.classes = static_cast<ClassSet>(in.size(kAllClasses));
-  state.planWorkers = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  state.slice.index = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  state.slice.count = static_cast<unsigned>(in.size(kMostPlanWorkers));
-  state.ordinaryLeaves = readSummed(in, limit);
-  state.easyLeaves = readSummed(in, limit);
-  state.sievedLeaves = readMerged(in, limit);
-  state.sievedRuns.resize(in.size(limit));
-  for (MergedTermState& run : state.sievedRuns) run = readMerged(in, limit);
-  state.twoPrimeProducts = readKept(in, limit);
+  transferSlice(in, state, limit);
   in.expectEnd();
   return state;
 }
