@@ -131,9 +131,14 @@ QString RaceChart::readoutNear(double x) const {
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   QString text =
       QStringLiteral("x = %1:").arg(QString::fromStdString(series::wholeNumberText(nearest->x)));
+  // Past six classes (mod 24: eight) the line would not fit the window's width: only the first
+  // class is named "A = a", the others by their residue alone.
+  const bool compact = classes_.classCount() > series::kResidueClassCount;
   for (int i = 0; i < curveCount(); ++i) {
-    const QString name = i < classes_.classCount() ? className(classes_, i)
-                                                   : QStringLiteral("квадраты − неквадраты");
+    const QString name = i >= classes_.classCount() ? QStringLiteral("квадраты − неквадраты")
+                         : compact && i > 0
+                             ? QString::number(classes_.residues[static_cast<std::size_t>(i)])
+                             : className(classes_, i);
     text += QStringLiteral("  %1: %2").arg(name, russian.toString(curveValue(i, *nearest), 'f', 3));
   }
   return text;

@@ -1,7 +1,9 @@
-// Takes the picture of the race window for docs/race.md: the six classes from 10 to the given
-// end (default 10^13) at 100 points, the pointer's readout at one of them, then the window saved
-// as PNG. Run it under a real X server (xvfb-run), see take_race_screenshot.sh; not a test.
+// Takes the picture of the race window for docs/race.md: the classes mod 18 (or the given
+// modulus) from 10 to the given end (default 10^13) at 100 points, the pointer's readout at one of
+// them, then the window saved as PNG. Run it under a real X server (xvfb-run), see
+// take_race_screenshot.sh; not a test.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,7 +15,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: race_screenshot FILE.png [END]\n");
+    std::fprintf(stderr, "usage: race_screenshot FILE.png [END [MODULUS]]\n");
     return 2;
   }
   app::RaceWindow window;
@@ -24,6 +26,11 @@ int main(int argc, char** argv) {
     window.findChildren<QLineEdit*>().at(1)->setText(QString::fromLocal8Bit(argv[2]));
   else
     window.findChildren<QLineEdit*>().at(1)->setText(QStringLiteral("1e13"));
+  if (argc > 3) {
+    auto* modulus = window.findChild<QComboBox*>();
+    modulus->setCurrentIndex(modulus->findText(QString::fromLocal8Bit(argv[3])));
+    if (modulus->currentText() != QString::fromLocal8Bit(argv[3])) return 2;
+  }
   QSignalSpy finished(&window, &app::RaceWindow::raceFinished);
   window.startRace();
   if (!finished.wait(600000)) return 1;

@@ -83,6 +83,7 @@ class RaceWindowTest : public QObject {
   void raceModuloQMatchesASieve_data();
   void raceModuloQMatchesASieve();
   void readoutTellsTheNearestPoint();
+  void pointerMovesKeepTheWindowsSize_data();
   void pointerMovesKeepTheWindowsSize();
   void pictureAndNumbersSaveAndReadBack();
   void raceFillsTheChartPointByPoint();
@@ -251,10 +252,14 @@ void RaceWindowTest::curvesModuloQ() {
   QCOMPARE(chart.curve(chart.curveCount() - 1).name(), squaresName);
   QCOMPARE(chart.curve(chart.curveCount() - 1).pen().color(), QColor(Qt::black));
 
-  // The readout names every class, then the black curve.
+  // The readout names every class, then the black curve; past six classes only the first with
+  // "A = ", or the line would not fit.
   const QString readout = chart.readoutNear(100);
-  for (unsigned a : residues)
-    QVERIFY2(readout.contains(QStringLiteral("  A = %1: ").arg(a)), qPrintable(readout));
+  for (int i = 0; i < residues.size(); ++i) {
+    const QString name =
+        residues.size() > 6 && i > 0 ? QStringLiteral("  %1: ") : QStringLiteral("  A = %1: ");
+    QVERIFY2(readout.contains(name.arg(residues[i])), qPrintable(readout));
+  }
   QVERIFY2(readout.contains(QStringLiteral("квадраты − неквадраты: ")), qPrintable(readout));
 
   QTemporaryDir folder;
@@ -338,17 +343,32 @@ void RaceWindowTest::readoutTellsTheNearestPoint() {
 
 // The readout's text grows with the values under the pointer; the window and the chart (and so
 // a saved picture) keep their sizes however long it gets.
+void RaceWindowTest::pointerMovesKeepTheWindowsSize_data() {
+  QTest::addColumn<unsigned>("modulus");
+  QTest::newRow("18") << 18u;
+  QTest::newRow("24: eight classes") << 24u;
+}
+
 void RaceWindowTest::pointerMovesKeepTheWindowsSize() {
+  QFETCH(unsigned, modulus);
   const std::uint64_t far = 1'000'000'000'000'000'000;
-  window_->showPoints(10, far,
-                      {kAtHundred,
-                       kAtMillion,
-                       {far / 1000,
-                        {4'100'000'000'123, 4'100'000'000'456, 4'100'000'000'789, 4'100'000'000'012,
-                         4'100'000'000'345, 4'100'000'000'678}},
-                       {far,
-                        {4'100'000'000'000'123, 4'100'000'000'000'456, 4'100'000'000'000'789,
-                         4'100'000'000'000'012, 4'100'000'000'000'345, 4'100'000'000'000'678}}});
+  // Counts near π(x)/φ(q) at 10^15 and 10^18 (4.1·10^12 and 4.1·10^15 mod 18), each class a
+  // little apart.
+  const std::uint64_t offsets[] = {123, 456, 789, 12, 345, 678, 901, 234};
+  const std::uint64_t classCount = modulus == 18 ? 6 : 8;
+  std::vector<app::RacePoint> points;
+  if (modulus == 18)
+    points = {kAtHundred, kAtMillion};
+  else
+    points = {{100, {2, 3, 3, 3, 3, 3, 3, 3}},
+              {1000000, {9700, 9810, 9800, 9830, 9790, 9820, 9805, 9812}}};
+  for (const std::uint64_t x : {far / 1000, far}) {
+    app::RacePoint point{x, {}};
+    for (std::size_t i = 0; i < classCount; ++i)
+      point.counts.push_back(x / 10000 * 41 * 6 / classCount + offsets[i]);
+    points.push_back(point);
+  }
+  window_->showPoints(10, far, points, modulus);
   QCoreApplication::processEvents();
   const QSize windowSize = window_->size();
   const QSize chartSize = window_->chart().size();
