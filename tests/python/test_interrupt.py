@@ -1,14 +1,18 @@
-# Ctrl-C in the middle of a long count: SIGINT to a child process that counts pi(10^20) raises
-# KeyboardInterrupt there and ends it. The signal goes once the engine's worker threads are
-# running, so it lands inside the count, not before it.
+# The engine and Python's threads and signals: SIGINT to a child process in the middle of a long
+# count, a race walk or a run raises KeyboardInterrupt there and ends it (the signal goes once the
+# engine's worker threads are running, so it lands inside the work, not before it); and Python
+# runs on while the engine counts.
 import os
 import pathlib
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import pytest
+
+import primecheck
 
 CHILD = """
 import primecheck, sys
@@ -47,3 +51,15 @@ def test_sigint_raises_keyboard_interrupt_in_the_middle_of_the_work(call):
     finally:
         child.kill()
         child.wait()
+
+
+def test_python_runs_while_the_engine_counts():
+    # The engine's worker threads live only during a call: seeing them from this thread while
+    # another is inside the call shows that the call does not hold the GIL.
+    counting = threading.Thread(target=primecheck.prime_count, args=(10**16, 18, 1))
+    counting.start()
+    seen = False
+    while counting.is_alive() and not seen:
+        seen = thread_count(os.getpid()) >= 3  # this thread, the caller, a worker
+    counting.join()
+    assert seen
