@@ -328,13 +328,13 @@ std::vector<Case> cases() {
      kHeader + summary("10551300", "89448701", "89,448700105513"),
      ""},
 #if !PRIMECHECK_BIG_NUMBERS
-    {"count-only beyond 2^64 ends at once",
+    {"count-only beyond 2^64 is out of range",
      {"--start", "0", "--end", "1.1e18"},
      "C",
      Output::File,
      1,
      kHeader,
-     "Invalid floating point operation.\n"},
+     "'1.1e18' is out of range.\n"},
 #endif
   };
   table.insert(table.end(), more.begin(), more.end());

@@ -142,11 +142,10 @@ TEST(Cli, ErrorKeepsTheLinesWrittenAndReportsOnStandardError) {
                          "Чисел, не прошедших проверку - 2\nИсключений - 100 % \n");
   EXPECT_EQ(top.err, "");
 #else
+  // The range ends at 2^64 here: the bound whose Q passes it is refused before any line.
   EXPECT_EQ(top.status, 1);
-  EXPECT_EQ(top.out, kHeader +
-                         "Число 18446744073709551605 - составное с делителями - 5 и "
-                         "3689348814741910321\n");
-  EXPECT_EQ(top.err, "Invalid floating point operation.\n");
+  EXPECT_EQ(top.out, kHeader);
+  EXPECT_EQ(top.err, "'1024819115206086201' is out of range.\n");
 #endif
 }
 

@@ -251,6 +251,13 @@ BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emp
                    int residue) {
   if (text.empty()) return BigWhole(emptyValue);
   const ParsedBound bound = parseBound(text, decimalSeparator, residue);
+#if !PRIMECHECK_BIG_NUMBERS
+  // Without the numbers past 2^64 a check ends below it: a bound whose Q reaches it is refused
+  // at once, as one past the bounds' own range is, not when the run gets there.
+  if (bound.whole &&
+      !(*bound.whole * kSeriesStep + BigWhole(WholeNumber{residue}) < BigWhole(kTwoTo64)))
+    throw outOfRange(text);
+#endif
   if (bound.whole) return *bound.whole;
   // Judged from the text, not from a rounded value: "0.99999999999999999999999" is not whole,
   // though its Extended value is 1.

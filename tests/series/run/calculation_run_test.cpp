@@ -197,11 +197,9 @@ TEST(CalculationRun, ErrorsEndTheRunWhereItStands) {
     {zeroInFactorMode, "Floating point division by zero", kHeader},
 #if !PRIMECHECK_BIG_NUMBERS
     {inputs("1E20", "1"), "'1E20' is out of range", kHeader},
-    // The last number below 2^64 is reported, the next one ends the run.
-    {nearTop, "Invalid floating point operation",
-     withHeader({"Число 18446744073709551587 - составное с делителями - 13 и 1418980313362273199",
-                 "Число 18446744073709551605 - составное с делителями - 5 и 3689348814741910321"})},
-    {inputs("1024819115206086300", "1024819115206086400"), "Invalid floating point operation",
+    // Where the numbers end at 2^64, a bound whose Q passes it is refused before any line.
+    {nearTop, "'1024819115206086201' is out of range", kHeader},
+    {inputs("1024819115206086300", "1024819115206086400"), "'1024819115206086300' is out of range",
      kHeader},
 #endif
   };
