@@ -108,6 +108,7 @@ RaceWindow::RaceWindow(QWidget* parent)
   connect(savePictureButton_, &QPushButton::clicked, this, &RaceWindow::savePictureAs);
   connect(saveNumbersButton_, &QPushButton::clicked, this, &RaceWindow::saveNumbersAs);
   connect(chart_, &RaceChart::pointed, readout_, &QLabel::setText);
+  connect(modulusBox_, &QComboBox::currentIndexChanged, this, &RaceWindow::modulusChosen);
   pollTimer_.setInterval(kPollInterval);
   connect(&pollTimer_, &QTimer::timeout, this, &RaceWindow::takePoints);
   saveFolder_ = QDir::homePath();
@@ -186,6 +187,15 @@ void RaceWindow::showPoints(series::WholeNumber from, series::WholeNumber to,
   chart_->reset(modulus, from, to);
   showModulus(modulus);
   for (const RacePoint& point : points) chart_->addPoint(point);
+}
+
+void RaceWindow::modulusChosen() {
+  // An empty chart shows the chosen modulus's classes at once; a drawn one keeps its own (and
+  // its saves stay those of its counts) until the next race.
+  const unsigned modulus = modulusBox_->currentData().toUInt();
+  if (worker_ || !chart_->points().empty() || modulus == chart_->modulus()) return;
+  chart_->reset(modulus, 10, 1000);
+  setWindowTitle(raceTitle(modulus));
 }
 
 void RaceWindow::showModulus(unsigned modulus) {

@@ -54,6 +54,7 @@ class RaceWindow : public QWidget {
 
  private:
   void takePoints();
+  void modulusChosen();
   void setRaceState(bool running);
   void showError(const QString& text);
   void showModulus(unsigned modulus);

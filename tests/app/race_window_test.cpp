@@ -178,6 +178,19 @@ void RaceWindowTest::modulusBoxOffersTheCountedModuli() {
   // Beside the range: right after the end's box.
   QVERIFY(box->mapTo(window_.get(), QPoint(0, 0)).x() >
           control<QLineEdit>(1)->mapTo(window_.get(), QPoint(0, 0)).x());
+
+  // Nothing drawn yet: the chart and the title follow the box at once.
+  box->setCurrentIndex(box->findText(QStringLiteral("8")));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Гонка простых чисел по модулю 8"));
+  QCOMPARE(window_->chart().curveCount(), 5);
+  QCOMPARE(window_->chart().curve(4).name(), QStringLiteral("квадраты 1 − неквадраты 3, 5, 7"));
+  // A drawn chart keeps its modulus, and its saves their counts, until the next race.
+  window_->showPoints(10, 1000000, {kAtHundred, kAtMillion});
+  QCOMPARE(box->currentText(), QStringLiteral("18"));
+  box->setCurrentIndex(box->findText(QStringLiteral("4")));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Гонка простых чисел по модулю 18"));
+  QCOMPARE(window_->chart().curveCount(), 7);
+  QCOMPARE(window_->chart().points().size(), std::size_t{2});
 }
 
 // At x = 100, from the primes up to 100 counted by hand into their classes (25 in all, 2 and 3
