@@ -1,8 +1,11 @@
 // Finds and loads the PARI module on the first call into PARI, and forwards the engine's calls
 // to it. An installed program finds the module in lib/primecheck/ beside its bin/; a program of
 // the build tree (the tests', the window's, the command line's) finds the build's own module.
-// Both places are found from the program's own file as the system knows it, never from the
-// current folder: where that file cannot be known, no module is loaded.
+// Where the engine is a shared library of its own (libprimecheck, which the Python module and
+// other programs link), the module is also looked for in lib/primecheck/ beside that library,
+// or, for a library of the build tree, the build's own. Every place is found from a file as the
+// system knows it (the program's, the library's), never from the current folder: where neither
+// file can be known, no module is loaded.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -11,7 +14,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,6 +100,20 @@ std::string unfitModule(const std::string& place) {
   return {};
 }
 
+// The file of the shared object that holds the engine, absolute with every link resolved; empty
+// when the engine is part of the program itself, or when the system names that object only by a
+// relative path (relative to some current folder, which is never trusted).
+std::string engineLibraryPath(const std::string& program) {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&engineLibraryPath), &info) == 0 ||
+      info.dli_fname == nullptr || info.dli_fname[0] != '/')
+    return {};
+  char resolved[PATH_MAX];
+  if (::realpath(info.dli_fname, resolved) == nullptr) return {};
+  const std::string path(resolved);
+  return path == program ? std::string() : path;
+}
+
 std::vector<std::string> modulePlaces(const std::string& program) {
   const std::string folder = program.substr(0, program.rfind('/') + 1);
   std::vector<std::string> places{folder + PRIMECHECK_PARI_MODULE_FROM_BIN};
@@ -102,6 +121,12 @@ std::vector<std::string> modulePlaces(const std::string& program) {
   // the path where it was built.
   const std::string buildTree = PRIMECHECK_BUILD_TREE;
   if (program.starts_with(buildTree)) places.emplace_back(PRIMECHECK_BUILT_PARI_MODULE);
+  const std::string library = engineLibraryPath(program);
+  if (!library.empty()) {
+    const std::string libraryFolder = library.substr(0, library.rfind('/') + 1);
+    places.emplace_back(libraryFolder + PRIMECHECK_PARI_MODULE_FROM_LIBRARY);
+    if (library.starts_with(buildTree)) places.emplace_back(PRIMECHECK_BUILT_PARI_MODULE);
+  }
   return places;
 }
 
