@@ -251,13 +251,6 @@ BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emp
                    int residue) {
   if (text.empty()) return BigWhole(emptyValue);
   const ParsedBound bound = parseBound(text, decimalSeparator, residue);
-#if !PRIMECHECK_BIG_NUMBERS
-  // Without the numbers past 2^64 a check ends below it: a bound whose Q reaches it is refused
-  // at once, as one past the bounds' own range is, not when the run gets there.
-  if (bound.whole &&
-      !(*bound.whole * kSeriesStep + BigWhole(WholeNumber{residue}) < BigWhole(kTwoTo64)))
-    throw outOfRange(text);
-#endif
   if (bound.whole) return *bound.whole;
   // Judged from the text, not from a rounded value: "0.99999999999999999999999" is not whole,
   // though its Extended value is 1.
@@ -265,6 +258,18 @@ BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emp
       !wholePart || !isBoundInRange(*wholePart, residue))
     throw outOfRange(text);
   throw EConvertError("'" + shownText(text) + "' is not a whole number");
+}
+
+BigWhole readCheckBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                        int residue) {
+  const BigWhole x = readBound(text, decimalSeparator, emptyValue, residue);
+#if !PRIMECHECK_BIG_NUMBERS
+  // Without the numbers past 2^64 a check ends below it: a bound whose Q reaches it is refused
+  // at once, as one past the bounds' own range is, not when the run gets there.
+  if (!(x * kSeriesStep + BigWhole(WholeNumber{residue}) < BigWhole(kTwoTo64)))
+    throw outOfRange(text);
+#endif
+  return x;
 }
 
 }  // namespace series

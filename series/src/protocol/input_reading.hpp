@@ -70,10 +70,14 @@ Extended seriesBoundInExtended(const SeriesBound& bound, std::string_view text);
 
 // A bound of the check modes: as readSeriesBound, and a whole number as its text says
 // ("'<text>' is not a whole number" when it is within the range of bounds, else out of range).
-// Where the engine checks no number past 2^64, a bound whose Q reaches 2^64 is out of range.
 // In either, a text past the range whose value Extended cannot hold is no number ("'<text>' is
 // not a valid floating point value"), like a text whose exponent has a digit left over.
 BigWhole readBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
                    int residue);
+
+// A bound as a check takes it: readBound, and where the engine checks no number past 2^64, a
+// bound whose Q reaches 2^64 is out of range too.
+BigWhole readCheckBound(std::string_view text, char decimalSeparator, WholeNumber emptyValue,
+                        int residue);
 
 }  // namespace series

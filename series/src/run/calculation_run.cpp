@@ -374,8 +374,8 @@ RunOutcome calculationRun(const RunInputs& inputs, const ReportSink& sink, RunOb
       }
     }
   } else {
-    BigWhole start = readBound(inputs.startText, separator, kDefaultStart, inputs.residue);
-    BigWhole end = readBound(inputs.endText, separator, kDefaultEnd, inputs.residue);
+    BigWhole start = readCheckBound(inputs.startText, separator, kDefaultStart, inputs.residue);
+    BigWhole end = readCheckBound(inputs.endText, separator, kDefaultEnd, inputs.residue);
     if (end < start) std::swap(start, end);
     outcome = checkSeries(BigSeriesRange{start, end, inputs.residue}, inputs, sink, observer,
                           options, tally);

@@ -209,16 +209,16 @@ TEST(ReadBound, QStaysBelowTenToTheHundred) {
 
 // The check modes' bounds: where the engine checks no number past 2^64 (the Windows build), a
 // bound whose Q = 18·X + A reaches it is out of range at once; elsewhere it is checked.
-TEST(ReadBound, ChecksEndWhereTheBuildsNumbersEnd) {
+TEST(ReadCheckBound, ChecksEndWhereTheBuildsNumbersEnd) {
   const std::string lastX = "1024819115206086200";  // Q = 2^64 − 15 with A = 1
-  EXPECT_EQ(bigWholeText(readBound(lastX, '.', 1, 1)), lastX);
-  EXPECT_EQ(bigWholeText(readBound("-1e19", '.', 1, 1)), "-10000000000000000000");
+  EXPECT_EQ(bigWholeText(readCheckBound(lastX, '.', 1, 1)), lastX);
+  EXPECT_EQ(bigWholeText(readCheckBound("-1e19", '.', 1, 1)), "-10000000000000000000");
   for (const std::string& text : {std::string("1024819115206086201"), std::string("1.1e18")}) {
 #if PRIMECHECK_BIG_NUMBERS
-    EXPECT_NO_THROW(readBound(text, '.', 1, 1)) << text;
+    EXPECT_NO_THROW(readCheckBound(text, '.', 1, 1)) << text;
 #else
     try {
-      readBound(text, '.', 1, 1);
+      readCheckBound(text, '.', 1, 1);
       ADD_FAILURE() << text << " accepted";
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.what(), "'" + text + "' is out of range");
@@ -228,7 +228,7 @@ TEST(ReadBound, ChecksEndWhereTheBuildsNumbersEnd) {
   // With A = 17 the last X is one less.
   EXPECT_EQ(PRIMECHECK_BIG_NUMBERS != 0, [&] {
     try {
-      readBound(lastX, '.', 1, 17);
+      readCheckBound(lastX, '.', 1, 17);
       return true;
     } catch (const EConvertError&) {
       return false;

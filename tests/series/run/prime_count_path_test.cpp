@@ -129,12 +129,16 @@ TEST(PrimeCountPath, PastTwoTo64LongRangesTakeTheCountUpTo10To22) {
 }
 
 #if !PRIMECHECK_BIG_NUMBERS
-TEST(PrimeCountPath, QBeyondTwoTo64EndsACountOnlyRunAtOnce) {
+TEST(PrimeCountPath, QBeyondTwoTo64IsOutOfRangeBeforeTheRun) {
   // X up to 2^60 would take the sieve years; the run must not start on it.
   const RunInputs in = countOnly(0, std::uint64_t{1} << 60, 1, false);
   std::vector<std::string> lines;
-  EXPECT_THROW(calculationRun(in, [&](std::string_view line) { lines.emplace_back(line); }),
-               EInvalidOp);
+  try {
+    calculationRun(in, [&](std::string_view line) { lines.emplace_back(line); });
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& error) {
+    EXPECT_STREQ(error.what(), "'1152921504606846976' is out of range");
+  }
   EXPECT_EQ(lines.size(), 3u);  // the header only
 }
 #endif
