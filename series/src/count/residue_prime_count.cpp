@@ -214,6 +214,27 @@ std::optional<WideResidueCounts> primeCountsMod18Wide(unsigned __int128 x, unsig
       count::primeCountsWithY(x, yFor(x, classes, state), threads, observer, classes, state, team));
 }
 
+namespace {
+
+// The counts mod q from the classes mod M, all counted at once: the primes 2 and 3, in no class
+// coprime to 6, where they fall, and each class mod M added to its class mod q. Empty when the
+// observer asked to stop.
+template <typename Count, count::CountedX X, count::SievedModulus M>
+std::optional<std::vector<Count>> countsFromClasses(X x, std::uint64_t q, unsigned threads,
+                                                    CountObserver* observer) {
+  const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
+  const auto lanes =
+      count::primeCountsWithY<X, M>(x, count::chooseY(x, M::kClasses), threads, observer, every);
+  if (!lanes) return std::nullopt;
+  std::vector<Count> counts(q, 0);
+  ++counts[2 % q];
+  ++counts[3 % q];
+  for (int c = 0; c < M::kClasses; ++c) counts[M::residueOf(c) % q] += (*lanes)[c];
+  return counts;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std::uint64_t q,
                                                             unsigned threads,
                                                             CountObserver* observer) {
@@ -221,8 +242,7 @@ std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std
   const std::uint64_t sieved = std::lcm(q, std::uint64_t{6});
   std::optional<std::vector<std::uint64_t>> counts(std::in_place, q, 0);
   const bool sievable = count::withSievedModulus(sieved, [&]<typename M>(M) {
-    // The primes 2 and 3, in no class coprime to 6, where they fall; the others by the classes
-    // mod lcm(q, 6) that make up their class mod q.
+    // Small x by a walk; the others by the classes mod lcm(q, 6) that make up each class mod q.
     if (x < count::kCountDirectlyBelow) {
       if (observer != nullptr) {
         if (observer->stopRequested()) return counts.reset();
@@ -232,13 +252,7 @@ std::optional<std::vector<std::uint64_t>> primeCountsModulo(std::uint64_t x, std
       for (std::uint64_t p = it.nextPrime(); p <= x; p = it.nextPrime()) ++(*counts)[p % q];
       return;
     }
-    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
-    const auto lanes = count::primeCountsWithY<std::uint64_t, M>(x, count::chooseY(x, M::kClasses),
-                                                                 threads, observer, every);
-    if (!lanes) return counts.reset();
-    ++(*counts)[2 % q];
-    ++(*counts)[3 % q];
-    for (int c = 0; c < M::kClasses; ++c) (*counts)[M::residueOf(c) % q] += (*lanes)[c];
+    counts = countsFromClasses<std::uint64_t, std::uint64_t, M>(x, q, threads, observer);
   });
   if (!sievable)
     throw std::invalid_argument("primeCountsModulo: the modulus " + std::to_string(q) +
@@ -259,22 +273,12 @@ std::optional<std::vector<WideCount>> primeCountsModuloWide(unsigned __int128 x,
   if (q == 0 || (18 % q != 0 && 24 % q != 0))
     throw std::invalid_argument("primeCountsModuloWide: the modulus " + std::to_string(q) +
                                 " is not one of 1, 2, 3, 4, 6, 8, 9, 12, 18, 24");
-  std::optional<std::vector<WideCount>> counts(std::in_place, q, 0);
-  const auto countBy = [&]<typename M>(M) {
-    const ClassSet every = (ClassSet{1} << M::kClasses) - 1;
-    const auto lanes = count::primeCountsWithY<count::UInt128, M>(x, count::chooseY(x, M::kClasses),
-                                                                  threads, observer, every);
-    if (!lanes) return counts.reset();
-    ++(*counts)[2 % q];
-    ++(*counts)[3 % q];
-    for (int c = 0; c < M::kClasses; ++c) (*counts)[M::residueOf(c) % q] += (*lanes)[c];
-  };
-  if (18 % q == 0) {
-    countBy(count::ClassModulus<18>{});
-  } else {
-    countBy(count::ClassModulus<24>{});
-  }
-  return counts;
+  const count::UInt128 wide = x;
+  if (18 % q == 0)
+    return countsFromClasses<WideCount, count::UInt128, count::ClassModulus<18>>(wide, q, threads,
+                                                                                 observer);
+  return countsFromClasses<WideCount, count::UInt128, count::ClassModulus<24>>(wide, q, threads,
+                                                                               observer);
 }
 
 std::optional<std::uint64_t> primeCountInClass(std::uint64_t x, ResidueClass cls, unsigned threads,
