@@ -4,20 +4,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <primecheck/primecheck.hpp>
-#include <string>
-
-namespace {
-
-std::string text(primecheck::uint128 value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 12;
@@ -26,8 +12,8 @@ int main(int argc, char** argv) {
     for (int power = 1; power <= largest; ++power) {
       x *= 10;
       const auto counts = primecheck::primeCounts(x, 4);
-      std::cout << "10^" << power << ": " << text(counts[3]) << " primes 4k + 3, "
-                << text(counts[1]) << " primes 4k + 1\n";
+      std::cout << "10^" << power << ": " << primecheck::decimalText(counts[3])
+                << " primes 4k + 3, " << primecheck::decimalText(counts[1]) << " primes 4k + 1\n";
     }
     const auto lead = primecheck::firstLead({4, {1}, {3}}, 0, 1'000'000);
     std::cout << "4k + 1 first leads at " << lead.x << '\n';

@@ -17,6 +17,15 @@
 
 namespace primecheck {
 
+std::string decimalText(uint128 value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 namespace {
 
 constexpr std::size_t kMostDigits = 100;  // n < 10^100

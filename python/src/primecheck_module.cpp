@@ -21,20 +21,11 @@ namespace primecheck::python {
 
 namespace {
 
-std::string digitsOf(uint128 value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 py::int_ pythonInt(const std::string& digits) {
   return py::reinterpret_steal<py::int_>(PyLong_FromString(digits.c_str(), nullptr, 10));
 }
 
-py::int_ pythonInt(uint128 value) { return pythonInt(digitsOf(value)); }
+py::int_ pythonInt(uint128 value) { return pythonInt(primecheck::decimalText(value)); }
 
 std::string textOf(py::handle value) { return py::str(value).cast<std::string>(); }
 

@@ -31,6 +31,9 @@ __extension__ typedef unsigned __int128 uint128;
 // The library's version, "major.minor.patch".
 PRIMECHECK_API std::string version();
 
+// A count or an x in decimal digits, as the command line writes them.
+PRIMECHECK_API std::string decimalText(uint128 value);
+
 // How a long call runs: progress(fraction done, 0 … 1, never decreasing) is called on the
 // calling thread every 50 ms or so, and the stop token asked as often; once a stop is requested
 // the call ends within about that time by throwing Stopped. threads = 0 takes one per core.
